@@ -1,0 +1,53 @@
+// Console log: appending with wrapping at 83 characters, bounded formatting, clearing.
+#include "core/Console.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+Console console;
+
+void Console::Append(const char* text, int length) {
+    // floor(length / 83) + 1 pieces; the last may be empty, so a multiple of 83 ends with an
+    // empty newest line.
+    for (int start = 0; start <= length; start += kConsoleWrap) {
+        std::memmove(log[1], log[0], sizeof(log[0]) * (kConsoleLines - 1));
+        std::memset(log[0], 0, sizeof(log[0]));
+        int piece = length - start;
+        if (piece > kConsoleWrap) {
+            piece = kConsoleWrap;
+        }
+        std::memcpy(log[0], text + start, static_cast<size_t>(piece));
+    }
+}
+
+void Console::Print(const char* text) {
+    if (text == nullptr) {
+        return;
+    }
+    const size_t length = std::strlen(text);
+    if (length > static_cast<size_t>(kConsolePrintMax)) {
+        return;
+    }
+    Append(text, static_cast<int>(length));
+}
+
+void Console::Printf(const char* format, ...) {
+    if (format == nullptr || std::strlen(format) > static_cast<size_t>(kConsolePrintMax)) {
+        return;
+    }
+    char buffer[kConsoleFormatBytes];
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    if (written < 0) {
+        return;
+    }
+    Append(buffer, static_cast<int>(std::strlen(buffer)));
+}
+
+void Console::Clear() {
+    std::memset(log, 0, sizeof(log));
+    std::memset(inputLine, 0, sizeof(inputLine));
+}

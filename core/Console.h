@@ -1,0 +1,33 @@
+// The console: the drop-down log every subsystem reports to, and the command line typed into
+// it. The log keeps the newest 256 lines, line 0 the newest, each at most 83 characters (the
+// width of the console band in the console font); longer texts wrap onto further lines.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kConsoleLines = 256;
+constexpr int kConsoleLineBytes = 256;
+constexpr int kConsoleWrap = 83;          // characters per log line
+constexpr int kConsolePrintMax = 256;     // longest text Print takes
+constexpr int kConsoleFormatBytes = 4096; // Printf's formatting buffer
+constexpr float kConsoleHidden = -240.0f; // slide offset of the fully hidden band
+
+struct Console {
+    uint8_t open = 0;                     // takes keyboard input and slides down while 1
+    float slideOffset = kConsoleHidden;   // -240 hidden ... 0 fully shown
+    char inputLine[kConsoleLineBytes] = {};
+    char previousLine[kConsoleLineBytes] = {};  // last executed line (one line of history)
+    char log[kConsoleLines][kConsoleLineBytes] = {};
+
+    // Appends a text of at most 256 characters; a null or longer text adds nothing.
+    void Print(const char* text);
+    // Formats into a 4096-byte buffer (an over-long result is cut) and appends all of it.
+    void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Empties the log and the input line; history and the open flag stay.
+    void Clear();
+
+private:
+    void Append(const char* text, int length);
+};
+
+extern Console console;

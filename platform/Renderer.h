@@ -1,0 +1,116 @@
+// The Renderer owns the program's only window, its OpenGL context and what the event handler
+// collects from keyboard, mouse and joystick (InputState), plus the view state of the 3D and 2D
+// layers and the per-frame fields. It lives in platform/ because it is the face of SDL; the
+// view set-up and drawing passes that operate on it are defined in render/.
+//
+// Key flags are indexed by Windows virtual-key codes, the codes the whole engine speaks; SDL's
+// key events are translated to them by one table (platform/KeyCodes.h).
+#pragma once
+
+#include <cstdint>
+
+union SDL_Event;
+struct SDL_Window;
+typedef void* SDL_GLContext;
+
+// Window and frame settings, changed by the VID_ commands and saved to config.hbt.
+struct VideoSettings {
+    int32_t width = 800;             // client width in pixels (start-up sets 640)
+    int32_t height = 600;            // client height in pixels (start-up sets 480)
+    int32_t colourBits = 32;         // colour depth asked of the display mode and context
+    uint8_t fullScreen = 0;          // full-screen window with a display-mode change
+    uint8_t vsync = 0;               // swap interval 1 when set, 0 when clear
+    uint8_t windowActive = 1;        // focused and shown normally; the loop sleeps while 0
+    uint8_t showNormals = 0;         // draw vertex normals (VID_NORMALS)
+    float clearColour[3] = {0.2f, 0.2f, 0.2f};
+};
+
+struct InputState {
+    float mouse3D[3] = {0, 0, 0};    // world point under the cursor (depth read-back)
+    float mouse2D[3] = {0, 0, 0};    // cursor on the 800 x 600 virtual screen; [2] stays 0
+    uint8_t buttonMode = 0;          // 0 none, 1 left, 2 right, 4 middle
+    uint8_t keys[256] = {};          // one flag per virtual-key code
+    uint8_t nonUkLayout = 1;         // 0 with a United Kingdom keyboard layout
+    uint8_t joystickPresent = 0;     // joystick 0 was opened at window creation
+    uint8_t joystickSteering = 0;    // owned by the play tick
+    uint8_t joystickButtons[12] = {};  // main loop's record of buttons 1 to 12 being down
+};
+
+// Fog, frustum, saved matrices and the eye of the 3D view.
+struct ViewState {
+    uint8_t fogEnabled = 0;          // nothing sets it: fog is never drawn
+    float fogStart = 1.0f;           // LOCATION_FOG_START
+    float fogEnd = 100.0f;           // LOCATION_FOG_END
+    float fogColour[4] = {0, 0, 0, 1.0f};
+    uint8_t updateFrustum = 1;       // DEBUG_FRUSTUM; 0 freezes culling
+    float frustum[6][4] = {};        // right, left, bottom, top, far, near; inside where > 0
+    int32_t savedViewport[4] = {};   // GL_VIEWPORT at the last SetupView3D
+    double savedModelview[16] = {};  // GL_MODELVIEW_MATRIX after the camera transform
+    double savedProjection[16] = {}; // GL_PROJECTION_MATRIX
+    float position[3] = {0, 0, 0};   // eye position x, y, z
+    float pitch = 0.0f;              // degrees, positive looks down
+    float yaw = 0.0f;                // degrees, 0 faces +z, 90 faces +x
+    float roll = 0.0f;
+    float fieldOfView = 60.0f;       // vertical, degrees (VID_FOV, mouse wheel)
+};
+
+// Joystick 0 as the game reads it: axes 0...65535 with the centre at 32767, buttons as bits.
+struct JoystickReading {
+    uint32_t x = 32767;
+    uint32_t y = 32767;
+    uint32_t buttons = 0;            // bit 0 = button 1 ... bit 11 = button 12
+};
+
+typedef void (*RenderCallback)();
+
+// GL entry points that may be missing; the drawing code falls back when they are null.
+typedef void (*ActiveTextureProc)(unsigned int texture);
+typedef void (*MultiTexCoord2fProc)(unsigned int target, float s, float t);
+
+struct Renderer {
+    char title[256] = "Default Title";
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    uint32_t windowId = 0;           // SDL id of the window; events for others are discarded
+    VideoSettings video;
+    uint32_t frameCount = 0;         // incremented by every Clear; reset by the statistics
+    float lightScale = 0.0f;         // factor on location light colours (VID_QUALITY)
+    RenderCallback renderCallback = nullptr;
+    InputState input;
+    ViewState view;
+    uint32_t polygonCount = 0;       // triangles submitted this frame; reset by Clear
+    int32_t screenEffect = 0;        // VID_QUALITY; 2 turns on the screen-capture pass
+    float fadeAlpha = 0.0f;
+    float fadeColour[3] = {1.0f, 1.0f, 1.0f};
+
+    ActiveTextureProc activeTexture = nullptr;       // glActiveTextureARB
+    MultiTexCoord2fProc multiTexCoord2f = nullptr;   // glMultiTexCoord2fARB
+
+    Renderer();
+    ~Renderer();
+
+    int Create(const char* newTitle, int32_t width, int32_t height, uint8_t fullScreen);
+    void Destroy();
+    int InitGL();
+    void Resize(int32_t width, int32_t height);
+    void Clear();
+    void Present();
+
+    // Joystick 0: true with a reading when a joystick is open.
+    bool ReadJoystick(JoystickReading* out);
+
+    // View set-up and culling (render/View.cpp).
+    void SetupView3D();
+    void SetupFixedView3D();
+    void Begin2D();
+    void ExtractFrustum();
+    int SphereInFrustum(float x, float y, float z, float radius);
+};
+
+extern Renderer renderer;
+
+// The event handler: applies one SDL event to the renderer and its input state.
+void WindowProc(const SDL_Event& event);
+
+// Takes at most one pending event: 1 if one was taken, 0 if the queue was empty.
+int PumpMessage();

@@ -1,0 +1,20 @@
+// The package system: every data file is read by its relative name ("sound\run01.wav"), first
+// as a loose file under the data folder, then as an entry of a "*.hpk" package there. The whole
+// file lands in one buffer owned by the package system, valid until the next read or Release.
+#pragma once
+
+#include <cstdint>
+
+struct PackageSystem {
+    char folder[260] = "data";  // the data folder, relative to the working directory
+    uint8_t* data = nullptr;    // buffer of the last file read; null when none
+    uint32_t size = 0;          // byte count of that buffer
+
+    ~PackageSystem();
+
+    // The file's bytes, or null when it is found nowhere; on success size holds the count.
+    const uint8_t* ReadFile(const char* name);
+    void Release();
+};
+
+extern PackageSystem packageSystem;

@@ -1,0 +1,4 @@
+#!/bin/sh
+# Starts the game with its own folder as working directory, where data/, config.hbt and
+# autoexec.hbt live.
+cd "$(dirname "$0")" && exec ./halvek2 "$@"
