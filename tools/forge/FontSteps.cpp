@@ -1,0 +1,109 @@
+// The three font atlases: 512 x 256 pixels, 16 x 8 cells of 32 x 32 in the text panels' cell
+// order, white glyphs in the alpha channel. The text panels draw each character as a square
+// cell but advance by 0.8 of its size, so every glyph is centred in its cell and kept narrower
+// than 0.8 of the cell; wider glyphs are squeezed to fit.
+#include "tools/forge/Canvas.h"
+#include "tools/forge/FontCells.h"
+#include "tools/forge/Glyphs.h"
+#include "tools/forge/Steps.h"
+
+#include <cmath>
+
+namespace {
+
+struct FontSpec {
+    const char* output;
+    const char* fontFile;
+    float emPixels;   // em size of the glyphs in atlas pixels
+    float stretchX;   // horizontal stretch of the font
+    float boldness;   // extra weight, in pixels of dilation of the coverage (0 = as drawn)
+};
+
+// gui_font.tga: console and debug text, a monospaced face (made for fixed advances), widened
+// so the letters fill their spacing. gui_font2.tga: the HUD, bold. gui_font3.tga: credits.
+constexpr FontSpec kFonts[] = {
+    {"gui_font.tga", kFontMono, 26.0f, 1.3f, 0.0f},
+    {"gui_font2.tga", kFontSansBold, 26.0f, 1.0f, 0.0f},
+    {"gui_font3.tga", kFontSans, 26.0f, 1.05f, 0.0f},
+};
+
+constexpr float kMaxInkWidth = 24.0f;  // below the 25.6-pixel advance, so neighbours never touch
+constexpr float kCapHeight = 0.76f;    // cap height and overshoot of DejaVu, in em
+constexpr float kDescent = 0.24f;      // descender of DejaVu, in em
+
+// Renders one character centred in its cell; wider glyphs are rendered again narrower.
+bool DrawCell(const FontSpec& spec, uint32_t codePoint, int cell, Canvas* atlas) {
+    GlyphFont font;
+    if (!font.Open(spec.fontFile, spec.emPixels, spec.stretchX)) {
+        return false;
+    }
+    GlyphImage glyph;
+    if (!font.Render(codePoint, &glyph)) {
+        return false;
+    }
+    if (glyph.mask.width > kMaxInkWidth) {
+        GlyphFont narrow;
+        const float squeeze = kMaxInkWidth / glyph.mask.width;
+        if (!narrow.Open(spec.fontFile, spec.emPixels, spec.stretchX * squeeze) ||
+            !narrow.Render(codePoint, &glyph)) {
+            return false;
+        }
+    }
+    const int column = cell % kFontAtlasColumns;
+    const int row = cell / kFontAtlasColumns;
+    // The baseline leaves equal room above the capitals and below the descenders.
+    const float inkHeight = (kCapHeight + kDescent) * spec.emPixels;
+    const float baseline = (kFontCellPixels - inkHeight) * 0.5f + kCapHeight * spec.emPixels;
+    const int ox = column * kFontCellPixels + (kFontCellPixels - glyph.mask.width) / 2;
+    const int oy = row * kFontCellPixels + static_cast<int>(std::lround(baseline)) - glyph.top;
+    Mask mask = spec.boldness > 0 ? glyph.mask.Dilated(static_cast<int>(spec.boldness)) : glyph.mask;
+    // Clip to the cell so that a tall glyph never bleeds into its neighbour.
+    for (int y = 0; y < mask.height; ++y) {
+        for (int x = 0; x < mask.width; ++x) {
+            const int ay = oy + y;
+            if (ay < row * kFontCellPixels || ay >= (row + 1) * kFontCellPixels) {
+                mask.Ref(x, y) = 0;
+            }
+        }
+    }
+    atlas->FillMask(mask, ox, oy, [](float, float) { return Rgb(1, 1, 1); });
+    return true;
+}
+
+bool BuildFont(StepContext& context, const FontSpec& spec) {
+    Canvas atlas(kFontAtlasColumns * kFontCellPixels, kFontAtlasRows * kFontCellPixels,
+                 Rgb(1, 1, 1, 0));
+    for (int cell = 0; cell < kFontCellCount; ++cell) {
+        const uint8_t code = static_cast<uint8_t>(kFontCells[cell]);
+        if (code == ' ') {
+            continue;
+        }
+        if (!DrawCell(spec, FontCellCodePoint(code), cell, &atlas)) {
+            return context.Fail(std::string("cannot render cell ") + std::to_string(cell) +
+                                " of " + spec.output);
+        }
+    }
+    return WriteTexture(context, spec.output, atlas, true);
+}
+
+template <int kIndex>
+bool BuildFontStep(StepContext& context) {
+    return BuildFont(context, kFonts[kIndex]);
+}
+
+template <int kIndex>
+ForgeStep FontStep(const char* name) {
+    return ForgeStep{.name = name,
+                     .version = "1",
+                     .outputs = {kFonts[kIndex].output},
+                     .inputs = {__FILE__, "tools/forge/Glyphs.cpp", "tools/forge/FontCells.h",
+                                kFonts[kIndex].fontFile},
+                     .needs = {},
+                     .build = BuildFontStep<kIndex>};
+}
+
+[[maybe_unused]] const bool registered = RegisterStep(FontStep<0>("font-console")) &&
+                        RegisterStep(FontStep<1>("font-hud")) &&
+                        RegisterStep(FontStep<2>("font-credits"));
+
+}  // namespace
