@@ -29,6 +29,7 @@ struct InputState {
     float mouse3D[3] = {0, 0, 0};    // world point under the cursor (depth read-back)
     float mouse2D[3] = {0, 0, 0};    // cursor on the 800 x 600 virtual screen; [2] stays 0
     uint8_t buttonMode = 0;          // 0 none, 1 left, 2 right, 4 middle
+    uint8_t buttonsDown = 0;         // buttons held now: 1 left, 2 right, 4 middle (bits)
     uint8_t keys[256] = {};          // one flag per virtual-key code
     uint8_t nonUkLayout = 1;         // 0 with a United Kingdom keyboard layout
     uint8_t joystickPresent = 0;     // joystick 0 was opened at window creation
@@ -98,6 +99,8 @@ struct Renderer {
 
     // Joystick 0: true with a reading when a joystick is open.
     bool ReadJoystick(JoystickReading* out);
+    // Restores the desktop display mode of a full-screen window (the flag is left as it is).
+    void LeaveFullScreen();
 
     // View set-up and culling (render/View.cpp).
     void SetupView3D();

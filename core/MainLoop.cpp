@@ -1,0 +1,206 @@
+// The main loop: one pass (an event, or the frame work with its game ticks and one frame),
+// one game tick, the idle wait between passes, Alt+Enter and the joystick's key flags.
+#include "core/MainLoop.h"
+
+#include "core/Console.h"
+#include "core/Timer.h"
+#include "platform/Renderer.h"
+#include "platform/System.h"
+
+MainLoopState mainLoop;
+
+namespace {
+
+constexpr uint8_t kUkConsoleKey = 0xDF;
+constexpr uint8_t kOtherConsoleKey = 0xC0;
+
+// Joystick buttons that act as keys. Held buttons keep their key down while held and release
+// it with the button; a press-only button sets its key once per press and leaves it for its
+// consumer to clear.
+struct JoystickKey {
+    uint32_t bit;
+    int button;      // 1 to 12
+    uint8_t key;
+    bool pressOnly;
+};
+constexpr int kJoystickKeys = 4;
+const JoystickKey joystickKeys[kJoystickKeys] = {
+    {0x001, 1, 0x20, false},  // Space: jump
+    {0x040, 7, 0x5A, false},  // Z
+    {0x080, 8, 0x58, false},  // X
+    {0x800, 12, 0x50, true},  // P: pause
+};
+
+void ToggleConsole() {
+    uint8_t* keys = renderer.input.keys;
+    const uint8_t toggleKey = renderer.input.nonUkLayout ? kOtherConsoleKey : kUkConsoleKey;
+    if (keys[toggleKey] == 0) {
+        return;
+    }
+    keys[kUkConsoleKey] = 0;
+    keys[kOtherConsoleKey] = 0;
+    console.open = console.open ? 0 : 1;
+}
+
+// Acts once per press: holding the keys does not toggle again on the next passes.
+void HandleAltEnter() {
+    const bool down = AltEnterDown();
+    const bool pressed = down && mainLoop.altEnterHeld == 0;
+    mainLoop.altEnterHeld = down ? 1 : 0;
+    if (!pressed) {
+        return;
+    }
+    if (renderer.video.fullScreen) {
+        renderer.LeaveFullScreen();
+    }
+    AltEnterSize(renderer.video.width, renderer.video.height, &renderer.video.width,
+                 &renderer.video.height);
+    renderer.video.fullScreen = renderer.video.fullScreen ? 0 : 1;
+    // Then the window is rebuilt in the new mode by the command "VID_RESTART".
+}
+
+void SlideConsole() {
+    if (!console.open && console.slideOffset > kConsoleHidden) {
+        console.slideOffset -= kConsoleSlideStep;
+    } else if (console.open && console.slideOffset < 0.0f) {
+        console.slideOffset += kConsoleSlideStep;
+    }
+}
+
+void ReadJoystickKeys() {
+    JoystickReading reading;
+    if (renderer.ReadJoystick(&reading)) {
+        ApplyJoystickButtons(reading.buttons);
+    }
+}
+
+// Left button released without the mouse having moved: a click, which ends the drag.
+void DetectClick() {
+    if (mainLoop.dragMode == 1 && mainLoop.dragMoved == 0 && renderer.input.buttonsDown == 0) {
+        mainLoop.dragMode = 0;
+        mainLoop.dragMoved = 0;
+    }
+}
+
+// The mouse drags of the developer camera, by the button mode.
+void DragCamera() {
+    const float dx = renderer.input.mouse2D[0] - mainLoop.previousMouse[0];
+    const float dy = renderer.input.mouse2D[1] - mainLoop.previousMouse[1];
+    const uint8_t mode = renderer.input.buttonMode;
+    if (mode != 1 && mode != 2 && mode != 4) {
+        return;
+    }
+    // Mode 2 turns the camera (yaw -= dx / 5 wrapped into [0, 360), pitch += dy / 5), mode 1
+    // moves it forward by -(dy * 0.5) and sideways by -(dx * 0.5), mode 4 moves it down by
+    // dy / 4.
+    mainLoop.dragMode = mode;
+    if (dx != 0.0f || dy != 0.0f) {
+        mainLoop.dragMoved = 1;
+    }
+}
+
+}  // namespace
+
+void AltEnterSize(int32_t width, int32_t height, int32_t* newWidth, int32_t* newHeight) {
+    struct Snap {
+        int32_t above;   // the rule applies to widths above this...
+        int32_t upTo;    // ...up to and including this
+        int32_t width;
+        int32_t height;
+    };
+    static const Snap snaps[] = {
+        {320, 640, 640, 480},     {640, 800, 800, 600},      {800, 1024, 1024, 768},
+        {1024, 1152, 1152, 864},  {1152, INT32_MAX, 1280, 960},
+    };
+    *newWidth = width;
+    *newHeight = height;
+    if (width < 320) {
+        *newWidth = 320;
+        *newHeight = 240;
+        return;
+    }
+    for (const Snap& snap : snaps) {
+        if (width > snap.above && width <= snap.upTo) {
+            *newWidth = snap.width;
+            *newHeight = snap.height;
+            return;
+        }
+    }
+    // Exactly 320 keeps the current size.
+}
+
+void ApplyJoystickButtons(uint32_t buttons) {
+    InputState& input = renderer.input;
+    for (const JoystickKey& jk : joystickKeys) {
+        const bool down = (buttons & jk.bit) != 0;
+        uint8_t& was = input.joystickButtons[jk.button - 1];
+        if (down) {
+            if (!jk.pressOnly || was == 0) {
+                input.keys[jk.key] = 1;
+            }
+            was = 1;
+        } else if (was != 0) {
+            was = 0;
+            if (!jk.pressOnly) {
+                input.keys[jk.key] = 0;
+            }
+        }
+    }
+}
+
+void GameTick() {
+    ++mainLoop.statsTickCount;
+    SlideConsole();
+    // The music stream refreshes its buffers here.
+    ReadJoystickKeys();
+    DetectClick();
+    // The debug menu ticks here.
+    DragCamera();
+    for (int i = 0; i < 3; ++i) {
+        mainLoop.previousMouse[i] = renderer.input.mouse2D[i];
+    }
+    if (mainLoop.dragMode != 0 && renderer.input.buttonsDown == 0) {
+        mainLoop.dragMode = 0;
+        mainLoop.dragMoved = 0;
+    }
+    // Then the tick of the current game state (gameState): play, end sequence or title.
+}
+
+int RunPass() {
+    // Every pending event is handled before any frame work.
+    if (PumpMessage()) {
+        return 0;
+    }
+    ToggleConsole();
+    // While the console is open its line editor runs here.
+    HandleAltEnter();
+    // The statistics page refreshes here when timer slot 2 reports a period.
+    uint32_t ticks = timer.TicksDue(kGameTickSlot);
+    if (ticks > kMaxTicksPerPass) {
+        ticks = kMaxTicksPerPass;  // the rest is lost, not carried
+    }
+    mainLoop.ticksThisPass = ticks;
+    for (uint32_t i = 0; i < ticks; ++i) {
+        GameTick();
+    }
+    if (!renderer.video.windowActive) {
+        SleepMs(1);
+    }
+    // The screen-capture pass renders here when screenEffect is 2.
+    if (ticks == 0) {
+        return 1;
+    }
+    renderer.Clear();
+    renderer.Present();
+    return 0;
+}
+
+void RunLoop() {
+    mainLoop.quitRequested = 0;
+    while (mainLoop.quitRequested == 0) {
+        if (RunPass()) {
+            // Nothing to do until an event arrives or the next tick is due.
+            WaitForEvent(timer.MsUntilDue(kGameTickSlot));
+        }
+    }
+}

@@ -1,0 +1,54 @@
+// The program's single thread of control: start-up, the fixed-step main loop and shutdown.
+// One pass takes one pending window event, or else does the frame work: the console key,
+// Alt+Enter, the 20 ms game ticks that are due (at most 100) and one rendered frame when at
+// least one tick ran. A pass that found nothing to do waits for the next event or the next
+// tick instead of spinning. RunPass and GameTick are separate so tests can drive them.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kGameTickSlot = 1;         // timer slot of the 20 ms game tick
+constexpr int kStatsSlot = 2;            // timer slot of the 100 ms statistics refresh
+constexpr int kSpareSlot = 3;            // set to 100 ms, never asked
+constexpr uint32_t kGameTickMs = 20;
+constexpr uint32_t kStatsMs = 100;
+constexpr uint32_t kMaxTicksPerPass = 100;  // 2 s of game time; further due ticks are lost
+constexpr int kStartWidth = 640;
+constexpr int kStartHeight = 480;
+constexpr float kStartFieldOfView = 20.0f;
+constexpr float kConsoleSlideStep = 48.0f;
+
+struct MainLoopState {
+    uint32_t quitRequested = 0;    // set when the quit event is taken; ends the loop
+    uint8_t dragMode = 0;          // camera drag of the last tick: 0 none, 1 left, 2 right, 4 middle
+    uint8_t dragMoved = 0;         // the current drag has moved the mouse
+    float previousMouse[3] = {};   // mouse 2D position at the end of the last tick
+    uint8_t debugOverlay = 0;      // DEBUG; non-zero shows the debug panels, saved at exit
+    uint8_t debugPage = 0;         // DEBUG_MODE; statistics page 0 to 4
+    uint8_t capturingScreen = 0;   // 1 while the screen-capture pass renders
+    uint32_t statsTickCount = 0;   // game ticks since the last statistics refresh
+    uint32_t ticksThisPass = 0;    // game ticks the current (or last) pass ran
+    uint8_t altEnterHeld = 0;      // Alt+Enter was down at the last pass (acts once per press)
+};
+
+extern MainLoopState mainLoop;
+
+// Start-up in its fixed order. 1 when the loop can run; 0 when the window could not be made
+// (the failure has been shown and nothing is to be written at exit).
+int StartUp();
+
+// One pass of the loop; returns 1 when it took no event and ran no tick (an idle pass).
+int RunPass();
+// One game tick.
+void GameTick();
+// Clears quitRequested and runs passes until the quit event arrives; idle passes wait for the
+// next event or until the next tick is due.
+void RunLoop();
+// After the loop: releases the game and rewrites "config.hbt".
+void ShutDown();
+
+// The window size Alt+Enter snaps the current width to (both values set).
+void AltEnterSize(int32_t width, int32_t height, int32_t* newWidth, int32_t* newHeight);
+
+// Joystick buttons (bit 0 = button 1) onto the key flags, once per tick.
+void ApplyJoystickButtons(uint32_t buttons);

@@ -1,0 +1,126 @@
+// Start-up and shutdown, each in its fixed order. Every subsystem that joins the program adds
+// its step at its place below: the steps are numbered so the order stays plain.
+#include "core/MainLoop.h"
+
+#include "core/ConfigWriter.h"
+#include "core/Console.h"
+#include "core/Timer.h"
+#include "net/NetStartup.h"
+#include "platform/Renderer.h"
+#include "platform/System.h"
+
+#include <SDL_opengl.h>
+
+namespace {
+
+const char* const kSeparator =
+    "===================================================================================";  // 83
+
+const char* GlString(GLenum name) {
+    const GLubyte* text = glGetString(name);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+void PrintGlBanner() {
+    console.Print("Initialising OpenGL:");
+    console.Printf("%s, %s, %s", GlString(GL_VERSION), GlString(GL_RENDERER), GlString(GL_VENDOR));
+    if (renderer.input.joystickPresent) {
+        console.Printf("Joysticks found.");
+    }
+    console.Print(kSeparator);
+}
+
+void PrintShaderBanner() {
+    // The engine draws with the fixed-function pipeline only.
+    console.Print("Initialising Shader system:");
+    console.Print("Could not initialise GLSL shaders");
+    console.Print(kSeparator);
+}
+
+void PrintSocketsBanner() {
+    console.Print("Initialising Winsock 2.2:");
+    if (NetStartup()) {
+        console.Print("Winsock 2.2 initialised successfully");
+    } else {
+        console.Print("Could not initialise Winsock 2.2");
+    }
+    console.Print(kSeparator);
+}
+
+void CheckMultitexture() {
+    if (renderer.activeTexture == nullptr || renderer.multiTexCoord2f == nullptr) {
+        renderer.activeTexture = nullptr;
+        renderer.multiTexCoord2f = nullptr;
+        console.Print(
+            "Your current setup does not support multitexturing. Blending will be used instead");
+    }
+}
+
+void SetViewDefaults() {
+    renderer.lightScale = 1.0f;
+    for (float& c : renderer.video.clearColour) {
+        c = 0.0025f;
+    }
+    renderer.view.position[1] = 0.0f;
+    renderer.view.position[2] = 0.0f;
+    renderer.view.pitch = 0.0f;
+    renderer.view.yaw = 180.0f;
+    mainLoop.statsTickCount = 0;
+}
+
+void StartTimer() {
+    timer.Init(TIMER_PERFORMANCE_COUNTER);
+    timer.SetInterval(kGameTickSlot, kGameTickMs);
+    timer.SetInterval(kStatsSlot, kStatsMs);
+    timer.SetInterval(kSpareSlot, kStatsMs);
+}
+
+}  // namespace
+
+int StartUp() {
+    // 0. Ctrl+C and SIGTERM end the program through the quit event, so the exit is the normal
+    //    one and the configuration is written.
+    InstallQuitSignals();
+    // 1. The first window's size and view angle.
+    renderer.video.width = kStartWidth;
+    renderer.video.height = kStartHeight;
+    renderer.view.fieldOfView = kStartFieldOfView;
+    // 2. The script "config.hbt" runs here (it may change the video settings below).
+    // 3. The window and its GL context.
+    if (!renderer.Create("Halvek2", renderer.video.width, renderer.video.height,
+                         renderer.video.fullScreen)) {
+        ShowMessageBox("WinMain : Could not create OpenGL Rendering device", "Error",
+                       MB_KIND_ERROR);
+        return 0;
+    }
+    // 4 to 6. Banners: OpenGL, shaders, sockets.
+    PrintGlBanner();
+    PrintShaderBanner();
+    PrintSocketsBanner();
+    // 7. The sound system starts here and writes its OpenAL banner and separator.
+    // 8. Multitexturing, or the blending fallback.
+    CheckMultitexture();
+    // 9. Light scale, clear colour, view and the statistics tick count.
+    SetViewDefaults();
+    // 10. The loading caption, statistics and header text panels are built here.
+    // 11. The texture cache gets the package system; the loading screen is drawn and shown.
+    // 12. renderCallback is set to the title screen's render function here.
+    // 13. The timer: slot 1 the game tick, slot 2 the statistics refresh, slot 3 spare.
+    StartTimer();
+    // 14. The particle pools are cleared and the music stream gets the package system here.
+    // 15. The script "autoexec.hbt" runs here.
+    // 16. The screen-capture texture, the game's assets, the title scene and the game's
+    //     initialisation come here.
+    // 17. The time spent loading does not turn into a burst of ticks.
+    timer.TicksDue(kGameTickSlot);
+    // 18. The loop clears quitRequested as it starts.
+    return 1;
+}
+
+void ShutDown() {
+    // 1. The game's actors are released here.
+    // 2. The configuration script.
+    ConfigSettings settings;
+    GatherConfigSettings(&settings);
+    WriteConfigFile(kConfigFile, settings);
+}

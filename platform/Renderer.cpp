@@ -1,0 +1,600 @@
+// The renderer's window side on SDL2: creating and destroying the window and its OpenGL
+// context, the initial GL state, clearing and presenting frames, and the event handler that
+// turns SDL events into InputState (keys as virtual-key codes, mouse 2D and 3D, button modes,
+// wheel), window size and activity. PumpMessage takes one event per call.
+//
+// Sections: construction; Create / Destroy and their helpers; GL state and frames; joystick;
+// the event handler; PumpMessage.
+#include "platform/Renderer.h"
+
+#include "core/MainLoop.h"
+#include "platform/KeyCodes.h"
+#include "platform/System.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+#include <GL/glu.h>
+
+#include <cstdio>
+#include <cstring>
+
+Renderer renderer;
+
+namespace {
+
+// The renderer the event handler serves; set by Create before the window exists.
+Renderer* activeRenderer = nullptr;
+
+// The context's colour depth is the one asked at the first creation.
+int32_t contextColourBits = 0;
+bool layoutRead = false;
+bool videoStarted = false;
+
+SDL_GameController* controller = nullptr;
+SDL_Joystick* joystick = nullptr;
+
+constexpr uint8_t kAltKey = 0x12;
+
+const char* const kCreateCaption = "ERROR";
+const char* const kShutdownCaption = "SHUTDOWN ERROR";
+
+void CreateFailure(const char* text) {
+    ShowMessageBox(text, kCreateCaption, MB_KIND_EXCLAMATION);
+}
+
+void ShutdownFailure(const char* text) {
+    ShowMessageBox(text, kShutdownCaption, MB_KIND_INFORMATION);
+}
+
+bool StartVideo() {
+    if (videoStarted) {
+        return true;
+    }
+    // The window's close button is turned into the quit event by the event handler, not by SDL.
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        return false;
+    }
+    videoStarted = true;
+    return true;
+}
+
+void SetContextAttributes(int32_t colourBits) {
+    const int channel = colourBits <= 16 ? 5 : 8;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, colourBits <= 16 ? 6 : 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, channel);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_RED_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_GREEN_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_BLUE_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_ACCUM_ALPHA_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
+}
+
+// The display has a mode of exactly this size (a full-screen request for any other is refused).
+bool FindDisplayMode(int32_t width, int32_t height, SDL_DisplayMode* found) {
+    const int count = SDL_GetNumDisplayModes(0);
+    for (int i = 0; i < count; ++i) {
+        SDL_DisplayMode mode;
+        if (SDL_GetDisplayMode(0, i, &mode) == 0 && mode.w == width && mode.h == height) {
+            *found = mode;
+            return true;
+        }
+    }
+    return false;
+}
+
+void OpenJoystick(Renderer* r) {
+    r->input.joystickPresent = 0;
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 &&
+        SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
+        return;
+    }
+    // The joystick is read once per tick; its events would only be discarded.
+    SDL_JoystickEventState(SDL_IGNORE);
+    SDL_GameControllerEventState(SDL_IGNORE);
+    if (SDL_NumJoysticks() < 1) {
+        return;
+    }
+    if (SDL_IsGameController(0)) {
+        controller = SDL_GameControllerOpen(0);
+    }
+    if (controller == nullptr) {
+        joystick = SDL_JoystickOpen(0);
+    }
+    r->input.joystickPresent = (controller != nullptr || joystick != nullptr) ? 1 : 0;
+}
+
+void CloseJoystick() {
+    if (controller != nullptr) {
+        SDL_GameControllerClose(controller);
+        controller = nullptr;
+    }
+    if (joystick != nullptr) {
+        SDL_JoystickClose(joystick);
+        joystick = nullptr;
+    }
+}
+
+// SDL axis (-32768..32767) to the 0..65535 range of the game's joystick reading.
+uint32_t AxisValue(Sint16 axis) {
+    return static_cast<uint32_t>(static_cast<int32_t>(axis) + 32768);
+}
+
+// Game-controller buttons in the order of joystick buttons 1 to 12. Buttons 7 and 8 are the
+// triggers (axes on a controller, pressed past half way); 12 is Start, the pause button.
+constexpr int kControllerButtons = 12;
+constexpr int kTriggerLeft = -1;
+constexpr int kTriggerRight = -2;
+const int controllerButtonOrder[kControllerButtons] = {
+    SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,
+    SDL_CONTROLLER_BUTTON_X,          SDL_CONTROLLER_BUTTON_Y,
+    SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
+    kTriggerLeft,                     kTriggerRight,
+    SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_LEFTSTICK,
+    SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_START,
+};
+
+bool ControllerButtonDown(int button) {
+    if (button == kTriggerLeft) {
+        return SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 16384;
+    }
+    if (button == kTriggerRight) {
+        return SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16384;
+    }
+    return SDL_GameControllerGetButton(controller,
+                                       static_cast<SDL_GameControllerButton>(button)) != 0;
+}
+
+// The world point under the client pixel (x, y): the depth there, unprojected with the
+// matrices and viewport saved by the last 3D view set-up. Left unchanged when they do not
+// invert (no 3D view yet).
+void UnprojectCursor(const ViewState& view, int32_t x, int32_t y, float* out) {
+    const int32_t glY = view.savedViewport[3] - y;
+    GLfloat depth = 0.0f;
+    glReadPixels(x, glY, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    GLdouble wx = 0.0, wy = 0.0, wz = 0.0;
+    if (gluUnProject(x, glY, depth, view.savedModelview, view.savedProjection,
+                     view.savedViewport, &wx, &wy, &wz) == GL_TRUE) {
+        out[0] = static_cast<float>(wx);
+        out[1] = static_cast<float>(wy);
+        out[2] = static_cast<float>(wz);
+    }
+}
+
+void SetMouse2D(Renderer* r, int32_t x, int32_t y) {
+    const float width = r->video.width > 0 ? static_cast<float>(r->video.width) : 1.0f;
+    const float height = r->video.height > 0 ? static_cast<float>(r->video.height) : 1.0f;
+    r->input.mouse2D[0] = static_cast<float>(x) * 800.0f / width;
+    r->input.mouse2D[1] = static_cast<float>(y) * 600.0f / height;
+}
+
+// Button mode of a mouse move: one button alone, with no Shift or Control held; anything
+// else (a modifier, a second button) gives 0.
+uint8_t MoveButtonMode(Uint32 buttons, SDL_Keymod modifiers) {
+    if ((modifiers & (KMOD_SHIFT | KMOD_CTRL)) != 0) {
+        return 0;
+    }
+    if (buttons == SDL_BUTTON_LMASK) {
+        return 1;
+    }
+    if (buttons == SDL_BUTTON_MMASK) {
+        return 4;
+    }
+    if (buttons == SDL_BUTTON_RMASK) {
+        return 2;
+    }
+    return 0;
+}
+
+uint8_t ButtonMode(Uint8 button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT:
+        return 1;
+    case SDL_BUTTON_RIGHT:
+        return 2;
+    case SDL_BUTTON_MIDDLE:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+void PushQuitEvent() {
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+}
+
+// The window an event belongs to; 0 for events of no window.
+Uint32 EventWindowId(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        return event.window.windowID;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        return event.key.windowID;
+    case SDL_TEXTEDITING:
+        return event.edit.windowID;
+    case SDL_TEXTINPUT:
+        return event.text.windowID;
+    case SDL_MOUSEMOTION:
+        return event.motion.windowID;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        return event.button.windowID;
+    case SDL_MOUSEWHEEL:
+        return event.wheel.windowID;
+    case SDL_DROPFILE:
+    case SDL_DROPTEXT:
+    case SDL_DROPBEGIN:
+    case SDL_DROPCOMPLETE:
+        return event.drop.windowID;
+    default:
+        return event.type >= SDL_USEREVENT ? event.user.windowID : 0;
+    }
+}
+
+}  // namespace
+
+// ---- construction --------------------------------------------------------------------------
+
+Renderer::Renderer() {
+    // The defaults are the member initialisers; the keyboard layout is read when SDL video
+    // starts (first Create), since the keymap is not known before.
+}
+
+Renderer::~Renderer() {
+    if (window != nullptr) {
+        Destroy();
+    }
+    if (this == &renderer && videoStarted) {
+        SDL_Quit();
+        videoStarted = false;
+    }
+}
+
+// ---- Create / Destroy ----------------------------------------------------------------------
+
+int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_t fullScreen) {
+    if (window != nullptr) {
+        Destroy();
+    }
+    activeRenderer = this;
+    if (newTitle != nullptr) {
+        std::snprintf(title, sizeof(title), "%s", newTitle);
+    }
+    if (width != 0) {
+        video.width = width;
+    }
+    if (height != 0) {
+        video.height = height;
+    }
+    video.fullScreen = fullScreen;
+
+    if (!StartVideo()) {
+        CreateFailure("zandor_Renderer : Failed To Register The Window Class.");
+        return 0;
+    }
+    if (!layoutRead) {
+        input.nonUkLayout = ReadNonUkLayout();
+        layoutRead = true;
+    }
+    if (contextColourBits == 0) {
+        contextColourBits = video.colourBits;
+    }
+    SetContextAttributes(contextColourBits);
+
+    SDL_DisplayMode mode = {};
+    if (video.fullScreen && !FindDisplayMode(video.width, video.height, &mode)) {
+        video.fullScreen = 0;  // refused: go on in a window, without a message
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    int x = 0;
+    int y = 0;
+    if (video.fullScreen) {
+        flags |= SDL_WINDOW_FULLSCREEN;
+    } else {
+        flags |= SDL_WINDOW_RESIZABLE;
+        SDL_DisplayMode desktop = {};
+        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            x = desktop.w / 2 - video.width / 2;
+            y = desktop.h / 2 - video.height / 2;
+        }
+    }
+    window = SDL_CreateWindow(title, x, y, video.width, video.height, flags);
+    if (window == nullptr) {
+        Destroy();
+        CreateFailure("zandor_Renderer : Window Creation Error.");
+        return 0;
+    }
+    windowId = SDL_GetWindowID(window);
+    if (video.fullScreen &&
+        (SDL_SetWindowDisplayMode(window, &mode) != 0 ||
+         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)) {
+        video.fullScreen = 0;
+        SDL_SetWindowFullscreen(window, 0);
+        SDL_SetWindowResizable(window, SDL_TRUE);
+    }
+    OpenJoystick(this);
+
+    context = SDL_GL_CreateContext(window);
+    if (context == nullptr) {
+        Destroy();
+        CreateFailure("zandor_Renderer : Can't Create A GL Rendering Context.");
+        return 0;
+    }
+    if (SDL_GL_MakeCurrent(window, context) != 0) {
+        Destroy();
+        CreateFailure("zandor_Renderer : Can't Activate The GL Rendering Context.");
+        return 0;
+    }
+    SDL_ShowWindow(window);
+    SDL_RaiseWindow(window);
+    // Keys are read as flags; text input events are not needed.
+    SDL_StopTextInput();
+
+    if (!InitGL()) {
+        Destroy();
+        CreateFailure("zandor_Renderer : Initialization Failed.");
+        return 0;
+    }
+    Resize(video.width, video.height);
+    return 1;
+}
+
+void Renderer::Destroy() {
+    if (window != nullptr && video.fullScreen) {
+        LeaveFullScreen();
+    }
+    if (context != nullptr) {
+        if (SDL_GL_MakeCurrent(window, nullptr) != 0) {
+            ShutdownFailure("zandor_Renderer : Release Of DC And RC Failed.");
+        }
+        SDL_GL_DeleteContext(context);
+        context = nullptr;
+    }
+    CloseJoystick();
+    input.joystickPresent = 0;
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+        window = nullptr;
+    }
+    windowId = 0;
+    activeTexture = nullptr;
+    multiTexCoord2f = nullptr;
+}
+
+void Renderer::LeaveFullScreen() {
+    if (window != nullptr) {
+        SDL_SetWindowFullscreen(window, 0);
+    }
+}
+
+// ---- GL state and frames -------------------------------------------------------------------
+
+int Renderer::InitGL() {
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_SMOOTH);
+    glClearColor(video.clearColour[0], video.clearColour[1], video.clearColour[2], 1.0f);
+    glClearDepth(1.0);
+    glDepthFunc(GL_LEQUAL);
+    glHint(GL_PERSPECTIVE_CORRECTION_HINT, GL_NICEST);
+    glEnable(GL_CULL_FACE);
+    // A driver without swap control keeps its own interval.
+    SDL_GL_SetSwapInterval(video.vsync ? 1 : 0);
+    activeTexture = nullptr;
+    multiTexCoord2f = nullptr;
+    // Some loaders hand out a stub for any name, so the extension itself is asked first.
+    if (SDL_GL_ExtensionSupported("GL_ARB_multitexture")) {
+        activeTexture =
+            reinterpret_cast<ActiveTextureProc>(SDL_GL_GetProcAddress("glActiveTextureARB"));
+        multiTexCoord2f =
+            reinterpret_cast<MultiTexCoord2fProc>(SDL_GL_GetProcAddress("glMultiTexCoord2fARB"));
+    }
+    return 1;
+}
+
+void Renderer::Resize(int32_t width, int32_t height) {
+    if (height == 0) {
+        height = 1;
+    }
+    video.width = width;
+    video.height = height;
+    if (context != nullptr) {
+        glViewport(0, 0, width, height);
+    }
+}
+
+void Renderer::Clear() {
+    const float* colour = view.fogEnabled ? view.fogColour : video.clearColour;
+    if (context != nullptr) {
+        glClearColor(colour[0], colour[1], colour[2], 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    ++frameCount;
+    polygonCount = 0;
+}
+
+void Renderer::Present() {
+    if (renderCallback == nullptr) {
+        return;
+    }
+    renderCallback();
+    if (window != nullptr) {
+        SDL_GL_SwapWindow(window);
+    }
+}
+
+// ---- joystick ------------------------------------------------------------------------------
+
+bool Renderer::ReadJoystick(JoystickReading* out) {
+    if (controller != nullptr) {
+        SDL_GameControllerUpdate();
+        out->x = AxisValue(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX));
+        out->y = AxisValue(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY));
+        out->buttons = 0;
+        for (int i = 0; i < kControllerButtons; ++i) {
+            if (ControllerButtonDown(controllerButtonOrder[i])) {
+                out->buttons |= 1u << i;
+            }
+        }
+        return true;
+    }
+    if (joystick != nullptr) {
+        SDL_JoystickUpdate();
+        out->x = AxisValue(SDL_JoystickGetAxis(joystick, 0));
+        out->y = AxisValue(SDL_JoystickGetAxis(joystick, 1));
+        out->buttons = 0;
+        const int count = SDL_JoystickNumButtons(joystick);
+        for (int i = 0; i < count && i < kControllerButtons; ++i) {
+            if (SDL_JoystickGetButton(joystick, i)) {
+                out->buttons |= 1u << i;
+            }
+        }
+        return true;
+    }
+    return false;
+}
+
+// ---- the event handler ---------------------------------------------------------------------
+
+namespace {
+
+void OnWindowEvent(Renderer* r, const SDL_WindowEvent& event) {
+    switch (event.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (!r->video.fullScreen) {
+            r->Resize(event.data1, event.data2);
+        }
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED: {
+        // Active: focused and shown normally (not minimised, not maximised).
+        const Uint32 flags = r->window != nullptr ? SDL_GetWindowFlags(r->window) : 0;
+        const bool focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
+        const bool normal = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) == 0;
+        r->video.windowActive = (focused && normal) ? 1 : 0;
+        break;
+    }
+    case SDL_WINDOWEVENT_EXPOSED:
+        r->Clear();
+        r->Present();
+        break;
+    case SDL_WINDOWEVENT_CLOSE:
+        // The window stays; the loop ends at the quit event.
+        PushQuitEvent();
+        break;
+    default:
+        break;
+    }
+}
+
+void OnKey(Renderer* r, const SDL_KeyboardEvent& event) {
+    const uint8_t key = TranslateScancode(event.keysym.scancode, r->input.nonUkLayout);
+    if (key == 0) {
+        return;
+    }
+    if (event.type == SDL_KEYUP) {
+        r->input.keys[key] = 0;
+        return;
+    }
+    // A press with Alt held (and no Control) is a system key such as Alt+Enter or Alt+Tab and
+    // sets no flag. The right Alt of a United Kingdom layout is AltGr, which types characters.
+    const Uint16 mod = event.keysym.mod;
+    const bool alt = (mod & KMOD_LALT) != 0 || (r->input.nonUkLayout && (mod & KMOD_RALT) != 0);
+    if (alt && (mod & KMOD_CTRL) == 0 && key != kAltKey) {
+        return;
+    }
+    r->input.keys[key] = 1;
+}
+
+}  // namespace
+
+void WindowProc(const SDL_Event& event) {
+    Renderer* r = activeRenderer;
+    if (r == nullptr) {
+        return;
+    }
+    switch (event.type) {
+    case SDL_WINDOWEVENT:
+        OnWindowEvent(r, event.window);
+        break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        OnKey(r, event.key);
+        break;
+    case SDL_MOUSEMOTION:
+        SetMouse2D(r, event.motion.x, event.motion.y);
+        r->input.buttonMode = MoveButtonMode(event.motion.state, SDL_GetModState());
+        if (r->context != nullptr) {
+            UnprojectCursor(r->view, event.motion.x, event.motion.y, r->input.mouse3D);
+        }
+        break;
+    case SDL_MOUSEBUTTONDOWN: {
+        const uint8_t mode = ButtonMode(event.button.button);
+        if (mode != 0) {
+            r->input.buttonMode = mode;
+            r->input.buttonsDown |= mode;
+            SetMouse2D(r, event.button.x, event.button.y);
+        }
+        break;
+    }
+    case SDL_MOUSEBUTTONUP: {
+        const uint8_t mode = ButtonMode(event.button.button);
+        if (mode != 0) {
+            r->input.buttonMode = 0;
+            r->input.buttonsDown &= static_cast<uint8_t>(~mode);
+        }
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        int32_t forward = event.wheel.y;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+            forward = -forward;
+        }
+        if (forward > 0) {
+            r->view.fieldOfView -= 5.0f;
+        } else if (forward < 0) {
+            r->view.fieldOfView += 5.0f;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+// ---- PumpMessage ---------------------------------------------------------------------------
+
+int PumpMessage() {
+    SDL_Event quitEvent = {};
+    quitEvent.type = SDL_QUIT;
+    if (TakeQuitSignal() && SDL_PushEvent(&quitEvent) < 0) {
+        // No event queue yet: the loop ends all the same.
+        mainLoop.quitRequested = 1;
+        return 1;
+    }
+    SDL_Event event;
+    if (SDL_PollEvent(&event) == 0) {
+        return 0;
+    }
+    if (event.type == SDL_QUIT) {
+        mainLoop.quitRequested = 1;
+        return 1;
+    }
+    const Renderer* r = activeRenderer;
+    const Uint32 id = EventWindowId(event);
+    if (r != nullptr && r->window != nullptr && id != 0 && id == r->windowId) {
+        WindowProc(event);
+    }
+    return 1;
+}
