@@ -129,12 +129,17 @@ int SoundSystem::LoadWavFromMemory(const uint8_t* data, uint32_t size, int slot)
         return 0;
     }
     WavInfo wav;
-    if (!ParseWav(data, size, &wav)) {
-        return 0;
+    if (ParseWav(data, size, &wav)) {
+        alBufferData(buffer, wav.format, wav.samples, static_cast<ALsizei>(wav.sampleBytes),
+                     static_cast<ALsizei>(wav.sampleRate));
+        if (alGetError() == AL_NO_ERROR) {
+            return 1;
+        }
     }
-    alBufferData(buffer, wav.format, wav.samples, static_cast<ALsizei>(wav.sampleBytes),
-                 static_cast<ALsizei>(wav.sampleRate));
-    return alGetError() == AL_NO_ERROR ? 1 : 0;
+    // A file that cannot be used leaves the slot empty, so playing it plays nothing.
+    alDeleteBuffers(1, &buffer);
+    buffer = 0;
+    return 0;
 }
 
 int SoundSystem::ResolveSource(int source) {
