@@ -1,0 +1,28 @@
+// The texture cache: every texture is named by its file name and bound by name at each draw.
+// The first bind of a name reads the file through the package system, decodes it as a Targa
+// image and uploads it; later binds only bind the stored GL texture. A name whose file is
+// missing is remembered with texture 0 and draws untextured; a file that fails to decode is not
+// remembered and is tried again on the next bind. Needs the GL context current.
+#pragma once
+
+#include <cstdint>
+
+struct PackageSystem;
+
+constexpr int kMaxTextures = 256;
+constexpr int kTextureNameSize = 260;
+
+struct TextureCache {
+    char names[kMaxTextures][kTextureNameSize] = {};  // lower-cased; empty marks a free slot
+    PackageSystem* packages = nullptr;                 // set at start-up; null disables binds
+    uint32_t textures[kMaxTextures] = {};              // GL name; 0 = remembered as missing
+
+    // 1 when the named texture is bound, or texturing was disabled for a null name, a cache
+    // without package system or a name known to be missing; 0 when the load failed (the cache
+    // is full, the file is missing on this first look, or it did not decode).
+    int Bind(const char* name);
+    // Deletes every texture the cache created and empties all slots.
+    void Purge();
+};
+
+extern TextureCache textureCache;
