@@ -1,0 +1,246 @@
+// The HUD's pictures and the engine's screen emblems: the level bar behind the level name, the
+// air bar (full and empty halves of one glass tube, so the two meet without a seam), the "AIR"
+// label, the life icon (the hero's head), the debug logo and the loading pictures.
+#include "tools/forge/Canvas.h"
+#include "tools/forge/Glyphs.h"
+#include "tools/forge/Lettering.h"
+#include "tools/forge/Steps.h"
+
+#include <cmath>
+
+namespace {
+
+// The level bar: 800 x 40 on screen, black text on it. A pale brass strip with a bright top
+// edge, a dark bottom edge, brushed streaks and darker riveted end caps.
+Canvas PaintLevelBar() {
+    Canvas c(512, 64, Rgb(0, 0, 0));
+    c.Shade([](float x, float y, Colour) {
+        const float v = y / 64.0f;
+        Colour base = Mix(Rgb(0.98f, 0.90f, 0.66f), Rgb(0.80f, 0.64f, 0.36f), v);
+        const float brushed = TileFbm(x / 64.0f, y / 2.0f, 8, 3, 11) - 0.5f;
+        base = Scale(base, 1.0f + brushed * 0.10f);
+        if (y < 4) {
+            base = Mix(base, Rgb(1, 0.98f, 0.9f), (4 - y) / 4.0f * 0.8f);
+        }
+        if (y > 58) {
+            base = Mix(base, Rgb(0.25f, 0.16f, 0.06f), (y - 58) / 6.0f);
+        }
+        // End caps: the outer 40 pixels darker, with a groove where they meet the strip.
+        const float edge = std::fmin(x, 512 - x);
+        if (edge < 40) {
+            base = Scale(base, 0.72f);
+        }
+        if (std::fabs(edge - 40) < 1.5f) {
+            base = Scale(base, 0.55f);
+        }
+        return base;
+    });
+    for (float cx : {20.0f, 492.0f}) {
+        c.Fill([cx](float x, float y) { return CircleDistance(x, y, cx, 32, 6); },
+               [cx](float x, float y, float) {
+                   const float lit = Clamp01(0.5f - ((x - cx) + (y - 32)) / 12.0f);
+                   return Mix(Rgb(0.35f, 0.25f, 0.1f), Rgb(1, 0.95f, 0.8f), lit);
+               });
+    }
+    return c;
+}
+
+// The air tube: a rounded glass capsule in a dark metal rim. `full` fills it with bright air.
+Canvas PaintAirBar(bool full) {
+    Canvas c(512, 64, Rgb(0, 0, 0, 0));
+    const float cy = 32;
+    auto rim = [](float x, float y) { return BoxDistance(x, y, 256, 32, 254, 26, 26); };
+    auto glass = [](float x, float y) { return BoxDistance(x, y, 256, 32, 248, 20, 20); };
+    c.Fill(rim, [cy](float, float y, float) {
+        return Mix(Rgb(0.55f, 0.58f, 0.62f), Rgb(0.12f, 0.13f, 0.16f), Clamp01((y - cy + 26) / 52));
+    });
+    c.Fill(glass, [full, cy](float x, float y, float) {
+        const float v = Clamp01((y - cy + 20) / 40);
+        Colour col;
+        if (full) {
+            col = Mix(Rgb(0.55f, 0.95f, 1.0f), Rgb(0.0f, 0.35f, 0.75f), v);
+            // Slow waves of brighter air along the tube.
+            const float wave = 0.5f + 0.5f * std::sin(x * 0.05f + std::sin(x * 0.013f) * 3);
+            col = Mix(col, Rgb(0.7f, 1, 1), wave * 0.15f * (1 - v));
+        } else {
+            col = Mix(Rgb(0.16f, 0.2f, 0.26f), Rgb(0.03f, 0.04f, 0.07f), v);
+        }
+        return col;
+    });
+    if (full) {
+        ForgeRandom random(7);
+        for (int i = 0; i < 28; ++i) {
+            const float bx = random.Range(20, 492);
+            const float by = random.Range(22, 44);
+            const float r = random.Range(1.5f, 4.0f);
+            c.Fill([=](float x, float y) { return CircleDistance(x, y, bx, by, r); },
+                   [=](float x, float y, float d) {
+                       const float ring = Clamp01(1 + d / 1.2f);
+                       const float glint = Clamp01(1 - std::hypot(x - bx + r * 0.4f, y - by + r * 0.4f) / (r * 0.5f));
+                       return Rgb(0.85f, 1, 1, 0.25f + 0.5f * ring + glint);
+                   });
+        }
+    }
+    // The glass reflection: a soft white streak along the upper third.
+    c.Fill([](float x, float y) { return BoxDistance(x, y, 256, 20, 236, 4, 4); },
+           [full](float, float y, float) { return Rgb(1, 1, 1, (full ? 0.45f : 0.25f) * (1 - (y - 16) / 8)); });
+    return c;
+}
+
+// "AIR" in bold cyan letters with a white outline, centred on the bar's height (the label is
+// drawn at 170, 500 in 128 x 128, over the left end of the bar that starts at 278).
+Canvas PaintAirLabel() {
+    Canvas c(128, 128, Rgb(0, 0, 0, 0));
+    LetterStyle style;
+    style.fontFile = kFontSansBold;
+    style.emPixels = 44;
+    style.tracking = 1;
+    style.top = Rgb(0.75f, 1, 1);
+    style.bottom = Rgb(0.05f, 0.55f, 0.95f);
+    style.outline = Rgb(0.02f, 0.06f, 0.15f);
+    style.outlinePixels = 3;
+    style.bevel = 0.8f;
+    DrawLettering(&c, 4, 44, 100, 40, "AIR", style);
+    return c;
+}
+
+// The hero's head, front on: round face, big eyes, the red cap with its white badge.
+Canvas PaintLifeIcon() {
+    Canvas c(64, 64, Rgb(0, 0, 0, 0));
+    const Colour outline = Rgb(0.08f, 0.04f, 0.02f);
+    auto face = [](float x, float y) { return EllipseDistance(x, y, 32, 36, 21, 20); };
+    c.Fill([&](float x, float y) { return face(x, y) - 2; }, [&](float, float, float) { return outline; });
+    c.Fill(face, [](float x, float y, float) {
+        const float lit = Clamp01(1 - std::hypot(x - 25, y - 30) / 30);
+        return Mix(Rgb(0.78f, 0.5f, 0.32f), Rgb(1, 0.82f, 0.64f), lit);
+    });
+    // Cap: a dome over the top half and a peak.
+    auto cap = [](float x, float y) {
+        return std::fmax(EllipseDistance(x, y, 32, 30, 23, 20), y - 26);
+    };
+    c.Fill([&](float x, float y) { return cap(x, y) - 2; }, [&](float, float, float) { return outline; });
+    c.Fill(cap, [](float x, float y, float) {
+        const float lit = Clamp01(1 - std::hypot(x - 24, y - 14) / 26);
+        return Mix(Rgb(0.55f, 0.04f, 0.04f), Rgb(1, 0.3f, 0.25f), lit);
+    });
+    c.Fill([](float x, float y) { return BoxDistance(x, y, 32, 27, 25, 3, 3); },
+           [](float, float y, float) { return Mix(Rgb(0.9f, 0.2f, 0.15f), Rgb(0.45f, 0.02f, 0.02f), (y - 24) / 6); });
+    c.Fill([](float x, float y) { return CircleDistance(x, y, 32, 17, 4); },
+           [](float, float, float) { return Rgb(1, 1, 0.9f); });
+    for (float ex : {24.0f, 40.0f}) {
+        c.Fill([ex](float x, float y) { return EllipseDistance(x, y, ex, 38, 5, 6.5f); },
+               [](float, float, float) { return Rgb(1, 1, 1); });
+        c.Fill([ex](float x, float y) { return CircleDistance(x, y, ex + 1, 39, 3); },
+               [](float, float, float) { return Rgb(0.05f, 0.05f, 0.1f); });
+        c.Fill([ex](float x, float y) { return CircleDistance(x, y, ex + 2, 37.5f, 1); },
+               [](float, float, float) { return Rgb(1, 1, 1); });
+    }
+    // Smile.
+    c.Fill([](float x, float y) {
+               const float ring = std::fabs(CircleDistance(x, y, 32, 42, 8)) - 1.2f;
+               return std::fmax(ring, 47 - y);
+           },
+           [](float, float, float) { return Rgb(0.35f, 0.1f, 0.05f); });
+    return c;
+}
+
+// A hexagonal badge with "H2", the engine's mark (debug overlay, loading pictures).
+void PaintEmblem(Canvas* c, float cx, float cy, float r, const char* text, Colour tint) {
+    auto hex = [=](float x, float y) {
+        const float dx = std::fabs(x - cx);
+        const float dy = std::fabs(y - cy);
+        return std::fmax(dx * 0.866f + dy * 0.5f, dy) - r;
+    };
+    c->Fill([&](float x, float y) { return hex(x, y) - r * 0.06f; },
+            [](float, float, float) { return Rgb(0.05f, 0.05f, 0.07f); });
+    c->Fill(hex, [=](float, float y, float d) {
+        Colour col = Mix(Scale(tint, 1.25f), Scale(tint, 0.45f), Clamp01((y - cy + r) / (2 * r)));
+        if (d > -r * 0.12f) {
+            col = Mix(col, Rgb(1, 1, 1), 0.35f);
+        }
+        return col;
+    });
+    LetterStyle style;
+    style.fontFile = kFontSansBold;
+    style.emPixels = r * 1.1f;
+    style.top = Rgb(1, 1, 1);
+    style.bottom = Rgb(0.8f, 0.85f, 0.9f);
+    style.outline = Rgb(0, 0, 0, 0.8f);
+    style.outlinePixels = std::max(1, static_cast<int>(r / 16));
+    style.shadowOffset = std::max(1, static_cast<int>(r / 14));
+    DrawLettering(c, cx - r, cy - r * 0.5f, 2 * r, r, text, style);
+}
+
+Canvas PaintEngineLogo() {
+    Canvas c(64, 64, Rgb(0, 0, 0, 0));
+    PaintEmblem(&c, 32, 32, 29, "H2", Rgb(0.2f, 0.5f, 0.85f));
+    return c;
+}
+
+// Loading pictures: the emblem over a dark radial glow, with a caption underneath.
+Canvas PaintScreenPicture(const char* caption, Colour tint) {
+    Canvas c(256, 256, Rgb(0, 0, 0));
+    c.Shade([tint](float x, float y, Colour) {
+        const float glow = Clamp01(1 - std::hypot(x - 128, y - 110) / 150);
+        return Mix(Rgb(0.02f, 0.02f, 0.03f), Scale(tint, 0.5f), glow * glow);
+    });
+    PaintEmblem(&c, 128, 110, 70, "H2", tint);
+    LetterStyle style;
+    style.fontFile = kFontSansBold;
+    style.emPixels = 30;
+    style.tracking = 4;
+    style.top = Rgb(1, 1, 1);
+    style.bottom = Scale(tint, 1.3f);
+    style.outlinePixels = 0;
+    DrawLettering(&c, 0, 200, 256, 36, caption, style);
+    return c;
+}
+
+struct PictureSpec {
+    const char* stepName;
+    const char* output;
+    Canvas (*paint)();
+    bool alpha;
+};
+
+Canvas PaintAirBarFull() { return PaintAirBar(true); }
+Canvas PaintAirBarEmpty() { return PaintAirBar(false); }
+Canvas PaintLoading() { return PaintScreenPicture("LOADING", Rgb(0.2f, 0.5f, 0.85f)); }
+Canvas PaintLighting() { return PaintScreenPicture("LIGHTING", Rgb(0.95f, 0.7f, 0.2f)); }
+
+constexpr PictureSpec kPictures[] = {
+    {"hud-level-bar", "gui\\level_bar.tga", PaintLevelBar, false},
+    {"hud-air-full", "gui\\air_bar_full.tga", PaintAirBarFull, true},
+    {"hud-air-empty", "gui\\air_bar_empty.tga", PaintAirBarEmpty, true},
+    {"hud-air-label", "gui\\air.tga", PaintAirLabel, true},
+    {"hud-lives", "gui\\lives.tga", PaintLifeIcon, true},
+    {"screen-logo", "gui_logo.tga", PaintEngineLogo, true},
+    {"screen-loading", "gui_loading.tga", PaintLoading, false},
+    {"screen-lighting", "gui_lighting.tga", PaintLighting, false},
+};
+constexpr int kPictureCount = sizeof(kPictures) / sizeof(kPictures[0]);
+
+template <int kIndex>
+bool BuildPicture(StepContext& context) {
+    const PictureSpec& spec = kPictures[kIndex];
+    return WriteTexture(context, spec.output, spec.paint(), spec.alpha);
+}
+
+template <int kIndex>
+bool RegisterPictures() {
+    if constexpr (kIndex < kPictureCount) {
+        RegisterStep(ForgeStep{.name = kPictures[kIndex].stepName,
+                               .version = "1",
+                               .outputs = {kPictures[kIndex].output},
+                               .inputs = {__FILE__, "tools/forge/Canvas.cpp",
+                                          "tools/forge/Lettering.cpp", kFontSansBold},
+                               .needs = {},
+                               .build = BuildPicture<kIndex>});
+        return RegisterPictures<kIndex + 1>();
+    }
+    return true;
+}
+
+[[maybe_unused]] const bool registered = RegisterPictures<0>();
+
+}  // namespace
