@@ -3,6 +3,7 @@
 
 #include "core/MainLoop.h"
 #include "game/GameGlobals.h"
+#include "platform/Camera.h"
 #include "platform/Renderer.h"
 
 #include <cstdarg>
@@ -44,7 +45,12 @@ void GatherConfigSettings(ConfigSettings* settings) {
     settings->width = renderer.video.width;
     settings->height = renderer.video.height;
     settings->screenEffect = renderer.screenEffect;
-    // cameraPosition and cameraRotation: the camera's position and rotation.
+    settings->cameraPosition[0] = camera.position.x;
+    settings->cameraPosition[1] = camera.position.y;
+    settings->cameraPosition[2] = camera.position.z;
+    settings->cameraRotation[0] = camera.rotation.x;
+    settings->cameraRotation[1] = camera.rotation.y;
+    settings->cameraRotation[2] = camera.rotation.z;
     settings->debugOverlay = mainLoop.debugOverlay;
     settings->debugPage = mainLoop.debugPage;
     settings->highScore = highScore;

@@ -4,6 +4,7 @@
 
 #include "core/Console.h"
 #include "core/Timer.h"
+#include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "platform/System.h"
 
@@ -82,17 +83,31 @@ void DetectClick() {
     }
 }
 
-// The mouse drags of the developer camera, by the button mode.
+// The mouse drags of the developer camera, by the button mode: the right button turns the
+// camera (yaw kept within [0, 360), pitch not limited), the left button moves it forward and
+// sideways, the middle button moves it down.
 void DragCamera() {
     const float dx = renderer.input.mouse2D[0] - mainLoop.previousMouse[0];
     const float dy = renderer.input.mouse2D[1] - mainLoop.previousMouse[1];
     const uint8_t mode = renderer.input.buttonMode;
-    if (mode != 1 && mode != 2 && mode != 4) {
+    if (mode == 2) {
+        float yaw = camera.rotation.y - dx / 5.0f;
+        while (yaw >= 360.0f) {
+            yaw -= 360.0f;
+        }
+        while (yaw < 0.0f) {
+            yaw += 360.0f;
+        }
+        camera.rotation.y = yaw;
+        camera.rotation.x += dy / 5.0f;
+    } else if (mode == 1) {
+        camera.MoveForward(-(dy * 0.5f));
+        camera.MoveSideways(-(dx * 0.5f));
+    } else if (mode == 4) {
+        camera.MoveDown(dy / 4.0f);
+    } else {
         return;
     }
-    // Mode 2 turns the camera (yaw -= dx / 5 wrapped into [0, 360), pitch += dy / 5), mode 1
-    // moves it forward by -(dy * 0.5) and sideways by -(dx * 0.5), mode 4 moves it down by
-    // dy / 4.
     mainLoop.dragMode = mode;
     if (dx != 0.0f || dy != 0.0f) {
         mainLoop.dragMoved = 1;

@@ -8,6 +8,8 @@
 #include "net/NetStartup.h"
 #include "platform/Renderer.h"
 #include "platform/System.h"
+#include "resources/PackageSystem.h"
+#include "resources/TextureCache.h"
 
 #include <SDL_opengl.h>
 
@@ -104,6 +106,7 @@ int StartUp() {
     SetViewDefaults();
     // 10. The loading caption, statistics and header text panels are built here.
     // 11. The texture cache gets the package system; the loading screen is drawn and shown.
+    textureCache.packages = &packageSystem;
     // 12. renderCallback is set to the title screen's render function here.
     // 13. The timer: slot 1 the game tick, slot 2 the statistics refresh, slot 3 spare.
     StartTimer();

@@ -10,10 +10,10 @@
 #include "core/MainLoop.h"
 #include "platform/KeyCodes.h"
 #include "platform/System.h"
+#include "world/VectorMath.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
-#include <GL/glu.h>
 
 #include <cstdio>
 #include <cstring>
@@ -149,22 +149,6 @@ bool ControllerButtonDown(int button) {
     }
     return SDL_GameControllerGetButton(controller,
                                        static_cast<SDL_GameControllerButton>(button)) != 0;
-}
-
-// The world point under the client pixel (x, y): the depth there, unprojected with the
-// matrices and viewport saved by the last 3D view set-up. Left unchanged when they do not
-// invert (no 3D view yet).
-void UnprojectCursor(const ViewState& view, int32_t x, int32_t y, float* out) {
-    const int32_t glY = view.savedViewport[3] - y;
-    GLfloat depth = 0.0f;
-    glReadPixels(x, glY, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-    GLdouble wx = 0.0, wy = 0.0, wz = 0.0;
-    if (gluUnProject(x, glY, depth, view.savedModelview, view.savedProjection,
-                     view.savedViewport, &wx, &wy, &wz) == GL_TRUE) {
-        out[0] = static_cast<float>(wx);
-        out[1] = static_cast<float>(wy);
-        out[2] = static_cast<float>(wz);
-    }
 }
 
 void SetMouse2D(Renderer* r, int32_t x, int32_t y) {
@@ -536,7 +520,11 @@ void WindowProc(const SDL_Event& event) {
         SetMouse2D(r, event.motion.x, event.motion.y);
         r->input.buttonMode = MoveButtonMode(event.motion.state, SDL_GetModState());
         if (r->context != nullptr) {
-            UnprojectCursor(r->view, event.motion.x, event.motion.y, r->input.mouse3D);
+            Vec3 point{r->input.mouse3D[0], r->input.mouse3D[1], r->input.mouse3D[2]};
+            UnprojectScreenPoint(event.motion.x, event.motion.y, &point);
+            r->input.mouse3D[0] = point.x;
+            r->input.mouse3D[1] = point.y;
+            r->input.mouse3D[2] = point.z;
         }
         break;
     case SDL_MOUSEBUTTONDOWN: {

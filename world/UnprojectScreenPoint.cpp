@@ -1,6 +1,7 @@
 // The world point under a window pixel: the depth buffer's value at that pixel mapped back
 // through the matrices and viewport the renderer saved at its last 3D view set-up. Kept apart
-// from the pure maths so that users of those need neither GL nor the renderer.
+// from the pure maths so that users of those need neither GL nor the renderer. When the saved
+// matrices do not invert (no 3D view set up yet) out is left as it was.
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -15,9 +16,11 @@ void UnprojectScreenPoint(int32_t x, int32_t y, Vec3* out) {
     GLdouble wx = 0.0;
     GLdouble wy = 0.0;
     GLdouble wz = 0.0;
-    gluUnProject(static_cast<GLdouble>(x), static_cast<GLdouble>(windowY),
-                 static_cast<GLdouble>(depth), view.savedModelview, view.savedProjection,
-                 view.savedViewport, &wx, &wy, &wz);
+    if (gluUnProject(static_cast<GLdouble>(x), static_cast<GLdouble>(windowY),
+                     static_cast<GLdouble>(depth), view.savedModelview, view.savedProjection,
+                     view.savedViewport, &wx, &wy, &wz) != GL_TRUE) {
+        return;
+    }
     out->x = static_cast<float>(wx);
     out->y = static_cast<float>(wy);
     out->z = static_cast<float>(wz);
