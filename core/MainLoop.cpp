@@ -2,6 +2,7 @@
 // one game tick, the idle wait between passes, Alt+Enter and the joystick's key flags.
 #include "core/MainLoop.h"
 
+#include "audio/MusicStream.h"
 #include "core/Console.h"
 #include "core/Timer.h"
 #include "platform/Camera.h"
@@ -166,7 +167,7 @@ void ApplyJoystickButtons(uint32_t buttons) {
 void GameTick() {
     ++mainLoop.statsTickCount;
     SlideConsole();
-    // The music stream refreshes its buffers here.
+    musicStream.Update();
     ReadJoystickKeys();
     DetectClick();
     // The debug menu ticks here.

@@ -2,6 +2,8 @@
 // its step at its place below: the steps are numbered so the order stays plain.
 #include "core/MainLoop.h"
 
+#include "audio/MusicStream.h"
+#include "audio/SoundSystem.h"
 #include "core/ConfigWriter.h"
 #include "core/Console.h"
 #include "core/Timer.h"
@@ -45,6 +47,25 @@ void PrintSocketsBanner() {
         console.Print("Winsock 2.2 initialised successfully");
     } else {
         console.Print("Could not initialise Winsock 2.2");
+    }
+    console.Print(kSeparator);
+}
+
+const char* AlString(ALenum name) {
+    const ALchar* text = alGetString(name);
+    return text != nullptr ? text : "";
+}
+
+void PrintSoundBanner() {
+    if (soundSystem.Init()) {
+        console.Printf("Initialising OpenAL:");
+        console.Printf("Device found: %s",
+                       soundSystem.deviceName != nullptr ? soundSystem.deviceName : "");
+        console.Printf("%s, %s, %s", AlString(AL_VERSION), AlString(AL_RENDERER),
+                       AlString(AL_VENDOR));
+        console.Printf("Listing extensions: %s", AlString(AL_EXTENSIONS));
+    } else {
+        console.Printf("Could not initialise OpenAL");
     }
     console.Print(kSeparator);
 }
@@ -99,7 +120,8 @@ int StartUp() {
     PrintGlBanner();
     PrintShaderBanner();
     PrintSocketsBanner();
-    // 7. The sound system starts here and writes its OpenAL banner and separator.
+    // 7. The sound system and its OpenAL banner; without a device the game runs silently.
+    PrintSoundBanner();
     // 8. Multitexturing, or the blending fallback.
     CheckMultitexture();
     // 9. Light scale, clear colour, view and the statistics tick count.
@@ -110,7 +132,9 @@ int StartUp() {
     // 12. renderCallback is set to the title screen's render function here.
     // 13. The timer: slot 1 the game tick, slot 2 the statistics refresh, slot 3 spare.
     StartTimer();
-    // 14. The particle pools are cleared and the music stream gets the package system here.
+    // 14. The particle pools are cleared here; the music stream gets the package system.
+    musicStream.transitionMode = 0;
+    musicStream.packageSystem = &packageSystem;
     // 15. The script "autoexec.hbt" runs here.
     // 16. The screen-capture texture, the game's assets, the title scene and the game's
     //     initialisation come here.
