@@ -1,0 +1,77 @@
+// Location writer: header, object and entity lists, the optional lightmap chunk and the end
+// chunk, and the bake-on-the-way used by the level build.
+#include "formats/LocationWriter.h"
+
+#include "formats/ByteWriter.h"
+#include "formats/LightmapWriter.h"
+#include "world/Location.h"
+
+#include <memory>
+
+size_t WriteLocationHeader(ByteWriter* out, const std::string& name) {
+    const size_t start = out->BeginChunk("HLOC");
+    out->String16(name);
+    return start;
+}
+
+void WriteObjectList(ByteWriter* out, const std::vector<LocationObjectData>& objects) {
+    const size_t start = out->BeginChunk("HLST");
+    out->U16(static_cast<uint16_t>(objects.size()));
+    for (const LocationObjectData& object : objects) {
+        out->String16(object.name);
+        out->String16(object.textureName);
+        WriteModelBlock(out, object.model);
+    }
+    out->EndChunk(start);
+}
+
+void WriteEntityList(ByteWriter* out, const std::vector<LocationEntityData>& entities) {
+    const size_t start = out->BeginChunk("HLEN");
+    out->U16(static_cast<uint16_t>(entities.size()));
+    for (const LocationEntityData& entity : entities) {
+        out->String16(entity.name);
+        // Engine (x, y, z) is stored as (x, -z, y).
+        out->F32(entity.position.x);
+        out->F32(-entity.position.z);
+        out->F32(entity.position.y);
+        out->F32(entity.rotation.x);
+        out->F32(entity.rotation.y);
+        out->F32(entity.rotation.z);
+        out->String16(entity.properties);
+    }
+    out->EndChunk(start);
+}
+
+void FinishLocation(ByteWriter* out, size_t start) {
+    out->Magic("HEND");
+    out->U32(0);
+    out->EndChunk(start);
+}
+
+std::vector<uint8_t> EncodeLocation(const LocationData& location) {
+    ByteWriter out;
+    const size_t start = WriteLocationHeader(&out, location.name);
+    WriteObjectList(&out, location.objects);
+    WriteEntityList(&out, location.entities);
+    out.Bytes(location.lightmapChunk.data(), location.lightmapChunk.size());
+    FinishLocation(&out, start);
+    return out.bytes;
+}
+
+bool WriteLocation(const std::string& path, const LocationData& location) {
+    return WriteFileBytes(path, EncodeLocation(location));
+}
+
+std::vector<uint8_t> EncodeBakedLocation(const LocationData& location, float quality) {
+    LocationData plain = location;
+    plain.lightmapChunk.clear();
+    const std::vector<uint8_t> bytes = EncodeLocation(plain);
+    auto loaded = std::make_unique<Location>();
+    if (loaded->Parse(bytes.data(), static_cast<uint32_t>(bytes.size())) == 0) {
+        return {};
+    }
+    loaded->lightmaps.quality = quality;
+    loaded->lightmaps.Bake(*loaded);
+    plain.lightmapChunk = EncodeLightmapChunk(loaded->lightmaps);
+    return EncodeLocation(plain);
+}

@@ -1,0 +1,85 @@
+// Locations: one loaded piece of level geometry read from an "HLOC" file. It holds up to 512
+// named static objects (a model with a texture file; the model is interpolated once at load,
+// so its vertex array is in world coordinates), up to 512 named entities (a point, a rotation
+// and free property text) and the location's lightmap store. Levels, the end sequence and the
+// title scene are the three global locations.
+//
+// File layout (little-endian, byte-packed; points stored Z-up and read as (x, z, -y)):
+//   "HLOC" u32 size(ignored) u16 nameLength name, then chunks: 4 magic bytes, u32 size with
+//   the header. "HLST": u16 count, per object u16+name u16+texture name "HMDL" model block.
+//   "HLEN": u16 count, per entity u16+name 3 f32 position 3 f32 rotation u16+property text.
+//   "HLLM": the lightmaps (world/Lightmapper.h). "HEND" (size 0) ends the list; any other
+//   chunk is skipped by its size.
+#pragma once
+
+#include "world/Lightmapper.h"
+#include "world/Model.h"
+#include "world/VectorMath.h"
+
+#include <cstdint>
+#include <memory>
+
+struct PackageSystem;
+
+constexpr int kMaxLocationEntities = 512;
+constexpr int kLocationNameBytes = 50;   // names hold at most 49 characters and a NUL
+constexpr int kTextureNameBytes = 260;   // texture file names at most 259 and a NUL
+
+struct LocationObject {
+    char name[kLocationNameBytes] = {};
+    char textureName[kTextureNameBytes] = {};  // a leading ".\" is removed at load
+    Model model;
+};
+
+struct LocationEntity {
+    char name[kLocationNameBytes] = {};
+    Vec3 position;           // engine axes
+    Vec3 rotation;           // degrees about x, y, z, as stored
+    char* properties = nullptr;  // owned, NUL-terminated; "" when the text is empty
+
+    LocationEntity() = default;
+    ~LocationEntity() { delete[] properties; }
+    LocationEntity(const LocationEntity&) = delete;
+    LocationEntity& operator=(const LocationEntity&) = delete;
+};
+
+struct Location {
+    char name[kLocationNameBytes] = {};
+    uint16_t objectCount = 0;
+    uint16_t entityCount = 0;
+    std::unique_ptr<LocationObject> objects[kMaxLocationObjects];   // first objectCount used
+    std::unique_ptr<LocationEntity> entities[kMaxLocationEntities]; // first entityCount used
+    Lightmapper lightmaps;
+
+    Location();
+    ~Location();
+    Location(const Location&) = delete;
+    Location& operator=(const Location&) = delete;
+
+    // Reads the file through the package system; false when it is missing or malformed.
+    bool Load(PackageSystem* packages, const char* fileName);
+    // Reads a location file of at most `size` bytes; returns the offset of its "HEND" chunk,
+    // 0 on failure. A wrong magic leaves the location untouched; a failure after it leaves it
+    // cleared or partly filled. The lightmap store is emptied unless an "HLLM" chunk refills it.
+    uint32_t Parse(const uint8_t* bytes, uint32_t size);
+    // Deletes objects and entities and clears the name; the lightmap store stays.
+    void Clear();
+
+    // Index of the first entity at or after `first` whose name equals `entityName`, or -1.
+    int FindEntity(const char* entityName, int first = 0) const;
+    // Index of the first entity at or after `first` whose name begins with `prefix`, or -1.
+    int FindEntityPrefix(const char* prefix, int first = 0) const;
+
+    // The texture set: object i's texture file name, for i below objectCount.
+    const char* TextureName(int i) const;
+
+private:
+    bool ParseObjects(const uint8_t* bytes, uint32_t size, uint32_t* pos);
+    bool ParseEntities(const uint8_t* bytes, uint32_t size, uint32_t* pos);
+    void DeleteObjects();
+    void DeleteEntities();
+};
+
+extern Location levelLocation;
+extern Location endLocation;
+extern Location titleLocation;

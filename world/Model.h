@@ -1,0 +1,84 @@
+// Keyframe models: a Model holds up to 512 Mesh keyframes read from an "HMDL" block (a model
+// file or a model embedded in a location) and one flat ModelVertex array, three corners per
+// triangle, that Model::Interpolate blends from two keyframes. Drawing, the lightmap builder
+// and the shadow tests read only that array. Frame 0 carries the topology (triangles, texture
+// coordinates, normals); later frames carry positions and hold deep copies of frame 0's rest.
+//
+// File layout (little-endian, byte-packed; points stored Z-up and read as (x, z, -y)):
+//   "HMDL" u32 size(ignored) u16 frameCount u8 flags, then frameCount "HMSH" mesh blocks.
+//   "HMSH" u32 size(ignored) u16 nameLength name u16 V  V x 3 f32 positions
+//   frame 0 only: u16 T  T x 3 u16 vertex indices  u16 U  U x 3 f32 (u, v, w)
+//                 u16 X  X x 3 u16 texture indices  T x 4 x 3 f32 normals (face, corners 0-2)
+#pragma once
+
+#include "world/VectorMath.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+struct PackageSystem;
+
+constexpr int kMaxFrames = 512;
+
+// Model flags: one byte in the file, steering lightmapping, drawing and collision.
+constexpr uint8_t MF_NO_RECEIVE_SHADOWS = 0x01;  // lightmap texels skip the shadow test
+constexpr uint8_t MF_NO_CAST_SHADOWS = 0x02;     // never shadows other objects' lightmaps
+constexpr uint8_t MF_NO_LIGHTMAP = 0x04;         // drawn without its lightmap
+constexpr uint8_t MF_TWO_SIDED = 0x08;           // drawn with back-face culling off
+constexpr uint8_t MF_HIDDEN = 0x10;              // not drawn, not lightmapped
+constexpr uint8_t MF_SOLID = 0x40;               // its bounding box collides with the player
+
+// One triangle corner as the drawing code sends it: 32 bytes, no index buffer.
+struct ModelVertex {
+    Vec3 position;
+    Vec3 normal;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+static_assert(sizeof(ModelVertex) == 32, "ModelVertex is the 32-byte corner layout");
+
+// One keyframe. Arrays are owned; the counts say how many entries each holds.
+struct Mesh {
+    uint16_t vertexCount = 0;
+    uint16_t triangleCount = 0;
+    uint16_t texCoordCount = 0;
+    uint16_t texTriangleCount = 0;
+    std::vector<Vec3> positions;        // vertexCount, engine axes
+    std::vector<uint16_t> triangles;    // 3 vertex indices per triangle
+    std::vector<Vec3> normals;          // 4 per triangle: face, corner 0, corner 1, corner 2
+    std::vector<float> texCoords;       // 3 per entry: u, v, w (w unused)
+    std::vector<uint16_t> texTriangles; // 3 texture-coordinate indices per triangle
+    Vec3 boundsMin;
+    Vec3 boundsMax;
+    Vec3 centre;
+    float radius = 0.0f;                // largest half-extent of the box
+
+    // Reads one "HMSH" block of at most `size` bytes. frame0 is null for the first keyframe,
+    // otherwise the model's frame 0, whose topology this frame copies. Returns the bytes
+    // consumed, 0 on failure (bad magic, truncated block, no vertex, index out of range).
+    uint32_t Parse(const uint8_t* bytes, uint32_t size, const Mesh* frame0);
+    void Clear();
+};
+
+struct Model {
+    uint16_t frameCount = 0;
+    std::unique_ptr<Mesh> frames[kMaxFrames];  // the first frameCount slots are filled
+    std::vector<ModelVertex> vertices;         // 3 per triangle; empty until interpolated
+    uint32_t triangleCount = 0;                // triangles the vertex array describes now
+    uint8_t flags = 0;
+
+    // Reads the whole file through the package system; false when it is missing or bad.
+    bool Load(PackageSystem* packages, const char* name);
+    // Reads one "HMDL" block of at most `size` bytes; returns the bytes consumed, 0 on failure.
+    // A failure in a later frame leaves the frames read so far and the stored frame count.
+    uint32_t Parse(const uint8_t* bytes, uint32_t size);
+    // Fills the vertex array with frames a and b blended by t (t = 0: frame a alone). Does
+    // nothing when a needed frame is missing. A frame b without frame a's vertex count is not
+    // blended: the array is filled from frame a alone.
+    void Interpolate(uint32_t a, uint32_t b, float t);
+    void Clear();
+
+    // Frame i, or null when the index is out of range or the slot is empty.
+    const Mesh* Frame(uint32_t i) const;
+};
