@@ -6,6 +6,9 @@
 
 #include "resources/PackageSystem.h"
 
+#include <AL/alc.h>
+#include <AL/alext.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -339,6 +342,20 @@ MusicTrack* FreshTrack(MusicTrack** slot) {
     return *slot;
 }
 
+// False once the current context's device reports it is gone (unplugged, or its output
+// failed). Its sources then stop at once and every buffer counts as played, so refilling
+// would decode two buffers per tick for nothing.
+bool OutputConnected() {
+    ALCcontext* context = alcGetCurrentContext();
+    ALCdevice* device = context != nullptr ? alcGetContextsDevice(context) : nullptr;
+    if (device == nullptr || !alcIsExtensionPresent(device, "ALC_EXT_disconnect")) {
+        return true;
+    }
+    ALCint connected = 1;
+    alcGetIntegerv(device, ALC_CONNECTED, 1, &connected);
+    return connected != 0;
+}
+
 }  // namespace
 
 MusicStream::~MusicStream() { Release(); }
@@ -372,13 +389,14 @@ void MusicStream::StopMusic() {
 }
 
 void MusicStream::Update() {
+    const bool connected = OutputConnected();
     for (uint32_t slot = 0; slot < kMusicSlots; ++slot) {
         MusicTrack* track = tracks[slot];
         if (track == nullptr || !track->playing) {
             continue;
         }
         // Both buffers running dry before a refill stops the source; start it again.
-        if (track->Refill() && !track->IsSourcePlaying()) {
+        if (connected && track->Refill() && !track->IsSourcePlaying()) {
             track->Play(-1.0);
         }
         if (letGo[slot] && slot != currentSlot) {

@@ -6,9 +6,11 @@
 #include "audio/SoundSystem.h"
 #include "formats/ByteWriter.h"
 #include "formats/VorbisWriter.h"
+#include "formats/WavWriter.h"
 #include "resources/PackageSystem.h"
 #include "WaveCapture.h"
 
+#include <AL/alext.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -280,6 +282,55 @@ TEST_F(MusicOutput, NothingStartsWithoutAPackageSystem) {
     EXPECT_EQ(musicStream.currentSlot, 0u);
     EXPECT_EQ(musicStream.tracks[0], nullptr);
     EXPECT_EQ(musicStream.tracks[1], nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MusicLostDevice, StopsDecodingOnceTheOutputIsGone) {
+    // The wave device writes into /dev/full: its first write fails and OpenAL Soft reports the
+    // device disconnected, as when a sound card is unplugged.
+    const std::filesystem::path output = UseWaveBackend();
+    std::error_code ignored;
+    std::filesystem::remove_all(output, ignored);
+    std::filesystem::create_symlink("/dev/full", output);
+    ASSERT_EQ(soundSystem.Init(), 1);
+    const std::filesystem::path folder = output.parent_path() / "lost_data";
+    std::filesystem::create_directories(folder / "sound");
+    const std::vector<int16_t> s = Sine(440.0f, 20.0f, kMusicRate, 2, 3);
+    ASSERT_TRUE(WriteFileBytes((folder / "sound/music.ogg").string(),
+                               EncodeOggVorbis(s.data(), s.size() / 2, 2, kMusicRate, 0.4f)));
+    PackageSystem packages;
+    std::snprintf(packages.folder, sizeof packages.folder, "%s", folder.string().c_str());
+    musicStream.packageSystem = &packages;
+    musicStream.PlayTrack("sound\\music.ogg");
+    MusicTrack* track = musicStream.tracks[musicStream.currentSlot];
+    ASSERT_NE(track, nullptr);
+
+    ALCint connected = 1;
+    for (int waited = 0; waited < 2000 && connected != 0; waited += 10) {
+        SleepMs(10);
+        alcGetIntegerv(soundSystem.device, ALC_CONNECTED, 1, &connected);
+    }
+    ASSERT_EQ(connected, 0);
+    // Every tick would otherwise decode both buffers again; the input stays where it is.
+    const uint32_t position = track->readPosition;
+    for (int tick = 0; tick < 10; ++tick) {
+        musicStream.Update();
+        EXPECT_EQ(track->readPosition, position) << "tick " << tick;
+        SleepMs(20);
+    }
+    // Effects on the lost device neither fail loudly nor stop anything.
+    const std::vector<int16_t> effect = Sine(500.0f, 0.1f, 22050, 1, 1);
+    const std::vector<uint8_t> wav = EncodeWav(effect.data(), effect.size(), 1, 22050);
+    EXPECT_EQ(soundSystem.LoadWavFromMemory(wav.data(), static_cast<uint32_t>(wav.size()), 1), 1);
+    soundSystem.Play2D(1, kNextSource);
+
+    musicStream.Release();
+    musicStream = MusicStream();
+    soundSystem.Shutdown();
+    std::filesystem::remove(output, ignored);
 }
 
 }  // namespace
