@@ -65,11 +65,12 @@ TEST(Console, NullAndOverlongFormatsAreIgnored) {
     c.Print("marker");
     c.Print(nullptr);
     c.Printf(nullptr);
-    const std::string format(257, 'f');
-    c.Printf("%s", format.c_str());  // long argument is fine
+    const std::string longArgument(257, 'f');
+    c.Printf("%s", longArgument.c_str());  // a long argument is fine
     EXPECT_EQ(std::strlen(c.log[0]), 257u % 83u);
     c.Print("marker");
-    c.Printf(format.c_str());  // NOLINT: a format over 256 characters is ignored
+    const std::string longFormat = std::string(255, 'f') + "%s";  // 257 characters
+    c.Printf(longFormat.c_str(), "x");
     EXPECT_STREQ(c.log[0], "marker");
 }
 
