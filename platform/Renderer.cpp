@@ -571,8 +571,11 @@ int PumpMessage() {
         mainLoop.quitRequested = 1;
         return 1;
     }
+    // Pump and take one event. SDL_PollEvent would end a batch of pumped events with an empty
+    // answer even while later events wait; taking from the queue directly does not.
     SDL_Event event;
-    if (SDL_PollEvent(&event) == 0) {
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1) {
         return 0;
     }
     if (event.type == SDL_QUIT) {

@@ -1,0 +1,180 @@
+// The configuration script written at exit: its lines with and without the optional ones,
+// CR LF line ends, the atomic replacement and the folders it cannot be written to.
+#include "core/ConfigWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kStars = "//***********************************************************";
+const std::string kCreated = "//Created by Halvek2. Do not modify as any changes may be lost";
+
+std::vector<std::string> SplitCrLf(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back("<unterminated>" + text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+ConfigSettings Typical() {
+    ConfigSettings s;
+    s.fullScreen = 1;
+    s.vsync = 0;
+    s.width = 1024;
+    s.height = 768;
+    s.screenEffect = 2;
+    s.cameraPosition[0] = 1.5f;
+    s.cameraPosition[1] = -20.125f;
+    s.cameraPosition[2] = 300.0f;
+    s.cameraRotation[0] = 10.0f;
+    s.cameraRotation[1] = 359.999f;
+    s.cameraRotation[2] = 0.0f;
+    return s;
+}
+
+struct LinesCase {
+    const char* label;
+    int32_t debugOverlay;
+    int32_t debugPage;
+    uint32_t highScore;
+    std::vector<std::string> tail;  // lines after the nine fixed ones
+};
+
+void PrintTo(const LinesCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ConfigLines : public ::testing::TestWithParam<LinesCase> {};
+
+TEST_P(ConfigLines, WritesTheSettingsAsCommands) {
+    const LinesCase& lc = GetParam();
+    ConfigSettings s = Typical();
+    s.debugOverlay = lc.debugOverlay;
+    s.debugPage = lc.debugPage;
+    s.highScore = lc.highScore;
+    char buffer[2048];
+    const int length = FormatConfig(s, buffer, sizeof(buffer));
+    ASSERT_GT(length, 0);
+    const std::string text(buffer, static_cast<size_t>(length));
+    EXPECT_EQ(text.find('\n'), text.find("\r\n") + 1) << "every line ends with CR LF";
+    std::vector<std::string> expected = {kStars,
+                                         kCreated,
+                                         kStars,
+                                         "VID_FULL 1",
+                                         "VID_VSYNC 0",
+                                         "VID_SIZE 1024,768",
+                                         "VID_QUALITY 2",
+                                         "CAMERA_POS 1.50,-20.12,300.00",
+                                         "CAMERA_ROT 10.00,360.00,0.00"};
+    expected.insert(expected.end(), lc.tail.begin(), lc.tail.end());
+    EXPECT_EQ(SplitCrLf(text), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConfigLines,
+    ::testing::Values(LinesCase{"NineLines", 0, 3, 0, {}},
+                      LinesCase{"Debug", 1, 3, 0, {"DEBUG 1", "DEBUG_MODE 3"}},
+                      LinesCase{"HighScore", 0, 0, 12345, {"HIGHSCORE 12345"}},
+                      LinesCase{"Both", 2, 4, 7, {"DEBUG 2", "DEBUG_MODE 4", "HIGHSCORE 7"}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(ConfigLines, TooSmallBufferFails) {
+    char buffer[100];
+    EXPECT_EQ(FormatConfig(Typical(), buffer, sizeof(buffer)), -1);
+}
+
+std::string ReadAll(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+class ConfigFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("halvek_config_" + std::to_string(getpid()) + "_" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        path = folder / "config.hbt";
+    }
+    void TearDown() override {
+        chmod(folder.c_str(), 0755);
+        fs::remove_all(folder);
+    }
+    void WriteOld() {
+        std::ofstream(path, std::ios::binary) << "VID_SIZE 800,600\r\n";
+    }
+    fs::path folder;
+    fs::path path;
+};
+
+TEST_F(ConfigFile, ReplacesTheOldFileWhole) {
+    WriteOld();
+    ASSERT_EQ(WriteConfigFile(path.c_str(), Typical()), 1);
+    char buffer[2048];
+    const int length = FormatConfig(Typical(), buffer, sizeof(buffer));
+    EXPECT_EQ(ReadAll(path), std::string(buffer, static_cast<size_t>(length)));
+    // Only the configuration is left: no temporary file.
+    int entries = 0;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(ConfigFile, MissingFolderWritesNothing) {
+    const fs::path missing = folder / "nowhere" / "config.hbt";
+    EXPECT_EQ(WriteConfigFile(missing.c_str(), Typical()), 0);
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+TEST_F(ConfigFile, BlockedTemporaryNameKeepsTheOldFile) {
+    WriteOld();
+    fs::create_directory(folder / "config.hbt.tmp");
+    EXPECT_EQ(WriteConfigFile(path.c_str(), Typical()), 0);
+    EXPECT_EQ(ReadAll(path), "VID_SIZE 800,600\r\n");
+}
+
+TEST_F(ConfigFile, UnreplaceableTargetLeavesNoTemporaryFile) {
+    fs::create_directory(path);  // a folder where the file should be
+    fs::create_directory(path / "inside");
+    EXPECT_EQ(WriteConfigFile(path.c_str(), Typical()), 0);
+    EXPECT_TRUE(fs::is_directory(path));
+    EXPECT_FALSE(fs::exists(folder / "config.hbt.tmp"));
+}
+
+TEST_F(ConfigFile, ReadOnlyFolderKeepsTheOldFile) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "permissions do not bind root";
+    }
+    WriteOld();
+    chmod(folder.c_str(), 0555);
+    EXPECT_EQ(WriteConfigFile(path.c_str(), Typical()), 0);
+    EXPECT_EQ(ReadAll(path), "VID_SIZE 800,600\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,501 @@
+// The renderer on a real window under Xvfb: creation (size, centring, context, the refused
+// full-screen fallback), frames, the event handler's input (keys, button modes, mouse 2D and
+// 3D, wheel, size) and PumpMessage (events of no window discarded, the quit event and
+// SIGTERM ending the loop).
+#include "platform/Renderer.h"
+
+#include "core/MainLoop.h"
+#include "core/Timer.h"
+#include "platform/System.h"
+
+#include <SDL.h>
+#include <SDL_opengl.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+namespace {
+
+void DrainEvents() {
+    while (PumpMessage()) {
+    }
+}
+
+class RendererFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        messageBoxesShown = false;
+        mainLoop = MainLoopState();
+        renderer.input = InputState();
+        renderer.video.windowActive = 1;
+        ASSERT_EQ(renderer.Create("Halvek2", 640, 480, 0), 1);
+        DrainEvents();
+        mainLoop.quitRequested = 0;
+        renderer.input = InputState();
+        renderer.input.nonUkLayout = 1;
+    }
+    void TearDown() override {
+        renderer.renderCallback = nullptr;
+        renderer.Destroy();
+        DrainEvents();
+    }
+
+    SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
+        SDL_Event e = {};
+        e.type = type;
+        e.key.windowID = renderer.windowId;
+        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = scancode;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+        e.key.keysym.mod = mod;
+        return e;
+    }
+    SDL_Event MotionEvent(int32_t x, int32_t y, Uint32 state) {
+        SDL_Event e = {};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = renderer.windowId;
+        e.motion.x = x;
+        e.motion.y = y;
+        e.motion.state = state;
+        return e;
+    }
+    SDL_Event ButtonEvent(Uint32 type, Uint8 button, int32_t x, int32_t y, Uint8 clicks = 1) {
+        SDL_Event e = {};
+        e.type = type;
+        e.button.windowID = renderer.windowId;
+        e.button.button = button;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = clicks;
+        e.button.x = x;
+        e.button.y = y;
+        return e;
+    }
+};
+
+// ---- creation ----------------------------------------------------------------------------
+
+TEST_F(RendererFixture, CreatesTheCentredWindowWithItsContext) {
+    ASSERT_NE(renderer.window, nullptr);
+    ASSERT_NE(renderer.context, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(renderer.window), "Halvek2");
+    EXPECT_STREQ(renderer.title, "Halvek2");
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(renderer.window, &w, &h);
+    EXPECT_EQ(w, 640);
+    EXPECT_EQ(h, 480);
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    int x = -1;
+    int y = -1;
+    SDL_GetWindowPosition(renderer.window, &x, &y);
+    EXPECT_EQ(x, desktop.w / 2 - 320);
+    EXPECT_EQ(y, desktop.h / 2 - 240);
+
+    int value = 0;
+    SDL_GL_GetAttribute(SDL_GL_DOUBLEBUFFER, &value);
+    EXPECT_EQ(value, 1);
+    SDL_GL_GetAttribute(SDL_GL_DEPTH_SIZE, &value);
+    EXPECT_GE(value, 16);
+    SDL_GL_GetAttribute(SDL_GL_STENCIL_SIZE, &value);
+    EXPECT_GE(value, 1);
+    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &value);
+    EXPECT_EQ(value, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    EXPECT_NE(glGetString(GL_VERSION), nullptr);
+
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 640);
+    EXPECT_EQ(viewport[3], 480);
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+    GLint depthFunc = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    EXPECT_EQ(depthFunc, GL_LEQUAL);
+    // Mesa offers multitexturing.
+    EXPECT_NE(renderer.activeTexture, nullptr);
+    EXPECT_NE(renderer.multiTexCoord2f, nullptr);
+}
+
+TEST_F(RendererFixture, RefusedFullScreenModeFallsBackToAWindow) {
+    // No display has a 123 x 77 mode.
+    ASSERT_EQ(renderer.Create(nullptr, 123, 77, 1), 1);
+    EXPECT_EQ(renderer.video.fullScreen, 0);
+    EXPECT_STREQ(renderer.title, "Halvek2");
+    EXPECT_EQ(SDL_GetWindowFlags(renderer.window) & SDL_WINDOW_FULLSCREEN, 0u);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(renderer.window, &w, &h);
+    EXPECT_EQ(w, 123);
+    EXPECT_EQ(h, 77);
+}
+
+TEST_F(RendererFixture, ZeroSizeKeepsTheCurrentOneAndRecreates) {
+    SDL_Window* first = renderer.window;
+    (void)first;
+    ASSERT_EQ(renderer.Create(nullptr, 0, 0, 0), 1);
+    EXPECT_EQ(renderer.video.width, 640);
+    EXPECT_EQ(renderer.video.height, 480);
+    EXPECT_NE(renderer.window, nullptr);
+    EXPECT_EQ(renderer.windowId, SDL_GetWindowID(renderer.window));
+}
+
+TEST_F(RendererFixture, DestroyTwiceIsSafe) {
+    renderer.Destroy();
+    renderer.Destroy();
+    EXPECT_EQ(renderer.window, nullptr);
+    EXPECT_EQ(renderer.context, nullptr);
+    EXPECT_EQ(renderer.windowId, 0u);
+}
+
+// ---- frames -------------------------------------------------------------------------------
+
+int presentCalls = 0;
+void CountPresent() {
+    ++presentCalls;
+}
+
+TEST_F(RendererFixture, ClearCountsFramesAndPaintsTheClearColour) {
+    renderer.video.clearColour[0] = 1.0f;
+    renderer.video.clearColour[1] = 0.0f;
+    renderer.video.clearColour[2] = 0.5f;
+    renderer.polygonCount = 77;
+    const uint32_t frames = renderer.frameCount;
+    renderer.Clear();
+    EXPECT_EQ(renderer.frameCount, frames + 1);
+    EXPECT_EQ(renderer.polygonCount, 0u);
+    unsigned char pixel[4] = {};
+    glReadPixels(320, 240, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    EXPECT_EQ(pixel[0], 255);
+    EXPECT_EQ(pixel[1], 0);
+    EXPECT_NEAR(pixel[2], 128, 1);
+}
+
+TEST_F(RendererFixture, PresentCallsTheCallbackOnlyWhenSet) {
+    presentCalls = 0;
+    renderer.renderCallback = nullptr;
+    renderer.Present();
+    EXPECT_EQ(presentCalls, 0);
+    renderer.renderCallback = CountPresent;
+    renderer.Present();
+    EXPECT_EQ(presentCalls, 1);
+}
+
+TEST_F(RendererFixture, ResizeKeepsHeightAboveZero) {
+    renderer.Resize(300, 0);
+    EXPECT_EQ(renderer.video.width, 300);
+    EXPECT_EQ(renderer.video.height, 1);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 300);
+    EXPECT_EQ(viewport[3], 1);
+}
+
+// ---- the event handler --------------------------------------------------------------------
+
+struct MoveCase {
+    const char* label;
+    Uint32 buttons;
+    Uint16 mod;
+    uint8_t mode;
+};
+
+void PrintTo(const MoveCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class MoveButtonModes : public RendererFixture, public ::testing::WithParamInterface<MoveCase> {};
+
+TEST_P(MoveButtonModes, OneButtonAloneGivesItsMode) {
+    const MoveCase& mc = GetParam();
+    renderer.input.buttonMode = 9;
+    SDL_SetModState(static_cast<SDL_Keymod>(mc.mod));
+    WindowProc(MotionEvent(10, 10, mc.buttons));
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_EQ(renderer.input.buttonMode, mc.mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MoveButtonModes,
+    ::testing::Values(MoveCase{"None", 0, KMOD_NONE, 0},
+                      MoveCase{"Left", SDL_BUTTON_LMASK, KMOD_NONE, 1},
+                      MoveCase{"Right", SDL_BUTTON_RMASK, KMOD_NONE, 2},
+                      MoveCase{"Middle", SDL_BUTTON_MMASK, KMOD_NONE, 4},
+                      MoveCase{"LeftShift", SDL_BUTTON_LMASK, KMOD_LSHIFT, 0},
+                      MoveCase{"LeftControl", SDL_BUTTON_LMASK, KMOD_RCTRL, 0},
+                      MoveCase{"RightShift", SDL_BUTTON_RMASK, KMOD_RSHIFT, 0},
+                      MoveCase{"LeftAndRight", SDL_BUTTON_LMASK | SDL_BUTTON_RMASK, KMOD_NONE, 0},
+                      MoveCase{"LeftAndMiddle", SDL_BUTTON_LMASK | SDL_BUTTON_MMASK, KMOD_NONE, 0},
+                      MoveCase{"SideButton", SDL_BUTTON_X1MASK, KMOD_NONE, 0},
+                      MoveCase{"LeftAndSide", SDL_BUTTON_LMASK | SDL_BUTTON_X1MASK, KMOD_NONE, 0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+struct ButtonCase {
+    const char* label;
+    Uint8 button;
+    Uint8 clicks;
+    uint8_t modeAfterDown;
+    uint8_t downAfterDown;  // buttonsDown bits
+};
+
+void PrintTo(const ButtonCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ButtonModes : public RendererFixture, public ::testing::WithParamInterface<ButtonCase> {};
+
+TEST_P(ButtonModes, PressSetsAndReleaseClears) {
+    const ButtonCase& bc = GetParam();
+    WindowProc(ButtonEvent(SDL_MOUSEBUTTONDOWN, bc.button, 320, 120, bc.clicks));
+    EXPECT_EQ(renderer.input.buttonMode, bc.modeAfterDown);
+    EXPECT_EQ(renderer.input.buttonsDown, bc.downAfterDown);
+    if (bc.modeAfterDown != 0) {
+        EXPECT_FLOAT_EQ(renderer.input.mouse2D[0], 400.0f);
+        EXPECT_FLOAT_EQ(renderer.input.mouse2D[1], 150.0f);
+    }
+    WindowProc(ButtonEvent(SDL_MOUSEBUTTONUP, bc.button, 320, 120));
+    EXPECT_EQ(renderer.input.buttonMode, 0);
+    EXPECT_EQ(renderer.input.buttonsDown, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ButtonModes,
+    ::testing::Values(ButtonCase{"Left", SDL_BUTTON_LEFT, 1, 1, 1},
+                      ButtonCase{"Right", SDL_BUTTON_RIGHT, 1, 2, 2},
+                      ButtonCase{"Middle", SDL_BUTTON_MIDDLE, 1, 4, 4},
+                      // A double click is an ordinary press.
+                      ButtonCase{"LeftDouble", SDL_BUTTON_LEFT, 2, 1, 1},
+                      ButtonCase{"Side", SDL_BUTTON_X1, 1, 0, 0}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(RendererFixture, SecondButtonKeepsTheFirstDown) {
+    WindowProc(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 0, 0));
+    WindowProc(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 0, 0));
+    EXPECT_EQ(renderer.input.buttonMode, 2);
+    WindowProc(ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 0, 0));
+    EXPECT_EQ(renderer.input.buttonMode, 0);
+    EXPECT_EQ(renderer.input.buttonsDown, 1);
+}
+
+struct ScaleCase {
+    int32_t width, height;
+    int32_t x, y;
+    float vx, vy;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.width << "x" << c.height << " at " << c.x << "," << c.y;
+}
+
+class Mouse2D : public RendererFixture, public ::testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(Mouse2D, ScalesToTheVirtualScreen) {
+    const ScaleCase& sc = GetParam();
+    renderer.Resize(sc.width, sc.height);
+    WindowProc(MotionEvent(sc.x, sc.y, 0));
+    EXPECT_FLOAT_EQ(renderer.input.mouse2D[0], sc.vx);
+    EXPECT_FLOAT_EQ(renderer.input.mouse2D[1], sc.vy);
+    EXPECT_FLOAT_EQ(renderer.input.mouse2D[2], 0.0f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Mouse2D,
+                         ::testing::Values(ScaleCase{640, 480, 0, 0, 0, 0},
+                                           ScaleCase{640, 480, 320, 240, 400, 300},
+                                           ScaleCase{640, 480, 640, 480, 800, 600},
+                                           ScaleCase{1600, 1200, 400, 900, 200, 450},
+                                           ScaleCase{800, 600, 17, 33, 17, 33}));
+
+TEST_F(RendererFixture, Mouse3DUnprojectsTheDepthUnderTheCursor) {
+    // Identity matrices: the far plane (depth 1) unprojects to z = 1 and the window to -1..1.
+    for (int i = 0; i < 16; ++i) {
+        renderer.view.savedModelview[i] = (i % 5 == 0) ? 1.0 : 0.0;
+        renderer.view.savedProjection[i] = (i % 5 == 0) ? 1.0 : 0.0;
+    }
+    const int32_t viewport[4] = {0, 0, 640, 480};
+    std::memcpy(renderer.view.savedViewport, viewport, sizeof(viewport));
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    WindowProc(MotionEvent(320, 240, 0));
+    EXPECT_NEAR(renderer.input.mouse3D[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(renderer.input.mouse3D[1], 0.0f, 1e-4f);
+    EXPECT_NEAR(renderer.input.mouse3D[2], 1.0f, 1e-4f);
+    WindowProc(MotionEvent(0, 0, 0));
+    EXPECT_NEAR(renderer.input.mouse3D[0], -1.0f, 1e-4f);
+    EXPECT_NEAR(renderer.input.mouse3D[1], 1.0f, 1e-4f);
+    // Depth 0.5 is the middle of the clip range: z = 0.
+    glClearDepth(0.5);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    WindowProc(MotionEvent(480, 120, 0));
+    EXPECT_NEAR(renderer.input.mouse3D[0], 0.5f, 1e-4f);
+    EXPECT_NEAR(renderer.input.mouse3D[1], 0.5f, 1e-4f);
+    EXPECT_NEAR(renderer.input.mouse3D[2], 0.0f, 1e-3f);
+}
+
+TEST_F(RendererFixture, WheelChangesTheFieldOfViewByFive) {
+    renderer.view.fieldOfView = 20.0f;
+    SDL_Event e = {};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.windowID = renderer.windowId;
+    const struct {
+        Sint32 y;
+        Uint32 direction;
+        float fov;
+    } steps[] = {{1, SDL_MOUSEWHEEL_NORMAL, 15.0f},   {3, SDL_MOUSEWHEEL_NORMAL, 10.0f},
+                 {-1, SDL_MOUSEWHEEL_NORMAL, 15.0f},  {0, SDL_MOUSEWHEEL_NORMAL, 15.0f},
+                 {1, SDL_MOUSEWHEEL_FLIPPED, 20.0f},  {-2, SDL_MOUSEWHEEL_FLIPPED, 15.0f},
+                 {1, SDL_MOUSEWHEEL_NORMAL, 10.0f},   {1, SDL_MOUSEWHEEL_NORMAL, 5.0f},
+                 {1, SDL_MOUSEWHEEL_NORMAL, 0.0f},    {1, SDL_MOUSEWHEEL_NORMAL, -5.0f}};
+    for (const auto& s : steps) {
+        e.wheel.y = s.y;
+        e.wheel.direction = s.direction;
+        WindowProc(e);
+        EXPECT_FLOAT_EQ(renderer.view.fieldOfView, s.fov);
+    }
+}
+
+TEST_F(RendererFixture, KeysSetAndClearTheirFlags) {
+    WindowProc(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A));
+    EXPECT_EQ(renderer.input.keys[0x41], 1);
+    renderer.input.keys[0x41] = 0;  // a consumer acted on it
+    WindowProc(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A));  // auto-repeat
+    EXPECT_EQ(renderer.input.keys[0x41], 1);
+    WindowProc(KeyEvent(SDL_KEYUP, SDL_SCANCODE_A));
+    EXPECT_EQ(renderer.input.keys[0x41], 0);
+    WindowProc(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT));
+    WindowProc(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_GRAVE, KMOD_LSHIFT));
+    EXPECT_EQ(renderer.input.keys[0x10], 1);
+    EXPECT_EQ(renderer.input.keys[0xC0], 1);
+}
+
+TEST_F(RendererFixture, AltCombinationsAreSystemKeys) {
+    WindowProc(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT));
+    WindowProc(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT));
+    EXPECT_EQ(renderer.input.keys[0x0D], 0);
+    EXPECT_EQ(renderer.input.keys[0x12], 1);
+    // Control with Alt is not a system combination.
+    WindowProc(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_E, KMOD_LALT | KMOD_LCTRL));
+    EXPECT_EQ(renderer.input.keys[0x45], 1);
+    // Releases always clear.
+    renderer.input.keys[0x0D] = 1;
+    WindowProc(KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT));
+    EXPECT_EQ(renderer.input.keys[0x0D], 0);
+}
+
+TEST_F(RendererFixture, FullScreenIgnoresSizeChanges) {
+    SDL_Event e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = renderer.windowId;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = 500;
+    e.window.data2 = 400;
+    renderer.video.fullScreen = 1;
+    WindowProc(e);
+    EXPECT_EQ(renderer.video.width, 640);
+    EXPECT_EQ(renderer.video.height, 480);
+    renderer.video.fullScreen = 0;
+    WindowProc(e);
+    EXPECT_EQ(renderer.video.width, 500);
+    EXPECT_EQ(renderer.video.height, 400);
+}
+
+// ---- PumpMessage and the loop -------------------------------------------------------------
+
+TEST_F(RendererFixture, EmptyQueueTakesNothing) {
+    EXPECT_EQ(PumpMessage(), 0);
+}
+
+TEST_F(RendererFixture, EventsOfNoWindowAreDiscarded) {
+    const struct {
+        const char* label;
+        Uint32 windowId;
+        uint8_t flag;
+    } cases[] = {{"no window", 0, 0}, {"other window", renderer.windowId + 100, 0},
+                 {"this window", renderer.windowId, 1}};
+    for (const auto& c : cases) {
+        renderer.input.keys[0x42] = 0;
+        SDL_Event e = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_B);
+        e.key.windowID = c.windowId;
+        ASSERT_EQ(SDL_PushEvent(&e), 1);
+        EXPECT_EQ(PumpMessage(), 1) << c.label;
+        EXPECT_EQ(renderer.input.keys[0x42], c.flag) << c.label;
+    }
+    // A joystick event belongs to no window.
+    SDL_Event e = {};
+    e.type = SDL_JOYBUTTONDOWN;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    EXPECT_EQ(PumpMessage(), 1);
+    EXPECT_EQ(mainLoop.quitRequested, 0u);
+}
+
+TEST_F(RendererFixture, PumpTakesOneEventPerCall) {
+    for (SDL_Scancode sc : {SDL_SCANCODE_C, SDL_SCANCODE_D}) {
+        SDL_Event e = KeyEvent(SDL_KEYDOWN, sc);
+        SDL_PushEvent(&e);
+    }
+    EXPECT_EQ(PumpMessage(), 1);
+    EXPECT_EQ(renderer.input.keys[0x43], 1);
+    EXPECT_EQ(renderer.input.keys[0x44], 0);
+    EXPECT_EQ(PumpMessage(), 1);
+    EXPECT_EQ(renderer.input.keys[0x44], 1);
+}
+
+class LoopFixture : public RendererFixture {
+protected:
+    void SetUp() override {
+        RendererFixture::SetUp();
+        timer.Init(TIMER_PERFORMANCE_COUNTER);
+        timer.SetInterval(kGameTickSlot, kGameTickMs);
+    }
+};
+
+TEST_F(LoopFixture, QuitEventEndsTheLoop) {
+    SDL_Event e = {};
+    e.type = SDL_QUIT;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    RunLoop();
+    EXPECT_EQ(mainLoop.quitRequested, 1u);
+}
+
+TEST_F(LoopFixture, CloseButtonEndsTheLoopAndKeepsTheWindow) {
+    SDL_Event e = {};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = renderer.windowId;
+    ASSERT_EQ(SDL_PushEvent(&e), 1);
+    RunLoop();
+    EXPECT_EQ(mainLoop.quitRequested, 1u);
+    EXPECT_NE(renderer.window, nullptr);
+}
+
+TEST_F(LoopFixture, TerminationSignalEndsTheLoop) {
+    InstallQuitSignals();
+    std::raise(SIGTERM);
+    RunLoop();
+    EXPECT_EQ(mainLoop.quitRequested, 1u);
+}
+
+TEST_F(LoopFixture, PendingEventsComeBeforeTicks) {
+    SDL_Event e = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    SDL_PushEvent(&e);
+    SDL_Delay(25);  // a tick is due as well
+    bool ticked = false;
+    for (int pass = 0; pass < 50 && !ticked; ++pass) {
+        const uint32_t ticks = mainLoop.statsTickCount;
+        mainLoop.ticksThisPass = 999;  // left alone by a pass that takes an event
+        RunPass();
+        const bool tookEvent = mainLoop.ticksThisPass == 999;
+        if (tookEvent) {
+            EXPECT_EQ(mainLoop.statsTickCount, ticks) << "an event pass ran a tick";
+        } else if (mainLoop.ticksThisPass > 0) {
+            ticked = true;
+            // The key event was handled in an earlier pass, before any tick ran.
+            EXPECT_EQ(renderer.input.keys[0x20], 1);
+        }
+    }
+    EXPECT_TRUE(ticked);
+}
+
+}  // namespace
