@@ -10,6 +10,10 @@
 #include <cstdint>
 
 union SDL_Event;
+struct ModelVertex;
+struct LightmapCorner;
+struct Lightmapper;
+struct Location;
 struct SDL_Window;
 typedef void* SDL_GLContext;
 
@@ -96,6 +100,8 @@ struct Renderer {
     void Resize(int32_t width, int32_t height);
     void Clear();
     void Present();
+    // Shows the back buffer without running renderCallback (loading screens between steps).
+    void SwapBuffers();
 
     // Joystick 0: true with a reading when a joystick is open.
     bool ReadJoystick(JoystickReading* out);
@@ -108,6 +114,24 @@ struct Renderer {
     void Begin2D();
     void ExtractFrustum();
     int SphereInFrustum(float x, float y, float z, float radius);
+
+    // Drawing (render/Draw.cpp, render/Passes.cpp). Angles in degrees, applied yaw (y), then
+    // pitch (x), then roll (z), then the scale.
+    void DrawMesh(const ModelVertex* vertices, uint32_t triangleCount, float x, float y, float z,
+                  float rotX, float rotY, float rotZ, float scaleX, float scaleY, float scaleZ);
+    // Base texture (bound by the caller on unit 0) times the lightmap sheet of each triangle.
+    void DrawLightmappedMesh(const ModelVertex* vertices, uint32_t triangleCount,
+                             const LightmapCorner* lightmapCoords, const uint32_t* lightmapTextures,
+                             float x, float y, float z, float rotX, float rotY, float rotZ,
+                             float scaleX, float scaleY, float scaleZ);
+    // GL lights from a location's light list, near the focus when one is given.
+    void SetupLocationLights(const Lightmapper* lightmapper, const float* focus);
+    // The fixed rig of six directional lights.
+    void SetupStudioLights(float intensity);
+    // The two passes of every 3D screen, right after SetupView3D: the actors, then the
+    // location's objects.
+    void DrawActorPass(const Location* location);
+    void DrawLocationPass(const Location* location);
 };
 
 extern Renderer renderer;

@@ -1,0 +1,26 @@
+// The actor table: lowest-free-slot allocation and release.
+#include "game/Actor.h"
+
+ActorTable actorTable;
+
+int ActorTable::Add() {
+    for (int i = 0; i < kMaxActors; ++i) {
+        if (!slots[i]) {
+            slots[i] = std::make_unique<Actor>();
+            return i;
+        }
+    }
+    return -1;
+}
+
+void ActorTable::Remove(int slot) {
+    if (slot >= 0 && slot < kMaxActors) {
+        slots[slot].reset();
+    }
+}
+
+void ActorTable::Clear() {
+    for (std::unique_ptr<Actor>& slot : slots) {
+        slot.reset();
+    }
+}

@@ -1,0 +1,46 @@
+// Actors: the game's runtime objects (player, keys, exit, platforms, spikes, enemies, props),
+// one heap record each, owned by the 256-slot ActorTable. Slot i below 128 shares its number
+// with collision slot i. The actor pass draws every occupied slot in index order with the
+// actor's skin, position, rotation and current model vertex array.
+#pragma once
+
+#include "world/Model.h"
+#include "world/VectorMath.h"
+
+#include <cstdint>
+#include <memory>
+
+constexpr int kMaxActors = 256;
+constexpr int kActorNameBytes = 20;
+constexpr int kActorKindBytes = 20;
+constexpr int kActorTextureBytes = 50;
+
+struct Actor {
+    char name[kActorNameBytes] = {};            // the location entity's name
+    char kind[kActorKindBytes] = {};            // "player", "key", ...; empty without a model
+    char textureName[kActorTextureBytes] = {};  // skin texture file name
+    Vec3 position;                              // world position (y up)
+    Vec3 rotation;                              // degrees about x, y (yaw), z
+    Vec3 velocity;                              // per tick; y is a downward speed
+    std::unique_ptr<Model> model;               // the actor's own model, deleted with it
+    int32_t previousFrame = 0;                  // key frame blended from
+    int32_t currentFrame = 0;                   // key frame blended to
+    float animTime = 0.0f;                      // animation time in key frames
+    uint8_t animState = 0;                      // 0 idle, 1 running, 2 jumping
+    uint8_t hasRoute = 0;                       // an enemy with a route
+    int32_t step = 0;                           // enemy route point number; foot descent ticks
+    int32_t target = 0;                         // enemy route entity; exit door opening ticks
+};
+
+struct ActorTable {
+    std::unique_ptr<Actor> slots[kMaxActors];   // null or an owned actor
+
+    // A new zeroed actor in the lowest free slot: its slot number, or -1 when all are taken.
+    int Add();
+    // Deletes the actor in the slot (and its model); an empty or invalid slot is left alone.
+    void Remove(int slot);
+    // Deletes every actor.
+    void Clear();
+};
+
+extern ActorTable actorTable;

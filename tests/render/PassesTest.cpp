@@ -1,0 +1,232 @@
+// The drawing passes under a real context: what the location pass and the actor pass submit
+// (polygonCount), and how the location's lights become GL lights around a focus.
+#include "platform/Renderer.h"
+
+#include "core/MainLoop.h"
+#include "game/Actor.h"
+#include "resources/TextureCache.h"
+#include "world/Lightmapper.h"
+#include "world/Location.h"
+
+#include "GlTestWindow.h"
+#include "SceneTestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+void LookDownMinusZ() {
+    renderer.view.position[0] = renderer.view.position[1] = renderer.view.position[2] = 0.0f;
+    renderer.view.yaw = 180.0f;
+    renderer.view.pitch = 0.0f;
+    renderer.view.roll = 0.0f;
+    renderer.view.fieldOfView = 60.0f;
+    renderer.view.updateFrustum = 1;
+}
+
+TEST(LocationPass, CulledAndHiddenObjectsAddNothing) {
+    REQUIRE_WINDOW(800, 600);
+    textureCache.packages = nullptr;
+    auto location = std::make_unique<Location>();
+    // Triangle counts are powers of two so the sum tells which objects were submitted.
+    AddObject(location.get(), RepeatedQuad(1, -10, -10, 10, 10, -100), 0);          // 2: seen
+    AddObject(location.get(), RepeatedQuad(2, -10, -10, 10, 10, 100), 0);           // 4: behind
+    AddObject(location.get(), RepeatedQuad(4, -10, -10, 10, 10, -100), MF_HIDDEN);  // 8: hidden
+    AddObject(location.get(), RepeatedQuad(8, -10, -10, 10, 10, -200), 0);          // 16: lightmapped
+    AddObject(location.get(), RepeatedQuad(16, 75, -10, 95, 10, -100), 0);          // 32: poking in
+    AddObject(location.get(), RepeatedQuad(32, 500, -10, 520, 10, -100), 0);        // 64: far right
+    AddObject(location.get(), RepeatedQuad(64, -10, -10, 10, 10, -3000), 0);        // 128: past far
+    AddObject(location.get(), RepeatedQuad(128, -10, -10, 10, 10, -150),
+              MF_HIDDEN | MF_TWO_SIDED);                                            // 256: hidden
+    std::vector<LightmapCorner>& corners = location->lightmaps.corners[3];
+    corners.assign(3 * 16, LightmapCorner{0, 0.5f, 0.5f});
+
+    LookDownMinusZ();
+    ClearToBlack();
+    renderer.SetupView3D();
+    renderer.DrawLocationPass(location.get());
+    EXPECT_EQ(renderer.polygonCount, 2u + 16u + 32u);
+    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_CULL_FACE));
+}
+
+TEST(LocationPass, FrozenFrustumKeepsCullingTheOldView) {
+    REQUIRE_WINDOW(800, 600);
+    textureCache.packages = nullptr;
+    auto location = std::make_unique<Location>();
+    AddObject(location.get(), RepeatedQuad(1, -10, -10, 10, 10, -100), 0);  // ahead
+    AddObject(location.get(), RepeatedQuad(2, -10, -10, 10, 10, 100), 0);   // behind
+    LookDownMinusZ();
+    renderer.SetupView3D();
+    renderer.view.updateFrustum = 0;
+    renderer.view.yaw = 0.0f;  // turned round, but the planes stay
+    ClearToBlack();
+    renderer.SetupView3D();
+    renderer.DrawLocationPass(location.get());
+    EXPECT_EQ(renderer.polygonCount, 2u);
+    renderer.view.updateFrustum = 1;
+    ClearToBlack();
+    renderer.SetupView3D();
+    renderer.DrawLocationPass(location.get());
+    EXPECT_EQ(renderer.polygonCount, 4u);
+}
+
+TEST(ActorPass, DrawsEveryOccupiedSlotUnculled) {
+    REQUIRE_WINDOW(800, 600);
+    textureCache.packages = nullptr;
+    actorTable.Clear();
+    const int near = actorTable.Add();
+    const int behind = actorTable.Add();
+    const int empty = actorTable.Add();
+    ASSERT_EQ(near, 0);
+    actorTable.slots[near]->model = std::make_unique<Model>();
+    SetModel(actorTable.slots[near]->model.get(), RepeatedQuad(1, -1, -1, 1, 1, 0), 0);
+    actorTable.slots[near]->position = {0, 0, -50};
+    actorTable.slots[behind]->model = std::make_unique<Model>();
+    SetModel(actorTable.slots[behind]->model.get(), RepeatedQuad(2, -1, -1, 1, 1, 0), 0);
+    actorTable.slots[behind]->position = {0, 0, 50};
+    (void)empty;  // an actor without a model draws nothing
+    auto location = std::make_unique<Location>();
+
+    LookDownMinusZ();
+    ClearToBlack();
+    renderer.SetupView3D();
+    renderer.DrawActorPass(location.get());
+    EXPECT_EQ(renderer.polygonCount, 6u);
+    EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
+    // No lights in the location: lighting is off for the actors.
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+    actorTable.Clear();
+}
+
+// ---- lights -------------------------------------------------------------------------------
+
+struct LightSpec {
+    float x, y, z, radius;
+};
+
+struct LightsCase {
+    const char* label;
+    std::vector<LightSpec> lights;
+    bool hasFocus;
+    float focus[3];
+    // Expected GL lights in slot order: index into `lights` and the fall-off factor.
+    std::vector<std::pair<int, float>> used;
+};
+
+class LocationLights : public ::testing::TestWithParam<LightsCase> {};
+
+TEST_P(LocationLights, ChoosesAndScalesLights) {
+    REQUIRE_WINDOW(800, 600);
+    const LightsCase& c = GetParam();
+    auto location = std::make_unique<Location>();
+    Lightmapper& lm = location->lightmaps;
+    for (size_t i = 0; i < c.lights.size(); ++i) {
+        const Vec3 p = {c.lights[i].x, c.lights[i].y, c.lights[i].z};
+        lm.AddLight(&p, 0.5f, 0.25f, 1.0f, c.lights[i].radius, false);
+    }
+    ASSERT_EQ(lm.lightCount, c.lights.size());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    renderer.lightScale = 0.8f;
+    // A light left on from before must be switched off.
+    glEnable(GL_LIGHT7);
+    renderer.SetupLocationLights(&lm, c.hasFocus ? c.focus : nullptr);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    for (int n = 0; n < 8; ++n) {
+        const GLenum light = GL_LIGHT0 + n;
+        if (n >= static_cast<int>(c.used.size())) {
+            EXPECT_FALSE(glIsEnabled(light)) << "GL light " << n;
+            continue;
+        }
+        EXPECT_TRUE(glIsEnabled(light)) << "GL light " << n;
+        const LightSpec& spec = c.lights[c.used[n].first];
+        const float k = 0.8f * c.used[n].second;
+        GLfloat diffuse[4], ambient[4], position[4];
+        glGetLightfv(light, GL_DIFFUSE, diffuse);
+        glGetLightfv(light, GL_AMBIENT, ambient);
+        glGetLightfv(light, GL_POSITION, position);
+        EXPECT_NEAR(diffuse[0], 0.5f * k, 1e-5) << "GL light " << n;
+        EXPECT_NEAR(diffuse[1], 0.25f * k, 1e-5) << "GL light " << n;
+        EXPECT_NEAR(diffuse[2], 1.0f * k, 1e-5) << "GL light " << n;
+        EXPECT_FLOAT_EQ(diffuse[3], 1.0f);
+        EXPECT_FLOAT_EQ(ambient[0], 0.0f);
+        EXPECT_FLOAT_EQ(ambient[3], 1.0f);
+        EXPECT_FLOAT_EQ(position[0], spec.x) << "GL light " << n;
+        EXPECT_FLOAT_EQ(position[1], spec.y);
+        EXPECT_FLOAT_EQ(position[2], spec.z);
+        EXPECT_FLOAT_EQ(position[3], 1.0f);
+    }
+}
+
+std::vector<LightSpec> TenLightsAround() {
+    std::vector<LightSpec> lights;
+    for (int i = 0; i < 10; ++i) {
+        lights.push_back({static_cast<float>(i), 0, 0, 100});
+    }
+    return lights;
+}
+
+std::vector<std::pair<int, float>> FirstEight() {
+    std::vector<std::pair<int, float>> used;
+    for (int i = 0; i < 8; ++i) {
+        used.push_back({i, 1.0f - static_cast<float>(i) / 100.0f});
+    }
+    return used;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, LocationLights,
+    ::testing::Values(
+        LightsCase{"no_focus_full_colour", {{1, 2, 3, 10}, {4, 5, 6, 1}}, false, {0, 0, 0},
+                   {{0, 1.0f}, {1, 1.0f}}},
+        LightsCase{"half_way_falloff", {{0, 0, 0, 10}}, true, {5, 0, 0}, {{0, 0.5f}}},
+        LightsCase{"exactly_on_radius_zero_diffuse", {{0, 0, 0, 10}, {20, 0, 0, 100}}, true,
+                   {10, 0, 0}, {{0, 0.0f}, {1, 0.9f}}},
+        LightsCase{"just_outside_next_takes_slot", {{0, 0, 0, 10}, {20, 0, 0, 100}}, true,
+                   {10.01f, 0, 0}, {{1, 1.0f - 9.99f / 100.0f}}},
+        LightsCase{"ten_in_range_first_eight", TenLightsAround(), true, {0, 0, 0}, FirstEight()},
+        LightsCase{"zero_radius_on_focus", {{3, 3, 3, 0}}, true, {3, 3, 3}, {{0, 0.0f}}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST(LocationLights, EmptyListSwitchesLightingOff) {
+    REQUIRE_WINDOW(800, 600);
+    auto location = std::make_unique<Location>();
+    glEnable(GL_LIGHTING);
+    renderer.SetupLocationLights(&location->lightmaps, nullptr);
+    EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+}
+
+TEST(StudioLights, SixDirectionalLights) {
+    REQUIRE_WINDOW(800, 600);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_LIGHT6);
+    renderer.SetupStudioLights(0.5f);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    const GLfloat direction[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1},
+                                     {0, 0, -1}, {0, -1, 0}, {0, 1, 0}};
+    const GLfloat colour[6][3] = {{0.8f, 0.7f, 0.6f}, {0.8f, 0.7f, 0.6f}, {1, 1, 1},
+                                  {0.8f, 0.7f, 0.6f}, {0.8f, 0.8f, 0.8f}, {0.8f, 0.8f, 0.8f}};
+    for (int n = 0; n < 6; ++n) {
+        EXPECT_TRUE(glIsEnabled(GL_LIGHT0 + n));
+        GLfloat d[4], p[4];
+        glGetLightfv(GL_LIGHT0 + n, GL_DIFFUSE, d);
+        glGetLightfv(GL_LIGHT0 + n, GL_POSITION, p);
+        for (int e = 0; e < 3; ++e) {
+            EXPECT_FLOAT_EQ(d[e], colour[n][e] * 0.5f) << "light " << n;
+            EXPECT_FLOAT_EQ(p[e], direction[n][e]) << "light " << n;
+        }
+        EXPECT_FLOAT_EQ(p[3], 0.0f);
+    }
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT6));
+    EXPECT_FALSE(glIsEnabled(GL_LIGHT7));
+    glDisable(GL_LIGHTING);
+}
+
+}  // namespace
