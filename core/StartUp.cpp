@@ -6,10 +6,13 @@
 #include "audio/SoundSystem.h"
 #include "core/ConfigWriter.h"
 #include "core/Console.h"
+#include "core/Panels.h"
 #include "core/Timer.h"
 #include "net/NetStartup.h"
 #include "platform/Renderer.h"
+#include "platform/ScreenCapture.h"
 #include "platform/System.h"
+#include "render/Draw2D.h"
 #include "resources/PackageSystem.h"
 #include "resources/TextureCache.h"
 
@@ -126,9 +129,12 @@ int StartUp() {
     CheckMultitexture();
     // 9. Light scale, clear colour, view and the statistics tick count.
     SetViewDefaults();
-    // 10. The loading caption, statistics and header text panels are built here.
+    // 10. The loading caption, statistics and header text panels.
+    BuildStartUpPanels();
     // 11. The texture cache gets the package system; the loading screen is drawn and shown.
     textureCache.packages = &packageSystem;
+    DrawLoadingScreen("gui_loading.tga", "LOADING", 0.0f);
+    renderer.SwapBuffers();
     // 12. renderCallback is set to the title screen's render function here.
     // 13. The timer: slot 1 the game tick, slot 2 the statistics refresh, slot 3 spare.
     StartTimer();
@@ -136,8 +142,9 @@ int StartUp() {
     musicStream.transitionMode = 0;
     musicStream.packageSystem = &packageSystem;
     // 15. The script "autoexec.hbt" runs here.
-    // 16. The screen-capture texture, the game's assets, the title scene and the game's
+    // 16. The screen-capture texture; the game's assets, the title scene and the game's
     //     initialisation come here.
+    screenCapture.Create();
     // 17. The time spent loading does not turn into a burst of ticks.
     timer.TicksDue(kGameTickSlot);
     // 18. The loop clears quitRequested as it starts.

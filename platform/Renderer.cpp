@@ -415,6 +415,12 @@ void Renderer::Present() {
     }
 }
 
+void Renderer::SwapBuffers() {
+    if (window != nullptr) {
+        SDL_GL_SwapWindow(window);
+    }
+}
+
 // ---- joystick ------------------------------------------------------------------------------
 
 bool Renderer::ReadJoystick(JoystickReading* out) {

@@ -1,0 +1,4 @@
+// The program's one debug menu.
+#include "core/DebugMenu.h"
+
+DebugMenu debugMenu;
