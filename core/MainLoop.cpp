@@ -44,9 +44,10 @@ void ToggleConsole() {
     console.open = console.open ? 0 : 1;
 }
 
+}  // namespace
+
 // Acts once per press: holding the keys does not toggle again on the next passes.
-void HandleAltEnter() {
-    const bool down = AltEnterDown();
+void HandleAltEnter(bool down) {
     const bool pressed = down && mainLoop.altEnterHeld == 0;
     mainLoop.altEnterHeld = down ? 1 : 0;
     if (!pressed) {
@@ -60,6 +61,8 @@ void HandleAltEnter() {
     renderer.video.fullScreen = renderer.video.fullScreen ? 0 : 1;
     // Then the window is rebuilt in the new mode by the command "VID_RESTART".
 }
+
+namespace {
 
 void SlideConsole() {
     if (!console.open && console.slideOffset > kConsoleHidden) {
@@ -189,7 +192,7 @@ int RunPass() {
     }
     ToggleConsole();
     // While the console is open its line editor runs here.
-    HandleAltEnter();
+    HandleAltEnter(AltEnterDown());
     // The statistics page refreshes here when timer slot 2 reports a period.
     uint32_t ticks = timer.TicksDue(kGameTickSlot);
     if (ticks > kMaxTicksPerPass) {

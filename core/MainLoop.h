@@ -47,6 +47,10 @@ void RunLoop();
 // After the loop: releases the game and rewrites "config.hbt".
 void ShutDown();
 
+// Alt+Enter with the keys' state of this pass: on a press (not while held) it leaves full
+// screen, snaps the size and inverts the full-screen flag for the window to be rebuilt.
+void HandleAltEnter(bool down);
+
 // The window size Alt+Enter snaps the current width to (both values set).
 void AltEnterSize(int32_t width, int32_t height, int32_t* newWidth, int32_t* newHeight);
 

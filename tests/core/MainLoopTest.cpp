@@ -25,6 +25,7 @@ protected:
     void SetUp() override {
         mainLoop = MainLoopState();
         renderer.input = InputState();
+        renderer.video = VideoSettings();
         renderer.frameCount = 0;
         renderer.renderCallback = CountingRender;
         renderCalls = 0;
@@ -181,6 +182,23 @@ INSTANTIATE_TEST_SUITE_P(
                       SnapCase{1024, 768, 1024, 768}, SnapCase{1025, 768, 1152, 864},
                       SnapCase{1152, 900, 1152, 864}, SnapCase{1153, 900, 1280, 960},
                       SnapCase{1280, 1024, 1280, 960}, SnapCase{2000, 1500, 1280, 960}));
+
+TEST_F(MainLoopFixture, AltEnterActsOncePerPress) {
+    renderer.video.fullScreen = 0;
+    renderer.video.width = 700;
+    renderer.video.height = 500;
+    const struct {
+        bool down;
+        uint8_t fullScreen;
+    } passes[] = {{false, 0}, {true, 1}, {true, 1}, {true, 1}, {false, 1}, {true, 0}, {true, 0},
+                  {false, 0}, {false, 0}, {true, 1}};
+    for (size_t i = 0; i < sizeof(passes) / sizeof(passes[0]); ++i) {
+        HandleAltEnter(passes[i].down);
+        EXPECT_EQ(renderer.video.fullScreen, passes[i].fullScreen) << "pass " << i;
+    }
+    EXPECT_EQ(renderer.video.width, 800);
+    EXPECT_EQ(renderer.video.height, 600);
+}
 
 // One tick's joystick buttons and what the consumer does before the next tick.
 struct JoystickStep {
