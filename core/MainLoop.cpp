@@ -3,7 +3,9 @@
 #include "core/MainLoop.h"
 
 #include "audio/MusicStream.h"
+#include "core/Commands.h"
 #include "core/Console.h"
+#include "core/LineEditor.h"
 #include "core/Timer.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
@@ -59,7 +61,7 @@ void HandleAltEnter(bool down) {
     AltEnterSize(renderer.video.width, renderer.video.height, &renderer.video.width,
                  &renderer.video.height);
     renderer.video.fullScreen = renderer.video.fullScreen ? 0 : 1;
-    // Then the window is rebuilt in the new mode by the command "VID_RESTART".
+    RunCommand("VID_RESTART");
 }
 
 namespace {
@@ -191,7 +193,9 @@ int RunPass() {
         return 0;
     }
     ToggleConsole();
-    // While the console is open its line editor runs here.
+    if (console.open) {
+        RunLineEditor();
+    }
     HandleAltEnter(AltEnterDown());
     // The statistics page refreshes here when timer slot 2 reports a period.
     uint32_t ticks = timer.TicksDue(kGameTickSlot);

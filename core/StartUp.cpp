@@ -4,10 +4,12 @@
 
 #include "audio/MusicStream.h"
 #include "audio/SoundSystem.h"
+#include "core/Commands.h"
 #include "core/ConfigWriter.h"
 #include "core/Console.h"
 #include "core/Panels.h"
 #include "core/Timer.h"
+#include "core/VideoRestart.h"
 #include "net/NetStartup.h"
 #include "platform/Renderer.h"
 #include "platform/ScreenCapture.h"
@@ -111,7 +113,9 @@ int StartUp() {
     renderer.video.width = kStartWidth;
     renderer.video.height = kStartHeight;
     renderer.view.fieldOfView = kStartFieldOfView;
-    // 2. The script "config.hbt" runs here (it may change the video settings below).
+    // 2. The saved settings: full screen, vsync, size, quality, camera, debug switches and
+    //    the high score, before the window exists.
+    RunScript(kConfigFile, 0);
     // 3. The window and its GL context.
     if (!renderer.Create("Halvek2", renderer.video.width, renderer.video.height,
                          renderer.video.fullScreen)) {
@@ -119,6 +123,7 @@ int StartUp() {
                        MB_KIND_ERROR);
         return 0;
     }
+    RememberVideoMode();
     // 4 to 6. Banners: OpenGL, shaders, sockets.
     PrintGlBanner();
     PrintShaderBanner();
@@ -141,7 +146,8 @@ int StartUp() {
     // 14. The particle pools are cleared here; the music stream gets the package system.
     musicStream.transitionMode = 0;
     musicStream.packageSystem = &packageSystem;
-    // 15. The script "autoexec.hbt" runs here.
+    // 15. The player's own commands.
+    RunScript(kAutoexecFile, 0);
     // 16. The screen-capture texture; the game's assets, the title scene and the game's
     //     initialisation come here.
     screenCapture.Create();

@@ -189,12 +189,6 @@ uint8_t ButtonMode(Uint8 button) {
     }
 }
 
-void PushQuitEvent() {
-    SDL_Event quit = {};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-}
-
 // The window an event belongs to; 0 for events of no window.
 Uint32 EventWindowId(const SDL_Event& event) {
     switch (event.type) {
@@ -225,6 +219,12 @@ Uint32 EventWindowId(const SDL_Event& event) {
 }
 
 }  // namespace
+
+int PushQuitEvent() {
+    SDL_Event quit = {};
+    quit.type = SDL_QUIT;
+    return SDL_PushEvent(&quit) > 0 ? 1 : 0;
+}
 
 // ---- construction --------------------------------------------------------------------------
 

@@ -141,3 +141,7 @@ void WindowProc(const SDL_Event& event);
 
 // Takes at most one pending event: 1 if one was taken, 0 if the queue was empty.
 int PumpMessage();
+
+// Queues the quit event (the window's close button and the QUIT command); the loop ends when
+// PumpMessage takes it. 1 when queued; 0 while SDL's event queue is not running.
+int PushQuitEvent();

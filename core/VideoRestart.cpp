@@ -1,0 +1,55 @@
+// The VID_RESTART sequence: release what belongs to the old context, recreate the window with
+// fallbacks, rebuild what belongs to the new context.
+#include "core/VideoRestart.h"
+
+#include "core/CommandTargets.h"
+#include "core/MainLoop.h"
+#include "platform/Renderer.h"
+#include "platform/ScreenCapture.h"
+#include "platform/System.h"
+
+VideoMode lastWorkingVideoMode;
+
+static const char* const kWindowTitle = "Halvek2";
+
+void RememberVideoMode() {
+    lastWorkingVideoMode.width = renderer.video.width;
+    lastWorkingVideoMode.height = renderer.video.height;
+    lastWorkingVideoMode.fullScreen = renderer.video.fullScreen;
+}
+
+// Creates the window in the requested mode, then in the last working one, then in the safe
+// one; 1 as soon as one of them succeeds.
+static int CreateWindowWithFallbacks() {
+    const VideoMode requested = {renderer.video.width, renderer.video.height,
+                                 renderer.video.fullScreen};
+    const VideoMode attempts[] = {requested, lastWorkingVideoMode, kSafeVideoMode};
+    for (const VideoMode& mode : attempts) {
+        if (renderer.Create(kWindowTitle, mode.width, mode.height, mode.fullScreen) != 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int RestartVideo() {
+    // Objects of the old context.
+    screenCapture.Destroy();
+    PurgeTextures();
+
+    if (CreateWindowWithFallbacks() == 0) {
+        ShowMessageBox("WinMain : Could not create OpenGL Rendering device", "Error",
+                       MB_KIND_ERROR);
+        if (PushQuitEvent() == 0) {
+            mainLoop.quitRequested = 1;  // no event queue: the loop ends all the same
+        }
+        return 0;
+    }
+    RememberVideoMode();
+
+    // Objects of the new context.
+    screenCapture.Create();
+    CacheLevelTextureSet();
+    ReloadLightmaps();
+    return 1;
+}

@@ -1,0 +1,424 @@
+// Command lines: tokenising, number conversions, usage lines, effects, unknown words, scripts.
+// Commands that recreate the window are checked in the windowed tests.
+#include "core/CommandTargets.h"
+#include "core/CommandTokeniser.h"
+#include "core/Commands.h"
+#include "core/Console.h"
+#include "core/MainLoop.h"
+#include "game/GameGlobals.h"
+#include "platform/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- Tokenising -------------------------------------------------------------------------------
+
+struct TokenCase {
+    const char* label;
+    const char* line;
+    std::vector<const char*> delimiters;  // one set per token taken
+    std::vector<const char*> expected;    // null: the token is missing
+};
+
+class CommandTokens : public ::testing::TestWithParam<TokenCase> {};
+
+TEST_P(CommandTokens, TakesEachTokenWithItsDelimiters) {
+    const TokenCase& tc = GetParam();
+    char buffer[256] = {};
+    std::snprintf(buffer, sizeof(buffer), "%s", tc.line);
+    CommandTokeniser tokens(buffer);
+    for (size_t i = 0; i < tc.delimiters.size(); ++i) {
+        const char* token = tokens.Take(tc.delimiters[i]);
+        if (tc.expected[i] == nullptr) {
+            EXPECT_EQ(token, nullptr) << "token " << i;
+        } else {
+            ASSERT_NE(token, nullptr) << "token " << i;
+            EXPECT_STREQ(token, tc.expected[i]) << "token " << i;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandTokens,
+    ::testing::Values(
+        TokenCase{"WordOnly", "VID_RESTART", {" ", " "}, {"VID_RESTART", nullptr}},
+        TokenCase{"LeadingSpacesSkipped", "   VID_FOV   45", {" ", " "}, {"VID_FOV", "45"}},
+        TokenCase{"RestKeepsSecondSpace", "LOCATION_LOAD  name", {" ", ""},
+                  {"LOCATION_LOAD", " name"}},
+        TokenCase{"RestKeepsInnerSpaces", "LOCATION_LOAD a b  c", {" ", ""},
+                  {"LOCATION_LOAD", "a b  c"}},
+        TokenCase{"RestMissingAfterSingleSpace", "LMAP_QUALITY ", {" ", ""},
+                  {"LMAP_QUALITY", nullptr}},
+        TokenCase{"RestAfterTwoSpacesIsOneSpace", "LMAP_QUALITY  ", {" ", ""},
+                  {"LMAP_QUALITY", " "}},
+        TokenCase{"ThreeComponents", "CAMERA_POS 1,2,3", {" ", ",", ",", ""},
+                  {"CAMERA_POS", "1", "2", "3"}},
+        TokenCase{"TwoComponents", "CAMERA_POS 1,2", {" ", ",", ",", ""},
+                  {"CAMERA_POS", "1", "2", nullptr}},
+        TokenCase{"TrailingCommaEndsComponents", "CAMERA_POS 1,2,", {" ", ",", ",", ""},
+                  {"CAMERA_POS", "1", "2", nullptr}},
+        TokenCase{"LeadingCommasSkipped", "CAMERA_POS ,,5", {" ", ",", ",", ""},
+                  {"CAMERA_POS", "5", nullptr, nullptr}},
+        TokenCase{"SizeWithRunOfSeparators", "VID_SIZE 1024 ,x. 768", {" ", " ,.x", ", .x"},
+                  {"VID_SIZE", "1024", "768"}},
+        TokenCase{"SizeWidthOnly", "VID_SIZE 1024", {" ", " ,.x", ", .x"},
+                  {"VID_SIZE", "1024", nullptr}},
+        TokenCase{"OnlyDelimiters", "    ", {" "}, {nullptr}},
+        TokenCase{"Empty", "", {" ", ""}, {nullptr, nullptr}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// ---- Number conversions -----------------------------------------------------------------------
+
+struct IntegerCase {
+    const char* text;
+    int expected;
+};
+
+class CommandIntegers : public ::testing::TestWithParam<IntegerCase> {};
+
+TEST_P(CommandIntegers, Converts) {
+    EXPECT_EQ(CommandInteger(GetParam().text), GetParam().expected) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CommandIntegers,
+    ::testing::Values(IntegerCase{"", 0}, IntegerCase{"42", 42}, IntegerCase{"  \t42", 42},
+                      IntegerCase{"-7", -7}, IntegerCase{"+3", 3}, IntegerCase{"12abc", 12},
+                      IntegerCase{"1.9", 1}, IntegerCase{"abc", 0}, IntegerCase{"- 5", 0},
+                      IntegerCase{"99999999999", INT_MAX},
+                      IntegerCase{"-99999999999", INT_MIN},
+                      IntegerCase{"-2147483648", INT_MIN}));
+
+struct FloatCase {
+    const char* text;
+    float expected;
+};
+
+class CommandFloats : public ::testing::TestWithParam<FloatCase> {};
+
+TEST_P(CommandFloats, Converts) {
+    EXPECT_FLOAT_EQ(CommandFloat(GetParam().text), GetParam().expected) << GetParam().text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CommandFloats,
+    ::testing::Values(FloatCase{"1.5", 1.5f}, FloatCase{"  -2.25", -2.25f}, FloatCase{".5", 0.5f},
+                      FloatCase{"5.", 5.0f}, FloatCase{"1e2", 100.0f}, FloatCase{"2.5E-1", 0.25f},
+                      FloatCase{"1e", 1.0f}, FloatCase{"1e+", 1.0f}, FloatCase{"3,5", 3.0f},
+                      FloatCase{"45x", 45.0f}, FloatCase{"", 0.0f}, FloatCase{"abc", 0.0f},
+                      FloatCase{".", 0.0f}, FloatCase{"-", 0.0f}, FloatCase{"0x10", 0.0f},
+                      FloatCase{"inf", 0.0f}, FloatCase{"nan", 0.0f}));
+
+// ---- Commands ---------------------------------------------------------------------------------
+
+// Every value a command of the table may change.
+struct Settings {
+    int32_t width, height;
+    uint8_t fullScreen, vsync, showNormals, updateFrustum;
+    int32_t screenEffect;
+    float lightScale, fieldOfView, fogStart, fogEnd, lightmapQuality;
+    uint32_t highScore;
+    uint8_t debugOverlay, debugPage;
+
+    bool operator==(const Settings&) const = default;
+};
+
+Settings Snapshot() {
+    const VideoSettings& v = renderer.video;
+    const ViewState& view = renderer.view;
+    return Settings{v.width,        v.height,        v.fullScreen,     v.vsync,
+                    v.showNormals,  view.updateFrustum, renderer.screenEffect,
+                    renderer.lightScale, view.fieldOfView, view.fogStart, view.fogEnd,
+                    LightmapQuality(), highScore,   mainLoop.debugOverlay, mainLoop.debugPage};
+}
+
+std::ostream& operator<<(std::ostream& os, const Settings& s) {
+    return os << s.width << "x" << s.height << " full " << int(s.fullScreen) << " vsync "
+              << int(s.vsync) << " normals " << int(s.showNormals) << " frustum "
+              << int(s.updateFrustum) << " effect " << s.screenEffect << " light "
+              << s.lightScale << " fov " << s.fieldOfView << " fog " << s.fogStart << "-"
+              << s.fogEnd << " lmap " << s.lightmapQuality << " high " << s.highScore
+              << " overlay " << int(s.debugOverlay) << " page " << int(s.debugPage);
+}
+
+// A known state that differs from the defaults, so a usage line shows values it really read.
+void SetKnownState() {
+    renderer.video = VideoSettings{};
+    renderer.video.vsync = 1;
+    renderer.video.showNormals = 1;
+    renderer.view = ViewState{};
+    renderer.view.position[0] = 1.5f;
+    renderer.view.position[1] = -2.0f;
+    renderer.view.position[2] = 3.25f;
+    renderer.view.pitch = 10.0f;
+    renderer.view.yaw = 180.0f;
+    renderer.view.roll = -5.0f;
+    renderer.screenEffect = 1;
+    renderer.lightScale = 1.0f;
+    SetLightmapQuality(0.25f);
+    highScore = 1234;
+    mainLoop.debugOverlay = 0;
+    mainLoop.debugPage = 3;
+    console.Clear();
+    console.Print("marker");
+}
+
+class CommandTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetKnownState(); }
+};
+
+struct UsageCase {
+    const char* line;
+    const char* usage;
+};
+
+class CommandUsage : public CommandTest, public ::testing::WithParamInterface<UsageCase> {};
+
+TEST_P(CommandUsage, PrintsUsageAndChangesNothing) {
+    const Settings before = Snapshot();
+    RunCommand(GetParam().line);
+    EXPECT_STREQ(console.log[0], GetParam().usage);
+    EXPECT_STREQ(console.log[1], "marker");
+    EXPECT_EQ(Snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandUsage,
+    ::testing::Values(
+        UsageCase{"LOCATION_LOAD", "LOCATION_LOAD <NAME>"},
+        UsageCase{"LOCATION_LOAD ", "LOCATION_LOAD <NAME>"},
+        UsageCase{"LMAP_QUALITY", "LMAP_QUALITY <VALUE> (0.25)"},
+        UsageCase{"VID_SETTING", "VID_SETTING <1-6>"},
+        UsageCase{"VID_SETTING 7", "VID_SETTING <1-6>"},
+        UsageCase{"VID_SETTING 0", "VID_SETTING <1-6>"},
+        UsageCase{"VID_SETTING six", "VID_SETTING <1-6>"},
+        UsageCase{"VID_QUALITY", "VID_QUALITY <1/0> (1)"},
+        UsageCase{"VID_NORMALS", "VID_NORMALS <1/0> (1)"},
+        UsageCase{"VID_FULL", "VID_FULL <1/0> (0)"},
+        UsageCase{"HIGHSCORE", "HIGHSCORE <score> (1234)"},
+        UsageCase{"CAMERA_POS", "CAMERA_POS <X,Y,Z> (1.50,-2.00,3.25)"},
+        UsageCase{"CAMERA_ROT", "CAMERA_ROT <X,Y,Z> (10.00,180.00,-5.00)"},
+        UsageCase{"LOCATION_FOG_END", "LOCATION_FOG_END <END> (100.00)"},
+        UsageCase{"LOCATION_FOG_START", "LOCATION_FOG_START <START> (1.00)"},
+        UsageCase{"VID_FOV", "VID_FOV <FOV> (60.00)"},
+        UsageCase{"VID_FOV    ", "VID_FOV <FOV> (60.00)"},
+        UsageCase{"VID_VSYNC", "VID_VSYNC <1/0> (1)"},
+        UsageCase{"VID_SIZE", "VID_SIZE <WIDTH>,<HEIGHT> (800, 600)"},
+        UsageCase{"VID_SIZE 1024", "VID_SIZE <WIDTH>,<HEIGHT> (800, 600)"},
+        UsageCase{"VID_SIZE 1024,", "VID_SIZE <WIDTH>,<HEIGHT> (800, 600)"},
+        UsageCase{"DEBUG", "DEBUG <1/0>"},
+        UsageCase{"DEBUG_MODE", "DEBUG_MODE <1/0> (3)"},
+        UsageCase{"DEBUG_FRUSTUM", "DEBUG_FRUSTUM <1/0> (1)"},
+        UsageCase{"vid_fov", "VID_FOV <FOV> (60.00)"}));
+
+struct EffectCase {
+    const char* line;
+    void (*expect)(Settings&);  // applies the expected change to the snapshot taken before
+};
+
+class CommandEffect : public CommandTest, public ::testing::WithParamInterface<EffectCase> {};
+
+TEST_P(CommandEffect, ChangesOnlyItsTarget) {
+    Settings expected = Snapshot();
+    GetParam().expect(expected);
+    RunCommand(GetParam().line);
+    EXPECT_EQ(Snapshot(), expected) << GetParam().line;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandEffect,
+    ::testing::Values(
+        EffectCase{"VID_QUALITY 2", [](Settings& s) { s.screenEffect = 2, s.lightScale = 0.4f; }},
+        EffectCase{"VID_QUALITY 0", [](Settings& s) { s.screenEffect = 0, s.lightScale = 0.6f; }},
+        EffectCase{"vid_quality -1",
+                   [](Settings& s) { s.screenEffect = -1, s.lightScale = 0.4f; }},
+        EffectCase{"VID_QUALITY x", [](Settings& s) { s.screenEffect = 0, s.lightScale = 0.6f; }},
+        EffectCase{"VID_NORMALS 0", [](Settings& s) { s.showNormals = 0; }},
+        EffectCase{"VID_NORMALS 7", [](Settings& s) { s.showNormals = 1; }},
+        EffectCase{"VID_FULL 1", [](Settings& s) { s.fullScreen = 1; }},
+        EffectCase{"VID_FULL 256", [](Settings& s) { s.fullScreen = 1; }},
+        EffectCase{"VID_VSYNC 0", [](Settings& s) { s.vsync = 0; }},
+        EffectCase{"VID_VSYNC off", [](Settings& s) { s.vsync = 0; }},
+        EffectCase{"HIGHSCORE 5000", [](Settings& s) { s.highScore = 5000; }},
+        EffectCase{"HIGHSCORE 5000 extra", [](Settings& s) { s.highScore = 5000; }},
+        EffectCase{"LOCATION_FOG_END 250.5", [](Settings& s) { s.fogEnd = 250.5f; }},
+        EffectCase{"LOCATION_FOG_START  7", [](Settings& s) { s.fogStart = 7.0f; }},
+        EffectCase{"VID_FOV 45", [](Settings& s) { s.fieldOfView = 45.0f; }},
+        EffectCase{"VID_FOV abc", [](Settings& s) { s.fieldOfView = 0.0f; }},
+        EffectCase{"VID_FOV -1e1", [](Settings& s) { s.fieldOfView = -10.0f; }},
+        EffectCase{"VID_SIZE 1024,768", [](Settings& s) { s.width = 1024, s.height = 768; }},
+        EffectCase{"VID_SIZE 1024x768", [](Settings& s) { s.width = 1024, s.height = 768; }},
+        EffectCase{"VID_SIZE 1024 768", [](Settings& s) { s.width = 1024, s.height = 768; }},
+        EffectCase{"VID_SIZE 1024.768", [](Settings& s) { s.width = 1024, s.height = 768; }},
+        EffectCase{"VID_SIZE 320 ,x. 200", [](Settings& s) { s.width = 320, s.height = 200; }},
+        EffectCase{"VID_SIZE a,b", [](Settings& s) { s.width = 0, s.height = 0; }},
+        EffectCase{"LMAP_QUALITY 5", [](Settings& s) { s.lightmapQuality = 0.5f; }},
+        EffectCase{"LMAP_QUALITY  16", [](Settings& s) { s.lightmapQuality = 1.6f; }},
+        EffectCase{"DEBUG 1", [](Settings& s) { s.debugOverlay = 1; }},
+        EffectCase{"debug 2", [](Settings& s) { s.debugOverlay = 2; }},
+        EffectCase{"DEBUG_MODE 2", [](Settings& s) { s.debugPage = 2; }},
+        EffectCase{"DEBUG_FRUSTUM 0", [](Settings& s) { s.updateFrustum = 0; }},
+        EffectCase{"DEBUG_FRUSTUM 3", [](Settings& s) { s.updateFrustum = 1; }},
+        EffectCase{"// VID_FOV 10", [](Settings&) {}}));
+
+TEST_F(CommandTest, LightmapQualityReportsNewValue) {
+    RunCommand("LMAP_QUALITY 5");
+    EXPECT_STREQ(console.log[0], "Lightmap quality set to 0.50");
+}
+
+struct MessageCase {
+    const char* line;
+    const char* message;  // null: nothing is printed
+};
+
+class CommandMessages : public CommandTest, public ::testing::WithParamInterface<MessageCase> {};
+
+TEST_P(CommandMessages, PrintsExpectedLine) {
+    const Settings before = Snapshot();
+    RunCommand(GetParam().line);
+    if (GetParam().message == nullptr) {
+        EXPECT_STREQ(console.log[0], "marker");
+    } else {
+        EXPECT_STREQ(console.log[0], GetParam().message);
+        EXPECT_STREQ(console.log[1], "marker");
+    }
+    EXPECT_EQ(Snapshot(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, CommandMessages,
+    ::testing::Values(MessageCase{"CLS now", "Unknown Command \"CLS\""},
+                      MessageCase{"QUIT now", "Unknown Command \"QUIT\""},
+                      MessageCase{"FOO 1 2", "Unknown Command \"FOO\""},
+                      MessageCase{" cls", "Unknown Command \"cls\""},
+                      MessageCase{"VID_FOV10", "Unknown Command \"VID_FOV10\""},
+                      MessageCase{"   ", "Unknown Command \"   \""},
+                      MessageCase{"", nullptr}, MessageCase{"//", nullptr},
+                      MessageCase{"// CLS", nullptr}, MessageCase{"/ CLS", "Unknown Command \"/\""}));
+
+TEST_F(CommandTest, ClsClearsLogAndInputInAnyCase) {
+    for (const char* line : {"cls", "CLS", "Cls"}) {
+        console.Print("something");
+        std::snprintf(console.inputLine, sizeof(console.inputLine), "typed");
+        std::snprintf(console.previousLine, sizeof(console.previousLine), "earlier");
+        RunCommand(line);
+        EXPECT_STREQ(console.log[0], "") << line;
+        EXPECT_STREQ(console.log[1], "") << line;
+        EXPECT_STREQ(console.inputLine, "") << line;
+        EXPECT_STREQ(console.previousLine, "earlier") << line;
+    }
+}
+
+TEST_F(CommandTest, OverlongLineIsCutTo255Characters) {
+    const std::string word(300, 'A');
+    RunCommand(word.c_str());
+    // "Unknown Command \"" + 255 letters + "\"" = 273 characters: 3 full lines and 24.
+    EXPECT_EQ(std::strlen(console.log[0]), 273u - 3u * 83u);
+    EXPECT_STREQ(console.log[4], "marker");
+    std::string printed = std::string(console.log[3]) + console.log[2] + console.log[1] +
+                          console.log[0];
+    EXPECT_EQ(printed, "Unknown Command \"" + std::string(255, 'A') + "\"");
+}
+
+TEST_F(CommandTest, NullLineDoesNothing) {
+    RunCommand(nullptr);
+    EXPECT_STREQ(console.log[0], "marker");
+}
+
+// ---- Scripts ----------------------------------------------------------------------------------
+
+class ScriptTest : public CommandTest {
+protected:
+    const char* name = "script_test.hbt";
+
+    void Write(const std::string& bytes) {
+        FILE* file = std::fopen(name, "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+        std::fclose(file);
+    }
+
+    void TearDown() override { std::remove(name); }
+
+    // The log lines from newest to the marker, newest first.
+    std::vector<std::string> LinesSinceMarker() {
+        std::vector<std::string> lines;
+        for (int i = 0; i < kConsoleLines && std::strcmp(console.log[i], "marker") != 0; ++i) {
+            lines.push_back(console.log[i]);
+        }
+        return lines;
+    }
+};
+
+struct ScriptCase {
+    const char* label;
+    std::string bytes;
+    int skip;
+    void (*expect)(Settings&);
+    std::vector<std::string> lines;  // console lines the script adds, newest first
+};
+
+class ScriptLines : public ScriptTest, public ::testing::WithParamInterface<ScriptCase> {};
+
+TEST_P(ScriptLines, RunsEachLine) {
+    const ScriptCase& sc = GetParam();
+    Write(sc.bytes);
+    Settings expected = Snapshot();
+    sc.expect(expected);
+    RunScript(name, sc.skip);
+    EXPECT_EQ(Snapshot(), expected);
+    EXPECT_EQ(LinesSinceMarker(), sc.lines);
+}
+
+const std::string kDone = "Script 'script_test.hbt' completed successfully";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ScriptLines,
+    ::testing::Values(
+        ScriptCase{"CommentsAndEmptyLines", "// VID_FOV 10\n\n//\nVID_FOV 45\n", 0,
+                   [](Settings& s) { s.fieldOfView = 45.0f; }, {kDone}},
+        ScriptCase{"CrLfEndings", "VID_SIZE 1024,768\r\nVID_FULL 1\r\n", 0,
+                   [](Settings& s) { s.width = 1024, s.height = 768, s.fullScreen = 1; }, {kDone}},
+        ScriptCase{"LastLineWithoutNewline", "VID_VSYNC 0\nVID_FOV 30", 0,
+                   [](Settings& s) { s.vsync = 0, s.fieldOfView = 30.0f; }, {kDone}},
+        ScriptCase{"FailingLineDoesNotStop", "BOGUS\nVID_FOV 45\n", 0,
+                   [](Settings& s) { s.fieldOfView = 45.0f; },
+                   {kDone, "Unknown Command \"BOGUS\""}},
+        ScriptCase{"SkippedLines", "VID_FOV 10\nVID_FOV 20\nVID_VSYNC 0\n", 2,
+                   [](Settings& s) { s.vsync = 0; }, {kDone}},
+        // The first 198 characters are one comment; the rest of the line runs on its own.
+        ScriptCase{"LongLineRunsInPieces", "//" + std::string(196, '-') + "VID_FOV 33\n", 0,
+                   [](Settings& s) { s.fieldOfView = 33.0f; }, {kDone}},
+        // A line of exactly 198 characters: its newline is read as an empty line.
+        ScriptCase{"Line198", "VID_FOV 12" + std::string(188, ' ') + "\nDEBUG_MODE 1\n", 0,
+                   [](Settings& s) { s.fieldOfView = 12.0f, s.debugPage = 1; }, {kDone}},
+        ScriptCase{"EmptyFile", "", 0, [](Settings&) {}, {kDone}}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(ScriptTest, CrLfIsRemovedBeforeWholeLineCommands) {
+    console.Print("to be cleared");
+    Write("CLS\r\n");
+    RunScript(name, 0);
+    EXPECT_STREQ(console.log[0], kDone.c_str());
+    EXPECT_STREQ(console.log[1], "");
+}
+
+TEST_F(ScriptTest, MissingScriptIsSkippedSilently) {
+    std::remove(name);
+    const Settings before = Snapshot();
+    RunScript(name, 0);
+    RunScript(nullptr, 0);
+    EXPECT_STREQ(console.log[0], "marker");
+    EXPECT_EQ(Snapshot(), before);
+}
+
+}  // namespace

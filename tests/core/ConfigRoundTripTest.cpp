@@ -1,0 +1,113 @@
+// The configuration written at exit, run as a script at the next start, restores the settings
+// it saved: full screen, vsync, size, quality, camera, debug switches and the high score.
+#include "core/Commands.h"
+#include "core/ConfigWriter.h"
+#include "core/Console.h"
+#include "core/MainLoop.h"
+#include "game/GameGlobals.h"
+#include "platform/Renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kScript = "config_roundtrip.hbt";
+
+void Apply(const ConfigSettings& s) {
+    renderer.video.fullScreen = static_cast<uint8_t>(s.fullScreen);
+    renderer.video.vsync = static_cast<uint8_t>(s.vsync);
+    renderer.video.width = s.width;
+    renderer.video.height = s.height;
+    renderer.screenEffect = s.screenEffect;
+    mainLoop.debugOverlay = static_cast<uint8_t>(s.debugOverlay);
+    mainLoop.debugPage = static_cast<uint8_t>(s.debugPage);
+    highScore = s.highScore;
+}
+
+// What a fresh program holds before its configuration runs.
+void FreshStart() {
+    renderer.video = VideoSettings{};
+    renderer.video.width = kStartWidth;
+    renderer.video.height = kStartHeight;
+    renderer.screenEffect = 0;
+    mainLoop.debugOverlay = 0;
+    mainLoop.debugPage = 0;
+    highScore = 0;
+}
+
+void ExpectSame(const ConfigSettings& a, const ConfigSettings& b) {
+    EXPECT_EQ(a.fullScreen, b.fullScreen);
+    EXPECT_EQ(a.vsync, b.vsync);
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    EXPECT_EQ(a.screenEffect, b.screenEffect);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FLOAT_EQ(a.cameraPosition[i], b.cameraPosition[i]) << "position " << i;
+        EXPECT_FLOAT_EQ(a.cameraRotation[i], b.cameraRotation[i]) << "rotation " << i;
+    }
+    EXPECT_EQ(a.debugOverlay, b.debugOverlay);
+    EXPECT_EQ(a.debugPage, b.debugPage);
+    EXPECT_EQ(a.highScore, b.highScore);
+}
+
+struct RoundTripCase {
+    const char* label;
+    ConfigSettings saved;
+    ConfigSettings restored;  // what the next start holds after running the script
+};
+
+ConfigSettings Make(int full, int vsync, int width, int height, int effect, int debug, int page,
+                    uint32_t high) {
+    ConfigSettings s;
+    s.fullScreen = full;
+    s.vsync = vsync;
+    s.width = width;
+    s.height = height;
+    s.screenEffect = effect;
+    s.debugOverlay = debug;
+    s.debugPage = page;
+    s.highScore = high;
+    return s;
+}
+
+class ConfigRoundTrip : public ::testing::TestWithParam<RoundTripCase> {
+protected:
+    void TearDown() override { std::remove(kScript); }
+};
+
+TEST_P(ConfigRoundTrip, RunningTheWrittenScriptRestoresTheSettings) {
+    Apply(GetParam().saved);
+    ConfigSettings written;
+    GatherConfigSettings(&written);
+    ASSERT_EQ(WriteConfigFile(kScript, written), 1);
+
+    FreshStart();
+    console.Clear();
+    RunScript(kScript, 0);
+    ConfigSettings restored;
+    GatherConfigSettings(&restored);
+    ExpectSame(restored, GetParam().restored);
+    // Every line is a command the processor accepts: no usage or unknown-command lines.
+    EXPECT_EQ(std::string(console.log[0]),
+              std::string("Script '") + kScript + "' completed successfully");
+    EXPECT_STREQ(console.log[1], "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, ConfigRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"Defaults", Make(0, 0, 640, 480, 0, 0, 0, 0), Make(0, 0, 640, 480, 0, 0, 0, 0)},
+        RoundTripCase{"Everything", Make(1, 1, 1024, 768, 2, 1, 3, 4321),
+                      Make(1, 1, 1024, 768, 2, 1, 3, 4321)},
+        RoundTripCase{"OddValues", Make(0, 1, 1600, 1200, 1, 2, 0, 99999),
+                      Make(0, 1, 1600, 1200, 1, 2, 0, 99999)},
+        // The page is saved only with the overlay on.
+        RoundTripCase{"PageWithoutOverlay", Make(0, 0, 800, 600, 0, 0, 4, 0),
+                      Make(0, 0, 800, 600, 0, 0, 0, 0)}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
