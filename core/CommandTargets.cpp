@@ -26,18 +26,5 @@ void SetLightmapQuality(float quality) {
 void ReloadLightmaps() {
 }
 
-void PurgeTextures() {
-}
-
-void SetCameraPosition(const float* values, int count) {
-    (void)values;
-    (void)count;
-}
-
-void SetCameraRotation(const float* values, int count) {
-    (void)values;
-    (void)count;
-}
-
 void ShowHighScore() {
 }

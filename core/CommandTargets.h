@@ -1,7 +1,7 @@
 // The targets of commands that live in subsystems of their own (locations and their
-// lightmaps, the texture cache, the camera, the score panel). The command table reaches each
-// of them through exactly one function here, so the owner of a subsystem finishes that
-// function when the subsystem joins, and every other caller (the window re-creation) shares it.
+// lightmaps, the score panel). The command table reaches each of them through exactly one
+// function here, so the owner of a subsystem finishes that function when the subsystem joins,
+// and every other caller (the window re-creation) shares it.
 #pragma once
 
 // LOCATION_LOAD: loads the named location into levelLocation, caches its texture set, asks
@@ -18,12 +18,5 @@ void SetLightmapQuality(float quality);
 // Uploads the lightmap sheets of levelLocation and titleLocation into a new GL context,
 // forgetting the texture names of the old one.
 void ReloadLightmaps();
-// VID_PURGE and VID_RESTART: empties the texture cache.
-void PurgeTextures();
-
-// The camera's position and rotation (pitch, yaw, roll): the first `count` components are set.
-void SetCameraPosition(const float* values, int count);
-void SetCameraRotation(const float* values, int count);
-
 // HIGHSCORE: shows highScore as "High-score:%05i" in label 0 of the score panel.
 void ShowHighScore();

@@ -10,7 +10,9 @@
 #include "core/MainLoop.h"
 #include "core/VideoRestart.h"
 #include "game/GameGlobals.h"
+#include "platform/Camera.h"
 #include "platform/Renderer.h"
+#include "resources/TextureCache.h"
 
 #include <cctype>
 #include <cerrno>
@@ -288,19 +290,12 @@ uint8_t Flag(const char* text) {
     return CommandInteger(text) != 0 ? 1 : 0;
 }
 
-// The first `count` components of x, y, z as floats; the rest stay 0 and are not used.
-struct Components {
-    float value[kMaxArguments] = {};
-    int count = 0;
-};
-
-Components TakeComponents(const Arguments& args) {
-    Components components;
+// Sets the components of v that the arguments give, in the order x, y, z.
+void SetComponents(const Arguments& args, Vec3& v) {
+    float* const components[kMaxArguments] = {&v.x, &v.y, &v.z};
     for (int axis = 0; axis < args.count; ++axis) {
-        components.value[axis] = CommandFloat(args.value[axis]);
+        *components[axis] = CommandFloat(args.value[axis]);
     }
-    components.count = args.count;
-    return components;
 }
 
 void Execute(const CommandInfo& command, const Arguments& args) {
@@ -351,16 +346,12 @@ void Execute(const CommandInfo& command, const Arguments& args) {
         highScore = static_cast<uint32_t>(CommandInteger(first));
         ShowHighScore();
         break;
-    case CMD_CAMERA_POS: {
-        const Components position = TakeComponents(args);
-        SetCameraPosition(position.value, position.count);
+    case CMD_CAMERA_POS:
+        SetComponents(args, camera.position);
         break;
-    }
-    case CMD_CAMERA_ROT: {
-        const Components rotation = TakeComponents(args);
-        SetCameraRotation(rotation.value, rotation.count);
+    case CMD_CAMERA_ROT:
+        SetComponents(args, camera.rotation);
         break;
-    }
     case CMD_LOCATION_FOG_END:
         view.fogEnd = CommandFloat(first);
         break;
@@ -371,7 +362,7 @@ void Execute(const CommandInfo& command, const Arguments& args) {
         view.fieldOfView = CommandFloat(first);
         break;
     case CMD_VID_PURGE:
-        PurgeTextures();
+        textureCache.Purge();
         break;
     case CMD_VID_VSYNC:
         video.vsync = Flag(first);

@@ -7,6 +7,7 @@
 #include "platform/Renderer.h"
 #include "platform/ScreenCapture.h"
 #include "platform/System.h"
+#include "resources/TextureCache.h"
 
 VideoMode lastWorkingVideoMode;
 
@@ -35,7 +36,7 @@ static int CreateWindowWithFallbacks() {
 int RestartVideo() {
     // Objects of the old context.
     screenCapture.Destroy();
-    PurgeTextures();
+    textureCache.Purge();
 
     if (CreateWindowWithFallbacks() == 0) {
         ShowMessageBox("WinMain : Could not create OpenGL Rendering device", "Error",

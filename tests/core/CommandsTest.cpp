@@ -6,7 +6,9 @@
 #include "core/Console.h"
 #include "core/MainLoop.h"
 #include "game/GameGlobals.h"
+#include "platform/Camera.h"
 #include "platform/Renderer.h"
+#include "resources/TextureCache.h"
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,7 @@ struct Settings {
     float lightScale, fieldOfView, fogStart, fogEnd, lightmapQuality;
     uint32_t highScore;
     uint8_t debugOverlay, debugPage;
+    float position[3], rotation[3];  // the camera
 
     bool operator==(const Settings&) const = default;
 };
@@ -137,7 +140,9 @@ Settings Snapshot() {
     return Settings{v.width,        v.height,        v.fullScreen,     v.vsync,
                     v.showNormals,  view.updateFrustum, renderer.screenEffect,
                     renderer.lightScale, view.fieldOfView, view.fogStart, view.fogEnd,
-                    LightmapQuality(), highScore,   mainLoop.debugOverlay, mainLoop.debugPage};
+                    LightmapQuality(), highScore,   mainLoop.debugOverlay, mainLoop.debugPage,
+                    {camera.position.x, camera.position.y, camera.position.z},
+                    {camera.rotation.x, camera.rotation.y, camera.rotation.z}};
 }
 
 std::ostream& operator<<(std::ostream& os, const Settings& s) {
@@ -146,7 +151,9 @@ std::ostream& operator<<(std::ostream& os, const Settings& s) {
               << int(s.updateFrustum) << " effect " << s.screenEffect << " light "
               << s.lightScale << " fov " << s.fieldOfView << " fog " << s.fogStart << "-"
               << s.fogEnd << " lmap " << s.lightmapQuality << " high " << s.highScore
-              << " overlay " << int(s.debugOverlay) << " page " << int(s.debugPage);
+              << " overlay " << int(s.debugOverlay) << " page " << int(s.debugPage)
+              << " camera " << s.position[0] << "," << s.position[1] << "," << s.position[2]
+              << " rotation " << s.rotation[0] << "," << s.rotation[1] << "," << s.rotation[2];
 }
 
 // A known state that differs from the defaults, so a usage line shows values it really read.
@@ -167,6 +174,8 @@ void SetKnownState() {
     highScore = 1234;
     mainLoop.debugOverlay = 0;
     mainLoop.debugPage = 3;
+    camera.position = Vec3{7.0f, 8.0f, 9.0f};
+    camera.rotation = Vec3{-1.0f, -2.0f, -3.0f};
     console.Clear();
     console.Print("marker");
 }
@@ -263,12 +272,29 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{"VID_SIZE a,b", [](Settings& s) { s.width = 0, s.height = 0; }},
         EffectCase{"LMAP_QUALITY 5", [](Settings& s) { s.lightmapQuality = 0.5f; }},
         EffectCase{"LMAP_QUALITY  16", [](Settings& s) { s.lightmapQuality = 1.6f; }},
+        EffectCase{"CAMERA_POS 1,2,3",
+                   [](Settings& s) { s.position[0] = 1, s.position[1] = 2, s.position[2] = 3; }},
+        EffectCase{"CAMERA_POS 1,2", [](Settings& s) { s.position[0] = 1, s.position[1] = 2; }},
+        EffectCase{"CAMERA_POS -4.5", [](Settings& s) { s.position[0] = -4.5f; }},
+        EffectCase{"CAMERA_POS ,,5", [](Settings& s) { s.position[0] = 5; }},
+        EffectCase{"CAMERA_POS 1,2, 3.5",
+                   [](Settings& s) { s.position[0] = 1, s.position[1] = 2, s.position[2] = 3.5f; }},
+        EffectCase{"CAMERA_ROT 10,20,30",
+                   [](Settings& s) { s.rotation[0] = 10, s.rotation[1] = 20, s.rotation[2] = 30; }},
+        EffectCase{"CAMERA_ROT 15", [](Settings& s) { s.rotation[0] = 15; }},
         EffectCase{"DEBUG 1", [](Settings& s) { s.debugOverlay = 1; }},
         EffectCase{"debug 2", [](Settings& s) { s.debugOverlay = 2; }},
         EffectCase{"DEBUG_MODE 2", [](Settings& s) { s.debugPage = 2; }},
         EffectCase{"DEBUG_FRUSTUM 0", [](Settings& s) { s.updateFrustum = 0; }},
         EffectCase{"DEBUG_FRUSTUM 3", [](Settings& s) { s.updateFrustum = 1; }},
         EffectCase{"// VID_FOV 10", [](Settings&) {}}));
+
+TEST_F(CommandTest, PurgeEmptiesTheTextureCache) {
+    std::snprintf(textureCache.names[0], sizeof(textureCache.names[0]), "missing.tga");
+    RunCommand("VID_PURGE");
+    EXPECT_STREQ(textureCache.names[0], "");
+    EXPECT_STREQ(console.log[0], "marker");
+}
 
 TEST_F(CommandTest, LightmapQualityReportsNewValue) {
     RunCommand("LMAP_QUALITY 5");

@@ -5,6 +5,7 @@
 #include "core/Console.h"
 #include "core/MainLoop.h"
 #include "game/GameGlobals.h"
+#include "platform/Camera.h"
 #include "platform/Renderer.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@ void Apply(const ConfigSettings& s) {
     mainLoop.debugOverlay = static_cast<uint8_t>(s.debugOverlay);
     mainLoop.debugPage = static_cast<uint8_t>(s.debugPage);
     highScore = s.highScore;
+    camera.position = Vec3{s.cameraPosition[0], s.cameraPosition[1], s.cameraPosition[2]};
+    camera.rotation = Vec3{s.cameraRotation[0], s.cameraRotation[1], s.cameraRotation[2]};
 }
 
 // What a fresh program holds before its configuration runs.
@@ -37,6 +40,8 @@ void FreshStart() {
     mainLoop.debugOverlay = 0;
     mainLoop.debugPage = 0;
     highScore = 0;
+    camera.position = Vec3{};
+    camera.rotation = Vec3{};
 }
 
 void ExpectSame(const ConfigSettings& a, const ConfigSettings& b) {
@@ -61,8 +66,14 @@ struct RoundTripCase {
 };
 
 ConfigSettings Make(int full, int vsync, int width, int height, int effect, int debug, int page,
-                    uint32_t high) {
+                    uint32_t high, Vec3 position = {}, Vec3 rotation = {}) {
     ConfigSettings s;
+    s.cameraPosition[0] = position.x;
+    s.cameraPosition[1] = position.y;
+    s.cameraPosition[2] = position.z;
+    s.cameraRotation[0] = rotation.x;
+    s.cameraRotation[1] = rotation.y;
+    s.cameraRotation[2] = rotation.z;
     s.fullScreen = full;
     s.vsync = vsync;
     s.width = width;
@@ -101,8 +112,15 @@ INSTANTIATE_TEST_SUITE_P(
     Settings, ConfigRoundTrip,
     ::testing::Values(
         RoundTripCase{"Defaults", Make(0, 0, 640, 480, 0, 0, 0, 0), Make(0, 0, 640, 480, 0, 0, 0, 0)},
-        RoundTripCase{"Everything", Make(1, 1, 1024, 768, 2, 1, 3, 4321),
-                      Make(1, 1, 1024, 768, 2, 1, 3, 4321)},
+        RoundTripCase{"Everything",
+                      Make(1, 1, 1024, 768, 2, 1, 3, 4321, {1.5f, -20.25f, 300.0f},
+                           {12.5f, 270.0f, -3.75f}),
+                      Make(1, 1, 1024, 768, 2, 1, 3, 4321, {1.5f, -20.25f, 300.0f},
+                           {12.5f, 270.0f, -3.75f})},
+        // The camera is saved with two decimals.
+        RoundTripCase{"CameraRounded",
+                      Make(0, 0, 640, 480, 0, 0, 0, 0, {0.126f, -7.001f, 2.0f}, {-0.004f, 0, 0}),
+                      Make(0, 0, 640, 480, 0, 0, 0, 0, {0.13f, -7.0f, 2.0f}, {0, 0, 0})},
         RoundTripCase{"OddValues", Make(0, 1, 1600, 1200, 1, 2, 0, 99999),
                       Make(0, 1, 1600, 1200, 1, 2, 0, 99999)},
         // The page is saved only with the overlay on.
