@@ -16,8 +16,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +31,10 @@ struct TokenCase {
     std::vector<const char*> delimiters;  // one set per token taken
     std::vector<const char*> expected;    // null: the token is missing
 };
+
+void PrintTo(const TokenCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class CommandTokens : public ::testing::TestWithParam<TokenCase> {};
 
@@ -84,6 +90,10 @@ struct IntegerCase {
     int expected;
 };
 
+void PrintTo(const IntegerCase& c, std::ostream* os) {
+    *os << c.text;
+}
+
 class CommandIntegers : public ::testing::TestWithParam<IntegerCase> {};
 
 TEST_P(CommandIntegers, Converts) {
@@ -103,6 +113,10 @@ struct FloatCase {
     const char* text;
     float expected;
 };
+
+void PrintTo(const FloatCase& c, std::ostream* os) {
+    *os << c.text;
+}
 
 class CommandFloats : public ::testing::TestWithParam<FloatCase> {};
 
@@ -190,6 +204,10 @@ struct UsageCase {
     const char* usage;
 };
 
+void PrintTo(const UsageCase& c, std::ostream* os) {
+    *os << c.line;
+}
+
 class CommandUsage : public CommandTest, public ::testing::WithParamInterface<UsageCase> {};
 
 TEST_P(CommandUsage, PrintsUsageAndChangesNothing) {
@@ -233,6 +251,10 @@ struct EffectCase {
     const char* line;
     void (*expect)(Settings&);  // applies the expected change to the snapshot taken before
 };
+
+void PrintTo(const EffectCase& c, std::ostream* os) {
+    *os << c.line;
+}
 
 class CommandEffect : public CommandTest, public ::testing::WithParamInterface<EffectCase> {};
 
@@ -306,6 +328,10 @@ struct MessageCase {
     const char* message;  // null: nothing is printed
 };
 
+void PrintTo(const MessageCase& c, std::ostream* os) {
+    *os << c.line;
+}
+
 class CommandMessages : public CommandTest, public ::testing::WithParamInterface<MessageCase> {};
 
 TEST_P(CommandMessages, PrintsExpectedLine) {
@@ -362,9 +388,24 @@ TEST_F(CommandTest, NullLineDoesNothing) {
 
 // ---- Scripts ----------------------------------------------------------------------------------
 
+// The completion line, with the script's name filled in by the test.
+const std::string kDone = "Script '%s' completed successfully";
+
+std::vector<std::string> WithName(std::vector<std::string> lines, const std::string& name) {
+    for (std::string& line : lines) {
+        const size_t at = line.find("%s");
+        if (at != std::string::npos) {
+            line.replace(at, 2, name);
+        }
+    }
+    return lines;
+}
+
 class ScriptTest : public CommandTest {
 protected:
-    const char* name = "script_test.hbt";
+    // One file per test process: ctest runs the cases in parallel in the same folder.
+    const std::string fileName = "script_test_" + std::to_string(getpid()) + ".hbt";
+    const char* name = fileName.c_str();
 
     void Write(const std::string& bytes) {
         FILE* file = std::fopen(name, "wb");
@@ -393,6 +434,10 @@ struct ScriptCase {
     std::vector<std::string> lines;  // console lines the script adds, newest first
 };
 
+void PrintTo(const ScriptCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class ScriptLines : public ScriptTest, public ::testing::WithParamInterface<ScriptCase> {};
 
 TEST_P(ScriptLines, RunsEachLine) {
@@ -402,10 +447,8 @@ TEST_P(ScriptLines, RunsEachLine) {
     sc.expect(expected);
     RunScript(name, sc.skip);
     EXPECT_EQ(Snapshot(), expected);
-    EXPECT_EQ(LinesSinceMarker(), sc.lines);
+    EXPECT_EQ(LinesSinceMarker(), WithName(sc.lines, fileName));
 }
-
-const std::string kDone = "Script 'script_test.hbt' completed successfully";
 
 INSTANTIATE_TEST_SUITE_P(
     Files, ScriptLines,
@@ -434,7 +477,7 @@ TEST_F(ScriptTest, CrLfIsRemovedBeforeWholeLineCommands) {
     console.Print("to be cleared");
     Write("CLS\r\n");
     RunScript(name, 0);
-    EXPECT_STREQ(console.log[0], kDone.c_str());
+    EXPECT_EQ(console.log[0], WithName({kDone}, fileName)[0]);
     EXPECT_STREQ(console.log[1], "");
 }
 

@@ -12,11 +12,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
+#include <unistd.h>
 
 namespace {
 
-constexpr const char* kScript = "config_roundtrip.hbt";
+// One file per test process: ctest runs the cases in parallel in the same folder.
+std::string ScriptName() {
+    return "config_roundtrip_" + std::to_string(getpid()) + ".hbt";
+}
 
 void Apply(const ConfigSettings& s) {
     renderer.video.fullScreen = static_cast<uint8_t>(s.fullScreen);
@@ -65,6 +70,10 @@ struct RoundTripCase {
     ConfigSettings restored;  // what the next start holds after running the script
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 ConfigSettings Make(int full, int vsync, int width, int height, int effect, int debug, int page,
                     uint32_t high, Vec3 position = {}, Vec3 rotation = {}) {
     ConfigSettings s;
@@ -87,24 +96,25 @@ ConfigSettings Make(int full, int vsync, int width, int height, int effect, int 
 
 class ConfigRoundTrip : public ::testing::TestWithParam<RoundTripCase> {
 protected:
-    void TearDown() override { std::remove(kScript); }
+    void TearDown() override { std::remove(ScriptName().c_str()); }
 };
 
 TEST_P(ConfigRoundTrip, RunningTheWrittenScriptRestoresTheSettings) {
     Apply(GetParam().saved);
     ConfigSettings written;
     GatherConfigSettings(&written);
-    ASSERT_EQ(WriteConfigFile(kScript, written), 1);
+    const std::string script = ScriptName();
+    ASSERT_EQ(WriteConfigFile(script.c_str(), written), 1);
 
     FreshStart();
     console.Clear();
-    RunScript(kScript, 0);
+    RunScript(script.c_str(), 0);
     ConfigSettings restored;
     GatherConfigSettings(&restored);
     ExpectSame(restored, GetParam().restored);
     // Every line is a command the processor accepts: no usage or unknown-command lines.
     EXPECT_EQ(std::string(console.log[0]),
-              std::string("Script '") + kScript + "' completed successfully");
+              "Script '" + script + "' completed successfully");
     EXPECT_STREQ(console.log[1], "");
 }
 

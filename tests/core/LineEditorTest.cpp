@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct KeyCase {
     char normal;   // 0: the key types nothing
     char shifted;
 };
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << "key " << c.virtualKey;
+}
 
 class ConsoleKeys : public ::testing::TestWithParam<KeyCase> {};
 
@@ -85,6 +90,10 @@ struct TypingCase {
     std::vector<int> keys;  // flags set together for one run
     const char* line;                 // the input line afterwards
 };
+
+void PrintTo(const TypingCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class LineTyping : public LineEditor, public ::testing::WithParamInterface<TypingCase> {};
 
@@ -175,6 +184,10 @@ struct RecallCase {
     int key;
 };
 
+void PrintTo(const RecallCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
 class LineRecall : public LineEditor, public ::testing::WithParamInterface<RecallCase> {};
 
 TEST_P(LineRecall, BringsBackTheLastLine) {
@@ -219,6 +232,10 @@ struct PasteCase {
     std::string text;
     std::string after;
 };
+
+void PrintTo(const PasteCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class LinePaste : public LineEditor, public ::testing::WithParamInterface<PasteCase> {};
 
