@@ -184,20 +184,25 @@ INSTANTIATE_TEST_SUITE_P(
                       SnapCase{1280, 1024, 1280, 960}, SnapCase{2000, 1500, 1280, 960}));
 
 TEST_F(MainLoopFixture, AltEnterActsOncePerPress) {
+    // Each press snaps the size, inverts the full-screen flag and recreates the window (a new
+    // window id); the display may refuse the full-screen mode, which leaves it windowed.
     renderer.video.fullScreen = 0;
     renderer.video.width = 700;
     renderer.video.height = 500;
     const struct {
         bool down;
-        uint8_t fullScreen;
-    } passes[] = {{false, 0}, {true, 1}, {true, 1}, {true, 1}, {false, 1}, {true, 0}, {true, 0},
-                  {false, 0}, {false, 0}, {true, 1}};
+        bool restarts;
+    } passes[] = {{false, false}, {true, true},  {true, false}, {true, false}, {false, false},
+                  {true, true},   {true, false}, {false, false}, {false, false}, {true, true}};
     for (size_t i = 0; i < sizeof(passes) / sizeof(passes[0]); ++i) {
+        const uint32_t windowBefore = renderer.windowId;
         HandleAltEnter(passes[i].down);
-        EXPECT_EQ(renderer.video.fullScreen, passes[i].fullScreen) << "pass " << i;
+        EXPECT_EQ(renderer.windowId != windowBefore, passes[i].restarts) << "pass " << i;
     }
+    EXPECT_NE(renderer.window, nullptr);
     EXPECT_EQ(renderer.video.width, 800);
     EXPECT_EQ(renderer.video.height, 600);
+    renderer.Destroy();
 }
 
 // One tick's joystick buttons and what the consumer does before the next tick.
