@@ -1,7 +1,8 @@
 // Frame cost of the location pass on a generated lightmapped scene of 5000 triangles at
 // 800 x 600 (run under Xvfb: scripts/with-display build/bench/bench_Render), against the floor
 // for this GL: the same triangles, the same two textures per triangle, drawn with one array
-// call per base texture and lightmap sheet. Reports milliseconds per frame and their ratio.
+// call per base texture and lightmap sheet. Reports milliseconds per frame and their ratio,
+// for two arrangements of the lightmap sheets (argument 0 and 1, below).
 #include "platform/Renderer.h"
 
 #include "formats/TgaWriter.h"
@@ -41,7 +42,13 @@ struct Scene {
     bool ready = false;
 };
 
-Scene scene;
+// Scene 0: neighbouring triangles on different sheets (the worst case for per-triangle
+// binds); scene 1: each object on one sheet, as the lightmap builder's first-fit placement
+// mostly leaves them.
+constexpr int kSceneKinds = 2;
+Scene scenes[kSceneKinds];
+Scene* current = nullptr;
+bool windowReady = false;
 
 std::vector<uint8_t> Pattern(int size, int seed) {
     std::vector<uint8_t> p(static_cast<size_t>(size) * size * 3);
@@ -67,13 +74,16 @@ GLuint Upload(const std::vector<uint8_t>& pixels, int size) {
     return name;
 }
 
-bool BuildScene() {
+bool BuildScene(int kind) {
+    Scene& scene = scenes[kind];
+    current = &scene;
     if (scene.ready) {
         return true;
     }
-    if (!renderer.Create("Halvek2 bench", 800, 600, 0)) {
+    if (!windowReady && !renderer.Create("Halvek2 bench", 800, 600, 0)) {
         return false;
     }
+    windowReady = true;
     // Base textures as Targa files in a private data folder, loaded through the cache as the
     // game does.
     const std::string folder = "bench-render-data";
@@ -134,7 +144,8 @@ bool BuildScene() {
                         }
                         // Neighbouring triangles on different sheets: the worst case for
                         // per-triangle binds.
-                        const int sheet = (triangle + index) % kSheets;
+                        const int sheet =
+                            kind == 0 ? (triangle + index) % kSheets : index % kSheets;
                         ModelVertex v;
                         v.position = {quad[c][0], quad[c][1], kWallDepth};
                         v.normal = {0, 0, 1};
@@ -172,7 +183,7 @@ bool BuildScene() {
 void LocationFrame() {
     renderer.Clear();
     renderer.SetupView3D();
-    renderer.DrawLocationPass(scene.location.get());
+    renderer.DrawLocationPass(current->location.get());
     glFinish();
 }
 
@@ -188,12 +199,12 @@ void FloorFrame() {
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
     glActiveTexture(GL_TEXTURE1);
     glEnable(GL_TEXTURE_2D);
-    for (const auto& [key, data] : scene.groups) {
+    for (const auto& [key, data] : current->groups) {
         const GLsizei stride = 7 * sizeof(float);
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, scene.baseTextures[key.first]);
+        glBindTexture(GL_TEXTURE_2D, current->baseTextures[key.first]);
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, scene.location->lightmaps.sheetTextures[key.second]);
+        glBindTexture(GL_TEXTURE_2D, current->location->lightmaps.sheetTextures[key.second]);
         glVertexPointer(3, GL_FLOAT, stride, data.data());
         glClientActiveTexture(GL_TEXTURE0);
         glTexCoordPointer(2, GL_FLOAT, stride, data.data() + 3);
@@ -220,7 +231,7 @@ double MsPerFrame(void (*frame)(), int frames) {
 }
 
 void BM_LocationPass(benchmark::State& state) {
-    if (!BuildScene()) {
+    if (!BuildScene(static_cast<int>(state.range(0)))) {
         state.SkipWithError("no display for a GL window");
         return;
     }
@@ -229,10 +240,10 @@ void BM_LocationPass(benchmark::State& state) {
     }
     state.counters["triangles"] = renderer.polygonCount;
 }
-BENCHMARK(BM_LocationPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LocationPass)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_ArrayFloor(benchmark::State& state) {
-    if (!BuildScene()) {
+    if (!BuildScene(static_cast<int>(state.range(0)))) {
         state.SkipWithError("no display for a GL window");
         return;
     }
@@ -240,11 +251,11 @@ void BM_ArrayFloor(benchmark::State& state) {
         FloorFrame();
     }
 }
-BENCHMARK(BM_ArrayFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArrayFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Both frames measured side by side, and the location pass's cost over the floor.
 void BM_LocationPassOverFloor(benchmark::State& state) {
-    if (!BuildScene()) {
+    if (!BuildScene(static_cast<int>(state.range(0)))) {
         state.SkipWithError("no display for a GL window");
         return;
     }
@@ -257,6 +268,6 @@ void BM_LocationPassOverFloor(benchmark::State& state) {
     state.counters["floor_ms"] = floor;
     state.counters["ratio"] = pass / floor;
 }
-BENCHMARK(BM_LocationPassOverFloor)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_LocationPassOverFloor)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

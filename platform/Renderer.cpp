@@ -352,6 +352,7 @@ void Renderer::Destroy() {
     windowId = 0;
     activeTexture = nullptr;
     multiTexCoord2f = nullptr;
+    clientActiveTexture = nullptr;
 }
 
 void Renderer::LeaveFullScreen() {
@@ -374,12 +375,15 @@ int Renderer::InitGL() {
     SDL_GL_SetSwapInterval(video.vsync ? 1 : 0);
     activeTexture = nullptr;
     multiTexCoord2f = nullptr;
+    clientActiveTexture = nullptr;
     // Some loaders hand out a stub for any name, so the extension itself is asked first.
     if (SDL_GL_ExtensionSupported("GL_ARB_multitexture")) {
         activeTexture =
             reinterpret_cast<ActiveTextureProc>(SDL_GL_GetProcAddress("glActiveTextureARB"));
         multiTexCoord2f =
             reinterpret_cast<MultiTexCoord2fProc>(SDL_GL_GetProcAddress("glMultiTexCoord2fARB"));
+        clientActiveTexture = reinterpret_cast<ActiveTextureProc>(
+            SDL_GL_GetProcAddress("glClientActiveTextureARB"));
     }
     return 1;
 }

@@ -90,6 +90,9 @@ struct Renderer {
 
     ActiveTextureProc activeTexture = nullptr;       // glActiveTextureARB
     MultiTexCoord2fProc multiTexCoord2f = nullptr;   // glMultiTexCoord2fARB
+    // glClientActiveTextureARB: lets lightmapped meshes send both texture units as arrays;
+    // without it they are sent vertex by vertex.
+    ActiveTextureProc clientActiveTexture = nullptr;
 
     Renderer();
     ~Renderer();

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -47,9 +48,11 @@ struct Picture {
     Rgba left, right, unlit;
 };
 
-// Two triangles of a quad over (100, 100)-(300, 200) on sheet 0, one more triangle over
+// Two triangles of a quad over (100, 100)-(300, 200) on sheet 0 and one triangle over
 // (400, 100)-(500, 200) with sheet 128 (no lightmap), in the 2D layer at 800 x 600.
-Picture DrawQuad(bool multitexture, uint32_t* submitted) {
+enum class Path { kMultitextureArrays, kMultitextureCorners, kBlending };
+
+Picture DrawQuad(Path path, uint32_t* submitted) {
     static GLuint base = 0, light = 0;
     if (base == 0) {
         base = TwoTexelTexture(kBaseLeft, kBaseRight);
@@ -57,20 +60,23 @@ Picture DrawQuad(bool multitexture, uint32_t* submitted) {
     }
     const ActiveTextureProc activeTexture = renderer.activeTexture;
     const MultiTexCoord2fProc multiTexCoord2f = renderer.multiTexCoord2f;
-    if (!multitexture) {
+    const ActiveTextureProc clientActiveTexture = renderer.clientActiveTexture;
+    if (path == Path::kBlending) {
         renderer.activeTexture = nullptr;
         renderer.multiTexCoord2f = nullptr;
     }
+    if (path != Path::kMultitextureArrays) {
+        renderer.clientActiveTexture = nullptr;
+    }
+    // The unlit triangle sits between the quad's two, so sheet 0's triangles are not a run.
     const std::vector<ModelVertex> vertices = {
         Corner(100, 100, 0, 1), Corner(100, 200, 0, 0), Corner(300, 200, 1, 0),
-        Corner(300, 200, 1, 0), Corner(300, 100, 1, 1), Corner(100, 100, 0, 1),
-        Corner(400, 100, 0, 1), Corner(400, 200, 0, 0), Corner(500, 200, 1, 0)};
+        Corner(400, 100, 0, 1), Corner(400, 200, 0, 0), Corner(500, 200, 1, 0),
+        Corner(300, 200, 1, 0), Corner(300, 100, 1, 1), Corner(100, 100, 0, 1)};
     std::vector<LightmapCorner> corners;
-    for (int i = 0; i < 6; ++i) {
-        corners.push_back(LightmapCorner{0, vertices[i].u, vertices[i].v});
-    }
-    for (int i = 6; i < 9; ++i) {
-        corners.push_back(LightmapCorner{kNoLightmap, vertices[i].u, vertices[i].v});
+    for (int i = 0; i < 9; ++i) {
+        const uint32_t sheet = (i >= 3 && i < 6) ? kNoLightmap : 0;
+        corners.push_back(LightmapCorner{sheet, vertices[i].u, vertices[i].v});
     }
     uint32_t sheets[kMaxSheets] = {};
     sheets[0] = light;
@@ -85,6 +91,7 @@ Picture DrawQuad(bool multitexture, uint32_t* submitted) {
     *submitted = renderer.polygonCount - before;
     renderer.activeTexture = activeTexture;
     renderer.multiTexCoord2f = multiTexCoord2f;
+    renderer.clientActiveTexture = clientActiveTexture;
     // Virtual (x, y) is GL pixel (x, 599 - y) at 800 x 600.
     return Picture{ReadPixel(150, 449), ReadPixel(250, 449), ReadPixel(420, 420)};
 }
@@ -93,36 +100,53 @@ Rgba Product(const uint8_t a[3], const uint8_t b[3]) {
     return Rgba{a[0] * b[0] / 255, a[1] * b[1] / 255, a[2] * b[2] / 255, 255};
 }
 
-TEST(LightmappedMesh, BothPathsGiveBaseTimesLightmap) {
+struct PathCase {
+    const char* label;
+    Path path;
+};
+
+class LightmappedPaths : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(LightmappedPaths, GiveBaseTimesLightmapLikeTheMultitexturePath) {
     REQUIRE_WINDOW(800, 600);
-    if (renderer.activeTexture == nullptr || renderer.multiTexCoord2f == nullptr) {
+    if (renderer.activeTexture == nullptr || renderer.multiTexCoord2f == nullptr ||
+        renderer.clientActiveTexture == nullptr) {
         GTEST_SKIP() << "this context has no multitexturing";
     }
-    uint32_t multiCount = 0, blendCount = 0;
-    const Picture multi = DrawQuad(true, &multiCount);
-    const Picture blend = DrawQuad(false, &blendCount);
+    uint32_t referenceCount = 0, count = 0;
+    const Picture reference = DrawQuad(Path::kMultitextureArrays, &referenceCount);
+    const Picture picture = DrawQuad(GetParam().path, &count);
 
     const Rgba left = Product(kBaseLeft, kLightLeft);
     const Rgba right = Product(kBaseRight, kLightRight);
-    EXPECT_TRUE(Near(multi.left, left, 1))
-        << multi.left.r << "," << multi.left.g << "," << multi.left.b;
-    EXPECT_TRUE(Near(multi.right, right, 1))
-        << multi.right.r << "," << multi.right.g << "," << multi.right.b;
-    EXPECT_TRUE(Near(blend.left, multi.left, 1))
-        << blend.left.r << "," << blend.left.g << "," << blend.left.b;
-    EXPECT_TRUE(Near(blend.right, multi.right, 1))
-        << blend.right.r << "," << blend.right.g << "," << blend.right.b;
+    EXPECT_TRUE(Near(reference.left, left, 1))
+        << reference.left.r << "," << reference.left.g << "," << reference.left.b;
+    EXPECT_TRUE(Near(reference.right, right, 1))
+        << reference.right.r << "," << reference.right.g << "," << reference.right.b;
+    EXPECT_TRUE(Near(picture.left, reference.left, 1))
+        << picture.left.r << "," << picture.left.g << "," << picture.left.b;
+    EXPECT_TRUE(Near(picture.right, reference.right, 1))
+        << picture.right.r << "," << picture.right.g << "," << picture.right.b;
     // The triangle without a sheet is not drawn, but every triangle is counted once.
-    EXPECT_TRUE(Near(multi.unlit, Rgba{0, 0, 0, 0}, 0));
-    EXPECT_TRUE(Near(blend.unlit, Rgba{0, 0, 0, 0}, 0));
-    EXPECT_EQ(multiCount, 3u);
-    EXPECT_EQ(blendCount, 3u);
-    // Both leave unit 0 active with blending off.
+    EXPECT_TRUE(Near(picture.unlit, Rgba{0, 0, 0, 0}, 0));
+    EXPECT_EQ(count, 3u);
+    // Unit 0 is active again, blending off, no client array left on.
     EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    EXPECT_FALSE(glIsEnabled(GL_VERTEX_ARRAY));
+    EXPECT_FALSE(glIsEnabled(GL_TEXTURE_COORD_ARRAY));
     GLint unit = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
     EXPECT_EQ(unit, GL_TEXTURE0);
+    glGetIntegerv(GL_CLIENT_ACTIVE_TEXTURE, &unit);
+    EXPECT_EQ(unit, GL_TEXTURE0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LightmappedPaths,
+    ::testing::Values(PathCase{"multitexture_arrays", Path::kMultitextureArrays},
+                      PathCase{"multitexture_per_corner", Path::kMultitextureCorners},
+                      PathCase{"blending_fallback", Path::kBlending}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST(LightmappedMesh, NullArraysDrawAndCountNothing) {
     REQUIRE_WINDOW(800, 600);
