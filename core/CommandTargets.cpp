@@ -2,25 +2,50 @@
 // program yet leaves its function empty.
 #include "core/CommandTargets.h"
 
-// Until locations exist, the density LMAP_QUALITY set; a lightmap store starts at 0.1.
-static float lightmapQuality = 0.1f;
+#include "core/Console.h"
+#include "core/MainLoop.h"
+#include "core/Timer.h"
+#include "platform/Renderer.h"
+#include "render/Draw2D.h"
+#include "resources/PackageSystem.h"
+#include "resources/TextureCache.h"
+#include "world/Location.h"
 
 void LoadLevelLocation(const char* name) {
-    (void)name;
+    // The result of the load is not tested: the texture set is cached either way.
+    levelLocation.Load(&packageSystem, name);
+    const uint32_t start = timer.Now();
+    CacheLevelTextureSet();
+    console.Printf("Texture set cached (%dms)", static_cast<int>(timer.Now() - start));
+    // The caching time must not turn into a burst of game ticks.
+    timer.TicksDue(kGameTickSlot);
 }
 
 void CacheLevelTextureSet() {
+    const int count = levelLocation.objectCount;
+    for (int i = 0; i < count; ++i) {
+        DrawLoadingScreen("gui_loading.tga", "LOADING",
+                          static_cast<float>(i) / static_cast<float>(count));
+        renderer.SwapBuffers();
+        textureCache.Bind(levelLocation.TextureName(i));
+    }
 }
 
 void BuildLevelLightmaps() {
+    const uint32_t start = timer.Now();
+    levelLocation.lightmaps.Release();
+    DrawLoadingScreen("gui_lighting.tga", "LIGHTING", 0.0f);
+    renderer.SwapBuffers();
+    levelLocation.lightmaps.Build(levelLocation, false);
+    console.Printf("Lightmaps processed (%dms)", static_cast<int>(timer.Now() - start));
 }
 
 float LightmapQuality() {
-    return lightmapQuality;
+    return levelLocation.lightmaps.quality;
 }
 
 void SetLightmapQuality(float quality) {
-    lightmapQuality = quality;
+    levelLocation.lightmaps.quality = quality;
 }
 
 void ReloadLightmaps() {
