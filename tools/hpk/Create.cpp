@@ -21,11 +21,6 @@ struct Source {
     fs::path path;
 };
 
-bool Error(const std::string& message) {
-    std::fprintf(stderr, "hpk: %s\n", message.c_str());
-    return false;
-}
-
 // The entry name of a file inside base, or false when the file lies outside it.
 bool EntryName(const fs::path& base, const fs::path& file, std::string* name) {
     std::error_code error;
@@ -71,13 +66,13 @@ bool Gather(const fs::path& base, const fs::path& path, const fs::path& package,
     if (fs::is_regular_file(path, error)) {
         Source source{"", path};
         if (!EntryName(base, path, &source.name)) {
-            return Error("\"" + path.string() + "\" is not inside \"" + base.string() + "\"");
+            return Error(Quoted(path.string()) + " is not inside \"" + base.string() + "\"");
         }
         sources->push_back(source);
         return true;
     }
     if (!fs::is_directory(path, error)) {
-        return Error("\"" + path.string() + "\" is neither a file nor a folder");
+        return Error(Quoted(path.string()) + " is neither a file nor a folder");
     }
     std::vector<fs::path> files;
     fs::recursive_directory_iterator it(path, error);
@@ -96,7 +91,7 @@ bool Gather(const fs::path& base, const fs::path& path, const fs::path& package,
     for (const fs::path& file : files) {
         Source source{"", file};
         if (!EntryName(base, file, &source.name)) {
-            return Error("\"" + file.string() + "\" is not inside \"" + base.string() + "\"");
+            return Error(Quoted(file.string()) + " is not inside \"" + base.string() + "\"");
         }
         sources->push_back(source);
     }
@@ -112,7 +107,7 @@ bool CheckNames(const std::vector<Source>& sources) {
         }
         for (size_t j = 0; j < i; ++j) {
             if (PackageNamesEqual(sources[i].name.c_str(), sources[j].name.c_str())) {
-                return Error("\"" + sources[j].name + "\" and \"" + sources[i].name +
+                return Error(Quoted(sources[j].name) + " and \"" + sources[i].name +
                              "\" differ only in letter case (or are the same file)");
             }
         }
@@ -147,7 +142,7 @@ bool CreatePackage(const std::string& packagePath, const std::string& baseFolder
             return Error("cannot read \"" + source.path.string() + "\"");
         }
         if (entry.bytes.size() > 0xFFFFFFFFu) {
-            return Error("\"" + source.path.string() + "\" is larger than 4 GiB");
+            return Error(Quoted(source.path.string()) + " is larger than 4 GiB");
         }
         entries.push_back(std::move(entry));
     }

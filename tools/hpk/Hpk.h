@@ -5,6 +5,12 @@
 #include <string>
 #include <vector>
 
+// Prints "hpk: message" to standard error and returns false, for the caller to pass on.
+bool Error(const std::string& message);
+
+// The text in double quotes, as messages name files and entries.
+std::string Quoted(const std::string& text);
+
 // Packs files into a new package. Without a base folder the one path must be a folder and its
 // files are named by their path inside it; with a base folder every path (a file, or a folder
 // whose files all go in) is named by its path inside the base. Names use backslashes.

@@ -15,11 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Error(const std::string& message) {
-    std::fprintf(stderr, "hpk: %s\n", message.c_str());
-    return false;
-}
-
 bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
     FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
@@ -41,7 +36,7 @@ bool LoadDirectory(const std::string& path, std::vector<uint8_t>* bytes,
                    std::vector<PackageEntryInfo>* entries) {
     std::error_code error;
     if (!fs::is_regular_file(path, error)) {
-        return Error("\"" + path + "\" is not a file");
+        return Error(Quoted(path) + " is not a file");
     }
     if (!ReadWhole(path, bytes)) {
         return Error("cannot read \"" + path + "\"");
@@ -52,9 +47,9 @@ bool LoadDirectory(const std::string& path, std::vector<uint8_t>* bytes,
         if (bytes->size() >= sizeof kPackageMagic &&
             std::equal(kPackageMagic, kPackageMagic + 4, bytes->begin()) &&
             bytes->size() >= kPackageHeaderSize) {
-            return Error("\"" + path + "\": the directory runs past the end of the file");
+            return Error(Quoted(path) + ": the directory runs past the end of the file");
         }
-        return Error("\"" + path + "\" is not a package");
+        return Error(Quoted(path) + " is not a package");
     }
     uint64_t offset = PackageDataStart(count);
     for (uint32_t i = 0; i < count; ++i) {
@@ -64,7 +59,7 @@ bool LoadDirectory(const std::string& path, std::vector<uint8_t>* bytes,
         entry.offset = offset;
         offset += entry.size;
         if (offset > bytes->size()) {
-            return Error("\"" + path + "\": the entry \"" + entry.name +
+            return Error(Quoted(path) + ": the entry \"" + entry.name +
                          "\" runs past the end of the file");
         }
         entries->push_back(entry);
@@ -131,7 +126,7 @@ bool ExtractPackage(const std::string& packagePath, const std::string& targetFol
             }
         }
         if (found == nullptr) {
-            return Error("\"" + packagePath + "\" has no entry \"" + name + "\"");
+            return Error(Quoted(packagePath) + " has no entry \"" + name + "\"");
         }
         chosen.push_back(*found);
     }
