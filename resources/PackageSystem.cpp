@@ -110,19 +110,8 @@ std::string LoosePath(const char* folder, const char* name) {
     return path;
 }
 
-}  // namespace
-
-PackageSystem::~PackageSystem() { Release(); }
-
-void PackageSystem::Release() {
-    std::free(data);
-    data = nullptr;
-    size = 0;
-}
-
 // Replaces the buffer with `count` bytes read from the file at `offset`; null on failure.
-static const uint8_t* LoadBytes(PackageSystem* system, FILE* file, uint64_t offset,
-                                uint64_t count) {
+const uint8_t* LoadBytes(PackageSystem* system, FILE* file, uint64_t offset, uint64_t count) {
     system->Release();
     if (count > kMaxFileSize) {
         return nullptr;
@@ -139,6 +128,16 @@ static const uint8_t* LoadBytes(PackageSystem* system, FILE* file, uint64_t offs
     system->data = buffer;
     system->size = static_cast<uint32_t>(count);
     return buffer;
+}
+
+}  // namespace
+
+PackageSystem::~PackageSystem() { Release(); }
+
+void PackageSystem::Release() {
+    std::free(data);
+    data = nullptr;
+    size = 0;
 }
 
 const uint8_t* PackageSystem::ReadFile(const char* name) {
