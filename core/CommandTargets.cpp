@@ -49,6 +49,10 @@ void SetLightmapQuality(float quality) {
 }
 
 void ReloadLightmaps() {
+    for (Location* location : {&levelLocation, &titleLocation}) {
+        location->lightmaps.ForgetTextures();
+        location->lightmaps.Upload();
+    }
 }
 
 void ShowHighScore() {
