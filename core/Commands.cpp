@@ -367,14 +367,19 @@ void Execute(const CommandInfo& command, const Arguments& args) {
     case CMD_VID_VSYNC:
         video.vsync = Flag(first);
         break;
-    case CMD_VID_SIZE:
-        if (args.count < 2) {
+    case CMD_VID_SIZE: {
+        // A size below one pixel would be saved to config.hbt and make every later start fail
+        // to open its window, so it is refused like a missing height.
+        const int width = args.count < 2 ? 0 : CommandInteger(args.value[0]);
+        const int height = args.count < 2 ? 0 : CommandInteger(args.value[1]);
+        if (width < 1 || height < 1) {
             PrintUsage(command);
             break;
         }
-        video.width = CommandInteger(args.value[0]);
-        video.height = CommandInteger(args.value[1]);
+        video.width = width;
+        video.height = height;
         break;
+    }
     case CMD_VID_RESTART:
         RestartVideo();
         break;
