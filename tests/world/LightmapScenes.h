@@ -8,6 +8,7 @@
 
 #include "formats/LocationWriter.h"
 #include "formats/ModelWriter.h"
+#include "world/Model.h"
 
 struct SceneSpec {
     uint32_t seed = 1;

@@ -262,7 +262,7 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"noEndChunk",
                       [] {
                           std::vector<uint8_t> b = EncodeLocation(Sample());
-                          b.resize(b.size() - 8);
+                          b.erase(b.end() - 8, b.end());
                           return b;
                       }},
         MalformedCase{"brokenModel",
