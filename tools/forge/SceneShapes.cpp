@@ -6,7 +6,7 @@
 //   terrain     x, z ranges, cells, base, tile, noise, hills [{x, z, radius, height}], seed
 //   trunk       base, height, radius, lean      a tree trunk with two boughs
 //   foliage     centre, radius, clumps, seed, squash, spread  a crown of leafy clumps (bushes too)
-//   plant       base, height, leaves, seed      a fern of bent leaf blades
+//   plant       base, height, leaves, seed      a fern of bent leaf blades, both sides
 //   rocks       centre, radius, count, seed     a few rounded stones
 //   campfire    base, radius                    a ring of stones round crossed logs
 //   pedestal    base, radius, height            a round stone plinth
@@ -218,9 +218,17 @@ bool BuildPlant(const json& p, ForgeMesh* m, std::string* error) {
             m->AddVertex(base + spine - side * w, 0, t, 0);
             m->AddVertex(base + spine + side * w, 1, t, 0);
         }
+        // Both faces, each with its own vertices, so each side gets its own lightmap and the
+        // side turned to the light is lit whichever way the blade faces.
+        const uint32_t back = static_cast<uint32_t>(m->positions.size());
+        for (uint32_t k = first; k < back; ++k) {
+            m->AddVertex(m->positions[k], m->uvs[2 * k], m->uvs[2 * k + 1], 0);
+        }
         for (int s = 0; s < kSteps; ++s) {
             const uint32_t k = first + static_cast<uint32_t>(2 * s);
+            const uint32_t b = back + static_cast<uint32_t>(2 * s);
             m->AddQuad(k, k + 1, k + 3, k + 2);
+            m->AddQuad(b, b + 2, b + 3, b + 1);
         }
     }
     return true;
