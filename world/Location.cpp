@@ -28,17 +28,6 @@ bool ReadName(ByteReader* r, char* field, size_t capacity) {
     return !r->failed;
 }
 
-bool ReadPoint(ByteReader* r, Vec3* out) {
-    float x = 0.0f;
-    float y = 0.0f;
-    float z = 0.0f;
-    r->F32(&x);
-    r->F32(&y);
-    r->F32(&z);
-    *out = Vec3{x, z, -y};
-    return !r->failed;
-}
-
 constexpr uint32_t kChunkHeaderBytes = 8;
 
 }  // namespace
@@ -127,7 +116,7 @@ bool Location::ParseEntities(const uint8_t* bytes, uint32_t size, uint32_t* pos)
         LocationEntity& entity = *entities[i];
         uint16_t textLength = 0;
         if (!ReadName(&r, entity.name, sizeof(entity.name)) ||
-            !ReadPoint(&r, &entity.position) || !r.F32(&entity.rotation.x) ||
+            !ReadStoredPoint(&r, &entity.position) || !r.F32(&entity.rotation.x) ||
             !r.F32(&entity.rotation.y) || !r.F32(&entity.rotation.z) || !r.U16(&textLength) ||
             textLength > r.Remaining()) {
             return false;

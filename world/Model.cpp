@@ -8,10 +8,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace {
-
-// A stored Z-up point (x, y, z) is the engine's (x, z, -y).
-bool ReadPoint(ByteReader* r, Vec3* out) {
+bool ReadStoredPoint(ByteReader* r, Vec3* out) {
     float x = 0.0f;
     float y = 0.0f;
     float z = 0.0f;
@@ -23,6 +20,8 @@ bool ReadPoint(ByteReader* r, Vec3* out) {
     out->z = -y;
     return !r->failed;
 }
+
+namespace {
 
 bool HasMagic(const uint8_t* bytes, uint32_t size, const char magic[4]) {
     return bytes != nullptr && size >= 4 && std::memcmp(bytes, magic, 4) == 0;
@@ -84,7 +83,7 @@ uint32_t Mesh::Parse(const uint8_t* bytes, uint32_t size, const Mesh* frame0) {
     }
     positions.resize(vertexCount);
     for (Vec3& p : positions) {
-        if (!ReadPoint(&r, &p)) {
+        if (!ReadStoredPoint(&r, &p)) {
             Clear();
             return 0;
         }
@@ -121,7 +120,7 @@ uint32_t Mesh::Parse(const uint8_t* bytes, uint32_t size, const Mesh* frame0) {
         }
         normals.resize(static_cast<size_t>(triangleCount) * 4);
         for (size_t i = 0; i < normals.size(); ++i) {
-            if (!ReadPoint(&r, &normals[i])) {
+            if (!ReadStoredPoint(&r, &normals[i])) {
                 Clear();
                 return 0;
             }

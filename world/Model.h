@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+struct ByteReader;
 struct PackageSystem;
 
 constexpr int kMaxFrames = 512;
@@ -37,6 +38,10 @@ struct ModelVertex {
     float v = 0.0f;
 };
 static_assert(sizeof(ModelVertex) == 32, "ModelVertex is the 32-byte corner layout");
+
+// Reads one stored Z-up point (x, y, z) as the engine's Y-up (x, z, -y); false when the bytes
+// run out. Model and location files store every point this way.
+bool ReadStoredPoint(ByteReader* r, Vec3* out);
 
 // One keyframe. Arrays are owned; the counts say how many entries each holds.
 struct Mesh {

@@ -38,22 +38,6 @@ bool EntryName(const fs::path& base, const fs::path& file, std::string* name) {
     return true;
 }
 
-bool ReadWhole(const fs::path& path, std::vector<uint8_t>* bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    bytes->clear();
-    uint8_t chunk[65536];
-    size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes->insert(bytes->end(), chunk, chunk + count);
-    }
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
-}
-
 bool SamePath(const fs::path& a, const fs::path& b) {
     std::error_code error;
     return fs::equivalent(a, b, error) && !error;
@@ -138,7 +122,7 @@ bool CreatePackage(const std::string& packagePath, const std::string& baseFolder
     for (const Source& source : sources) {
         PackageFileEntry entry;
         entry.name = source.name;
-        if (!ReadWhole(source.path, &entry.bytes)) {
+        if (!ReadWhole(source.path.string(), &entry.bytes)) {
             return Error("cannot read \"" + source.path.string() + "\"");
         }
         if (entry.bytes.size() > 0xFFFFFFFFu) {

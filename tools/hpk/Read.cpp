@@ -15,21 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    uint8_t chunk[65536];
-    size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes->insert(bytes->end(), chunk, chunk + count);
-    }
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
-}
-
 // The package's entries with their offsets; false with a message when it does not hold
 // together.
 bool LoadDirectory(const std::string& path, std::vector<uint8_t>* bytes,
