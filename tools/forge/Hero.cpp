@@ -418,7 +418,7 @@ bool BuildHeroSkins(StepContext& context) {
 }
 
 const std::vector<std::string> kHeroInputs = {__FILE__, "tools/forge/Geometry.cpp",
-                                              "tools/forge/ModelFile.cpp"};
+                                              "tools/forge/ModelFile.cpp", "formats/ModelWriter.cpp"};
 
 [[maybe_unused]] const bool registered =
     RegisterStep({.name = "hero", .version = "1", .outputs = {"tunnik.hmd"},
@@ -429,7 +429,7 @@ const std::vector<std::string> kHeroInputs = {__FILE__, "tools/forge/Geometry.cp
                   .inputs = kHeroInputs, .needs = {}, .build = BuildDancer}) &&
     RegisterStep({.name = "hero-skins", .version = "1",
                   .outputs = {"tunnik.tga", "tunnik_light.tga"},
-                  .inputs = {__FILE__, "tools/forge/Canvas.cpp"}, .needs = {},
+                  .inputs = {__FILE__, "tools/forge/Canvas.cpp", "tools/forge/Canvas.h", "formats/TgaWriter.cpp"}, .needs = {},
                   .build = BuildHeroSkins});
 
 }  // namespace

@@ -232,8 +232,8 @@ bool RegisterPictures() {
         RegisterStep(ForgeStep{.name = kPictures[kIndex].stepName,
                                .version = "1",
                                .outputs = {kPictures[kIndex].output},
-                               .inputs = {__FILE__, "tools/forge/Canvas.cpp",
-                                          "tools/forge/Lettering.cpp", kFontSansBold},
+                               .inputs = {__FILE__, "tools/forge/Canvas.cpp", "tools/forge/Canvas.h", "formats/TgaWriter.cpp",
+                                          "tools/forge/Lettering.cpp", "tools/forge/Glyphs.cpp", kFontSansBold},
                                .needs = {},
                                .build = BuildPicture<kIndex>});
         return RegisterPictures<kIndex + 1>();

@@ -306,7 +306,7 @@ bool RegisterPictures() {
         RegisterStep(ForgeStep{.name = kPictures[kIndex].stepName,
                                .version = "1",
                                .outputs = {kPictures[kIndex].output},
-                               .inputs = {__FILE__, "tools/forge/Canvas.cpp"},
+                               .inputs = {__FILE__, "tools/forge/Canvas.cpp", "tools/forge/Canvas.h", "formats/TgaWriter.cpp"},
                                .needs = {},
                                .build = BuildPicture<kIndex>});
         return RegisterPictures<kIndex + 1>();
@@ -318,7 +318,7 @@ bool RegisterPictures() {
     RegisterPictures<0>() && RegisterStep(ForgeStep{.name = "flare-list",
                                                     .version = "1",
                                                     .outputs = {"test.hfl"},
-                                                    .inputs = {__FILE__},
+                                                    .inputs = {__FILE__, "formats/FlareListWriter.cpp"},
                                                     .needs = {},
                                                     .build = BuildFlareList});
 

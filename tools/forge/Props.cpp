@@ -531,8 +531,8 @@ bool RegisterProps() {
         ForgeStep step{.name = spec.stepName,
                        .version = "1",
                        .outputs = {spec.model},
-                       .inputs = {__FILE__, "tools/forge/Geometry.cpp", "tools/forge/ModelFile.cpp",
-                                  "tools/forge/Canvas.cpp"},
+                       .inputs = {__FILE__, "tools/forge/Geometry.cpp", "tools/forge/ModelFile.cpp", "formats/ModelWriter.cpp",
+                                  "tools/forge/Canvas.cpp", "tools/forge/Canvas.h", "formats/TgaWriter.cpp"},
                        .needs = {},
                        .build = BuildProp<kIndex>};
         if (spec.skin != nullptr) {

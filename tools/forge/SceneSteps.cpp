@@ -189,7 +189,7 @@ bool RegisterScenes() {
                       .version = "1",
                       .outputs = {scene.dataName},
                       .inputs = {scene.content, __FILE__, "tools/forge/SceneShapes.cpp",
-                                 "tools/forge/Geometry.cpp", "tools/forge/ModelFile.cpp",
+                                 "tools/forge/Geometry.cpp", "tools/forge/ModelFile.cpp", "formats/ModelWriter.cpp",
                                  "world/Lightmapper.cpp", "world/ShadowScene.cpp",
                                  "formats/LocationWriter.cpp", "formats/LightmapWriter.cpp"},
                       .needs = {},

@@ -271,7 +271,7 @@ bool RegisterTextures() {
         RegisterStep(ForgeStep{.name = kTextures[kIndex].stepName,
                                .version = "1",
                                .outputs = {kTextures[kIndex].output},
-                               .inputs = {__FILE__, "tools/forge/Canvas.cpp"},
+                               .inputs = {__FILE__, "tools/forge/Canvas.cpp", "tools/forge/Canvas.h", "formats/TgaWriter.cpp"},
                                .needs = {},
                                .build = BuildTexture<kIndex>});
         return RegisterTextures<kIndex + 1>();

@@ -324,8 +324,8 @@ bool BuildCaptions(StepContext& context) {
 }
 
 const std::vector<std::string> kInputs = {__FILE__, "tools/forge/TitleModels.h",
-                                          "tools/forge/Geometry.cpp", "tools/forge/ModelFile.cpp",
-                                          "tools/forge/Canvas.cpp", "tools/forge/Lettering.cpp",
+                                          "tools/forge/Geometry.cpp", "tools/forge/ModelFile.cpp", "formats/ModelWriter.cpp",
+                                          "tools/forge/Canvas.cpp", "tools/forge/Canvas.h", "formats/TgaWriter.cpp", "tools/forge/Lettering.cpp", "tools/forge/Glyphs.cpp",
                                           kFontSansBold, kFontSerifBold};
 
 [[maybe_unused]] const bool registered =
