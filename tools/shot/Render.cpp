@@ -1,0 +1,335 @@
+// The shot tool's picture: a window and GL context made by the renderer, the location read as
+// the game reads it (its lights gathered, its lightmaps uploaded or baked), the asked-for models
+// placed as actors at their entities, one frame drawn by the game's view set-up and passes,
+// then the back buffer read back and written as a PNG with its rows turned top to bottom.
+#include "tools/shot/Shot.h"
+
+#include "game/Actor.h"
+#include "platform/Camera.h"
+#include "platform/Renderer.h"
+#include "platform/System.h"
+#include "resources/PackageSystem.h"
+#include "resources/TextureCache.h"
+#include "tools/forge/Png.h"
+#include "world/Location.h"
+#include "world/Model.h"
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// Prints "shot: message" to standard error; false for the caller to pass on.
+bool Error(const std::string& message) {
+    std::fprintf(stderr, "shot: %s\n", message.c_str());
+    return false;
+}
+
+int Fail(const std::string& message) {
+    Error(message);
+    return 1;
+}
+
+std::string Quoted(const std::string& text) {
+    return "\"" + text + "\"";
+}
+
+// A whole file from the file system, for names that are paths rather than data names.
+bool ReadPath(const std::string& path, std::vector<uint8_t>* bytes) {
+    std::error_code code;
+    if (!std::filesystem::is_regular_file(path, code)) {
+        return false;
+    }
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr) {
+        return false;
+    }
+    bytes->clear();
+    uint8_t chunk[65536];
+    size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        bytes->insert(bytes->end(), chunk, chunk + count);
+    }
+    const bool ok = std::ferror(file) == 0 && bytes->size() <= UINT32_MAX;
+    std::fclose(file);
+    return ok;
+}
+
+// Through the package system first, as the game loads it; then as a path.
+bool LoadLocation(const std::string& name, Location* location) {
+    if (location->Load(&packageSystem, name.c_str())) {
+        return true;
+    }
+    std::vector<uint8_t> bytes;
+    return ReadPath(name, &bytes) &&
+           location->Parse(bytes.data(), static_cast<uint32_t>(bytes.size())) != 0;
+}
+
+bool LoadModel(const std::string& name, Model* model) {
+    if (model->Load(&packageSystem, name.c_str())) {
+        return true;
+    }
+    std::vector<uint8_t> bytes;
+    return ReadPath(name, &bytes) &&
+           model->Parse(bytes.data(), static_cast<uint32_t>(bytes.size())) != 0;
+}
+
+// One actor per matching entity, standing where the entity stands and turned by its rotation.
+bool PlaceModel(const ShotModel& wanted, const Location& location) {
+    if (wanted.skin.size() >= static_cast<size_t>(kActorTextureBytes)) {
+        return Error("skin name " + Quoted(wanted.skin) + " is longer than " +
+                    std::to_string(kActorTextureBytes - 1) + " characters");
+    }
+    int placed = 0;
+    for (int e = 0; e < location.entityCount; ++e) {
+        const LocationEntity& entity = *location.entities[e];
+        const bool match = wanted.prefix
+                               ? std::strncmp(entity.name, wanted.entity.c_str(),
+                                              wanted.entity.size()) == 0
+                               : wanted.entity == entity.name;
+        if (!match) {
+            continue;
+        }
+        auto model = std::make_unique<Model>();
+        if (!LoadModel(wanted.model, model.get())) {
+            return Error("cannot load the model " + Quoted(wanted.model));
+        }
+        if (wanted.frame >= model->frameCount) {
+            return Error("model " + Quoted(wanted.model) + " has " +
+                        std::to_string(model->frameCount) + " frames, no frame " +
+                        std::to_string(wanted.frame));
+        }
+        model->Interpolate(wanted.frame, wanted.frame, 0.0f);
+        const int slot = actorTable.Add();
+        if (slot < 0) {
+            return Error("more than " + std::to_string(kMaxActors) + " models to place");
+        }
+        Actor* actor = actorTable.slots[slot].get();
+        std::snprintf(actor->name, sizeof actor->name, "%s", entity.name);
+        std::snprintf(actor->kind, sizeof actor->kind, "%s", "prop");
+        std::snprintf(actor->textureName, sizeof actor->textureName, "%s", wanted.skin.c_str());
+        actor->position = entity.position;
+        actor->rotation = entity.rotation;
+        actor->model = std::move(model);
+        ++placed;
+    }
+    if (placed == 0) {
+        const char* how = wanted.prefix ? "beginning with " : "named ";
+        return Error("the location has no entity " + std::string(how) + Quoted(wanted.entity));
+    }
+    return true;
+}
+
+// The model and skin the game gives an entity of each name, matched in this order; "%s" takes
+// the entity's name. The foot is shown at the end of its fall rather than 400 up.
+struct ActorLook {
+    const char* name;
+    bool prefix;
+    const char* model;
+    const char* skin;
+    float raise;
+};
+constexpr ActorLook kActorLooks[] = {
+    {"player_prop", false, "tunnik.hmd", "tunnik.tga", 0},
+    {"player_dance", false, "logo\\tunnik.hmd", "tunnik.tga", 0},
+    {"player", false, "tunnik.hmd", "tunnik.tga", 0},
+    {"foot", false, "foot.hmd", "foot.tga", 60},
+    {"spike", true, "spikes.hmd", "nettle.tga", 0},
+    {"key", true, "keys.hmd", "key_duvir.tga", 0},
+    {"exit", true, "door.hmd", "door.tga", 0},
+    {"platform", true, "platform.hmd", "textures\\01\\platform.tga", 0},
+    {"enemy", true, "%s.hmd", "%s.tga", 0},
+    {"collapse", true, "platform_collapse.hmd", "textures\\01\\platform.tga", 0},
+};
+
+// An actor for every entity the game would give a model; entities whose model file is missing
+// are left out, as the game leaves them out.
+void PlaceGameActors(const Location& location, int frame) {
+    for (int e = 0; e < location.entityCount; ++e) {
+        const LocationEntity& entity = *location.entities[e];
+        for (const ActorLook& look : kActorLooks) {
+            const size_t n = std::strlen(look.name);
+            const bool match = look.prefix ? std::strncmp(entity.name, look.name, n) == 0
+                                           : std::strcmp(entity.name, look.name) == 0;
+            if (!match) {
+                continue;
+            }
+            char modelName[128];
+            char skinName[128];
+            std::snprintf(modelName, sizeof modelName, look.model, entity.name);
+            std::snprintf(skinName, sizeof skinName, look.skin, entity.name);
+            auto model = std::make_unique<Model>();
+            const int slot = model->Load(&packageSystem, modelName) ? actorTable.Add() : -1;
+            if (slot >= 0) {
+                const uint32_t f = static_cast<uint32_t>(frame) < model->frameCount
+                                       ? static_cast<uint32_t>(frame)
+                                       : 0;
+                model->Interpolate(f, f, 0.0f);
+                Actor& actor = *actorTable.slots[slot];
+                std::snprintf(actor.name, sizeof actor.name, "%.19s", entity.name);
+                std::snprintf(actor.textureName, sizeof actor.textureName, "%.49s", skinName);
+                actor.position = entity.position;
+                actor.position.y += look.raise;
+                actor.rotation = entity.rotation;
+                actor.model = std::move(model);
+            }
+            break;
+        }
+    }
+}
+
+// The eye: as given, or standing back from the first "player" entity (or the origin) and
+// looking at it; then turned towards the look-at point. False when that point is the eye.
+bool PlaceCamera(const ShotOptions& options, const Location& location) {
+    const int player = location.FindEntity("player");
+    const Vec3 at = player >= 0 ? location.entities[player]->position : Vec3{0, 0, 0};
+    bool lookAt = options.lookAt;
+    Vec3 target = {options.lookAtPoint[0], options.lookAtPoint[1], options.lookAtPoint[2]};
+    camera.position = {options.position[0], options.position[1], options.position[2]};
+    camera.rotation = {options.angles[0], options.angles[1], options.angles[2]};
+    if (!options.haveCamera) {
+        camera.position = {at.x, at.y + 120.0f, at.z + 420.0f};
+        if (!options.haveAngles && !options.lookAt) {
+            lookAt = true;
+            target = {at.x, at.y + 20.0f, at.z};
+        }
+    }
+    if (lookAt) {
+        if (target.x == camera.position.x && target.y == camera.position.y &&
+            target.z == camera.position.z) {
+            return Error("the look-at point is the eye position");
+        }
+        camera.LookAt(target.x, target.y, target.z);
+    }
+    return true;
+}
+
+// The actors under the fixed rig, as the title draws its logo models.
+void DrawActorsInStudio(float intensity) {
+    glColor3f(1.0f, 1.0f, 1.0f);
+    glEnable(GL_ALPHA_TEST);
+    glAlphaFunc(GL_GREATER, 0.0f);
+    for (const std::unique_ptr<Actor>& slot : actorTable.slots) {
+        const Actor* actor = slot.get();
+        if (actor == nullptr || actor->model == nullptr || actor->model->vertices.empty()) {
+            continue;
+        }
+        textureCache.Bind(actor->textureName);
+        renderer.SetupStudioLights(intensity);
+        renderer.DrawMesh(actor->model->vertices.data(), actor->model->triangleCount,
+                          actor->position.x, actor->position.y, actor->position.z,
+                          actor->rotation.x, actor->rotation.y, actor->rotation.z, 1.0f, 1.0f,
+                          1.0f);
+    }
+    glDisable(GL_ALPHA_TEST);
+}
+
+void DrawFrame(const ShotOptions& options, const Location& location) {
+    for (int c = 0; c < 3; ++c) {
+        renderer.video.clearColour[c] = options.clearColour[c];
+    }
+    // The frame functions' copy of the camera into the view.
+    renderer.view.position[0] = camera.position.x;
+    renderer.view.position[1] = camera.position.y;
+    renderer.view.position[2] = camera.position.z;
+    renderer.view.pitch = camera.rotation.x;
+    renderer.view.yaw = camera.rotation.y;
+    renderer.view.roll = camera.rotation.z;
+    renderer.view.fieldOfView = options.fieldOfView;
+    renderer.view.updateFrustum = 1;
+    renderer.Clear();
+    renderer.SetupView3D();
+    if (options.studioLights) {
+        DrawActorsInStudio(options.studioIntensity);
+    } else {
+        renderer.DrawActorPass(&location);
+    }
+    renderer.DrawLocationPass(&location);
+    glFinish();
+}
+
+// The back buffer as RGB rows, top row first.
+std::vector<uint8_t> ReadFrame(int width, int height) {
+    const size_t row = static_cast<size_t>(width) * 3;
+    std::vector<uint8_t> bottomUp(row * height);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<uint8_t> topDown(bottomUp.size());
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(&topDown[row * y], &bottomUp[row * (height - 1 - y)], row);
+    }
+    return topDown;
+}
+
+}  // namespace
+
+int RenderShot(const ShotOptions& options) {
+    // A tool has no one to click a message box away; failures go to standard error.
+    messageBoxesShown = false;
+    std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "%s",
+                  options.dataFolder.c_str());
+
+    if (!renderer.Create("shot", options.width, options.height, 0)) {
+        return Fail("cannot open a GL window (no display? run it under scripts/with-display)");
+    }
+    // The game's start-up rule: both multitexture entry points or the blending fallback.
+    if (renderer.activeTexture == nullptr || renderer.multiTexCoord2f == nullptr) {
+        renderer.activeTexture = nullptr;
+        renderer.multiTexCoord2f = nullptr;
+    }
+    renderer.lightScale = 1.0f;
+    textureCache.packages = &packageSystem;
+
+    auto location = std::make_unique<Location>();
+    int status = 0;
+    if (!LoadLocation(options.location, location.get())) {
+        status = Fail("cannot load the location " + Quoted(options.location) +
+                      " (not in the data folder " + Quoted(options.dataFolder) +
+                      " and not a readable location file)");
+    } else {
+        if (options.bake) {
+            location->lightmaps.quality = options.bakeQuality;
+            location->lightmaps.Build(*location, false);
+        } else {
+            location->lightmaps.Build(*location, true);
+        }
+        if (options.gameActors) {
+            PlaceGameActors(*location, options.actorFrame);
+        }
+        for (const ShotModel& model : options.models) {
+            if (!PlaceModel(model, *location)) {
+                status = 1;
+                break;
+            }
+        }
+        if (status == 0 && !PlaceCamera(options, *location)) {
+            status = 1;
+        }
+    }
+    if (status == 0) {
+        DrawFrame(options, *location);
+        const std::vector<uint8_t> pixels = ReadFrame(options.width, options.height);
+        if (!WritePng(options.output, options.width, options.height, 3, pixels)) {
+            status = Fail("cannot write " + Quoted(options.output));
+        } else {
+            std::printf("shot: %s from (%.1f, %.1f, %.1f) angles (%.1f, %.1f, %.1f) -> %s %dx%d\n",
+                        options.location.c_str(), camera.position.x, camera.position.y,
+                        camera.position.z, camera.rotation.x, camera.rotation.y,
+                        camera.rotation.z, options.output.c_str(), options.width, options.height);
+        }
+    }
+
+    actorTable.Clear();
+    location->lightmaps.Release();
+    location.reset();
+    textureCache.Purge();
+    renderer.Destroy();
+    return status;
+}
