@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 
 // The tool as built beside the tests; the tests run in the build folder.
 const char* const kShot = "tools/shot/shot";
-const char* const kWork = "shottest";
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
@@ -138,16 +137,26 @@ ModelData TwoFrameBox() {
     return box;
 }
 
+// Each test has its own folder, since CTest runs the tests side by side.
 class Shot : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        fs::remove_all(kWork);
-        fs::create_directories(fs::path(kWork) / "data/levels");
+    void SetUp() override {
+        ASSERT_TRUE(fs::exists(kShot)) << "build the shot tool first";
+        const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        work = std::string("shottest_") + info->test_suite_name() + "_" + info->name();
+        for (char& c : work) {
+            if (c == '/') {
+                c = '_';
+            }
+        }
+        fs::remove_all(work);
+        fs::create_directories(fs::path(work) / "data/levels");
         WriteFlatTexture(Data("red.tga"), 255, 0, 0);
         WriteFlatTexture(Data("yellow.tga"), 255, 255, 0);
         WriteFlatTexture(Data("blue.tga"), 0, 0, 255);
         WriteFlatTexture(Data("box.tga"), 255, 0, 255);
         WriteFlatTexture(Data("white.tga"), 255, 255, 255);
+        WriteFlatTexture(Data("key_duvir.tga"), 0, 255, 255);
         ASSERT_TRUE(WriteLocation(Data("levels/scene.hlc"), Scene()));
         ASSERT_TRUE(WriteLocation(Data("levels/white.hlc"), LitScene()));
         const std::vector<uint8_t> baked = EncodeBakedLocation(LitScene(), 0.1f);
@@ -155,16 +164,23 @@ protected:
         ASSERT_TRUE(WriteFileBytes(Data("levels/baked.hlc"), baked));
         ASSERT_TRUE(WriteModel(Data("box.hmd"), TwoFrameBox()));
         ASSERT_TRUE(WriteModel(Data("keys.hmd"), TwoFrameBox()));
-        WriteFlatTexture(Data("key_duvir.tga"), 0, 255, 255);
     }
-    static void TearDownTestSuite() {
+    void TearDown() override {
         std::error_code error;
-        fs::remove_all(kWork, error);
+        fs::remove_all(work, error);
     }
-    static std::string Data(const std::string& name) {
-        return (fs::path(kWork) / "data" / name).string();
+    std::string Data(const std::string& name) const {
+        return (fs::path(work) / "data" / name).string();
     }
-    void SetUp() override { ASSERT_TRUE(fs::exists(kShot)) << "build the shot tool first"; }
+    // Runs the tool with --data set to this test's data folder.
+    ToolRun RunInWork(const std::string& arguments) const {
+        return RunShot("--data " + work + "/data " + arguments);
+    }
+    std::string Png(const std::string& name) const {
+        return (fs::path(work) / (name + ".png")).string();
+    }
+
+    std::string work;
 };
 
 // A colour that a pixel must show, within a tolerance per channel.
@@ -195,9 +211,13 @@ const Expected kBackground = {60, 0, -185, 1, 1, 1, kExact};  // the game's clea
 
 TEST_P(ShotPictures, ObjectsShowTheirColourWhereTheViewPutsThem) {
     const PictureCase& c = GetParam();
-    const std::string png = (fs::path(kWork) / (std::string(c.label) + ".png")).string();
-    const ToolRun run = RunShot("--data " + std::string(kWork) + "/data --size 320x240 -o " +
-                                png + " " + c.arguments);
+    const std::string png = Png(c.label);
+    std::string arguments = c.arguments;
+    const size_t at = arguments.find("@WORK@");
+    if (at != std::string::npos) {
+        arguments.replace(at, 6, work);
+    }
+    const ToolRun run = RunInWork("--size 320x240 -o " + png + " " + arguments);
     ASSERT_EQ(run.status, 0) << run.output;
     Picture picture;
     ASSERT_TRUE(ReadPng(png, &picture));
@@ -224,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
     Scenes, ShotPictures,
     ::testing::Values(
         PictureCase{"base_texture_unlit", kEye + "levels\\\\scene.hlc", {kRedWall, kBackground}, {}},
-        PictureCase{"location_by_path", kEye + "shottest/data/levels/scene.hlc", {kRedWall}, {}},
+        PictureCase{"location_by_path", kEye + "@WORK@/data/levels/scene.hlc", {kRedWall}, {}},
         // Without lightmaps the white wall is drawn unlit; with them the green light shows.
         PictureCase{"no_lightmaps_white", kEye + "levels/white.hlc", {{-77, 0, -199, 255, 255, 255, kExact}}, {}},
         PictureCase{"stored_lightmaps", kEye + "levels/baked.hlc", {{-77, 0, -199, 0, 200, 0, 60}}, {}},
@@ -275,9 +295,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Shot, PictureSizeFollowsTheOptionAndTheOutputName) {
-    const std::string png = (fs::path(kWork) / "wide.png").string();
+    const std::string png = Png("wide");
     // The output named after the location, without -o.
-    const ToolRun run = RunShot("--data shottest/data --size 200x100 levels/scene.hlc " + png);
+    const ToolRun run = RunInWork("--size 200x100 levels/scene.hlc " + png);
     ASSERT_EQ(run.status, 0) << run.output;
     Picture picture;
     ASSERT_TRUE(ReadPng(png, &picture));
@@ -300,8 +320,8 @@ class ShotFailures : public Shot, public ::testing::WithParamInterface<FailureCa
 
 TEST_P(ShotFailures, EndWithAMessageAndNoPicture) {
     const FailureCase& c = GetParam();
-    const std::string png = (fs::path(kWork) / (std::string(c.label) + ".png")).string();
-    const ToolRun run = RunShot("--data shottest/data -o " + png + " " + c.arguments);
+    const std::string png = Png(c.label);
+    const ToolRun run = RunInWork("-o " + png + " " + c.arguments);
     EXPECT_EQ(run.status, c.status) << run.output;
     EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     EXPECT_FALSE(fs::exists(png));
@@ -343,10 +363,10 @@ TEST_F(Shot, HelpPrintsTheUsage) {
 }
 
 TEST_F(Shot, WithoutADisplayItSaysSo) {
-    const std::string png = (fs::path(kWork) / "nodisplay.png").string();
+    const std::string png = Png("nodisplay");
     const ToolRun run = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
-                            std::string(kShot) + " --data shottest/data -o " + png +
-                            " levels/scene.hlc");
+                                   std::string(kShot) + " --data " + work + "/data -o " + png +
+                                   " levels/scene.hlc");
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("cannot open a GL window"), std::string::npos) << run.output;
     EXPECT_FALSE(fs::exists(png));
