@@ -19,13 +19,13 @@ namespace {
 constexpr float kQuality = 0.2f;
 
 std::unique_ptr<Location> Scene() {
-    SceneSpec spec;
-    spec.seed = 2024;
-    spec.boxes = 300;
-    spec.lights = 16;
-    spec.area = 300.0f;
-    spec.lightRadius = 150.0f;
-    const std::vector<uint8_t> bytes = EncodeLocation(GenerateScene(spec));
+    SceneSpec shape;
+    shape.seed = 2024;
+    shape.boxes = 300;
+    shape.lights = 16;
+    shape.area = 300.0f;
+    shape.lightRadius = 150.0f;
+    const std::vector<uint8_t> bytes = EncodeLocation(GenerateScene(shape));
     auto loc = std::make_unique<Location>();
     loc->Parse(bytes.data(), static_cast<uint32_t>(bytes.size()));
     loc->lightmaps.quality = kQuality;

@@ -30,7 +30,7 @@ void WriteHeader(ByteWriter* out, const TgaImage& image, bool rle) {
     out->U8(0);                                  // no colour map
     out->U8(rle ? 10 : 2);                       // image type
     for (int i = 0; i < 5; ++i) {
-        out->U8(0);                              // colour map specification
+        out->U8(0);                              // colour map fields: none
     }
     out->U16(0);                                 // x origin
     out->U16(0);                                 // y origin

@@ -145,7 +145,7 @@ TEST_P(LocationLights, ChoosesAndScalesLights) {
             continue;
         }
         EXPECT_TRUE(glIsEnabled(light)) << "GL light " << n;
-        const LightSpec& spec = c.lights[c.used[n].first];
+        const LightSpec& expected = c.lights[c.used[n].first];
         const float k = 0.8f * c.used[n].second;
         GLfloat diffuse[4], ambient[4], position[4];
         glGetLightfv(light, GL_DIFFUSE, diffuse);
@@ -157,9 +157,9 @@ TEST_P(LocationLights, ChoosesAndScalesLights) {
         EXPECT_FLOAT_EQ(diffuse[3], 1.0f);
         EXPECT_FLOAT_EQ(ambient[0], 0.0f);
         EXPECT_FLOAT_EQ(ambient[3], 1.0f);
-        EXPECT_FLOAT_EQ(position[0], spec.x) << "GL light " << n;
-        EXPECT_FLOAT_EQ(position[1], spec.y);
-        EXPECT_FLOAT_EQ(position[2], spec.z);
+        EXPECT_FLOAT_EQ(position[0], expected.x) << "GL light " << n;
+        EXPECT_FLOAT_EQ(position[1], expected.y);
+        EXPECT_FLOAT_EQ(position[2], expected.z);
         EXPECT_FLOAT_EQ(position[3], 1.0f);
     }
 }

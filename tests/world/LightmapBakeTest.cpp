@@ -56,18 +56,18 @@ void ExpectSameBake(const LocationData& d, float quality) {
 
 struct SceneCase {
     const char* label;
-    SceneSpec spec;
+    SceneSpec scene;
     float quality;
 };
 
 class BakeMatchesReference : public ::testing::TestWithParam<SceneCase> {};
 
 TEST_P(BakeMatchesReference, GeneratedScene) {
-    ExpectSameBake(GenerateScene(GetParam().spec), GetParam().quality);
+    ExpectSameBake(GenerateScene(GetParam().scene), GetParam().quality);
 }
 
-SceneSpec Spec(uint32_t seed, int boxes, int lights, float area, float radius, bool mixed,
-               bool allShadows) {
+SceneSpec SceneOf(uint32_t seed, int boxes, int lights, float area, float radius, bool mixed,
+                  bool allShadows) {
     SceneSpec s;
     s.seed = seed;
     s.boxes = boxes;
@@ -81,11 +81,11 @@ SceneSpec Spec(uint32_t seed, int boxes, int lights, float area, float radius, b
 
 INSTANTIATE_TEST_SUITE_P(
     Scenes, BakeMatchesReference,
-    ::testing::Values(SceneCase{"fewBoxes", Spec(1, 8, 3, 100, 120, false, true), 0.3f},
-                      SceneCase{"crowded", Spec(5, 30, 4, 50, 90, false, true), 0.2f},
-                      SceneCase{"mixedFlags", Spec(7, 25, 5, 120, 150, true, false), 0.2f},
-                      SceneCase{"fineTexels", Spec(11, 6, 2, 40, 80, true, true), 1.0f},
-                      SceneCase{"unlit", Spec(13, 10, 0, 100, 100, false, true), 0.2f}),
+    ::testing::Values(SceneCase{"fewBoxes", SceneOf(1, 8, 3, 100, 120, false, true), 0.3f},
+                      SceneCase{"crowded", SceneOf(5, 30, 4, 50, 90, false, true), 0.2f},
+                      SceneCase{"mixedFlags", SceneOf(7, 25, 5, 120, 150, true, false), 0.2f},
+                      SceneCase{"fineTexels", SceneOf(11, 6, 2, 40, 80, true, true), 1.0f},
+                      SceneCase{"unlit", SceneOf(13, 10, 0, 100, 100, false, true), 0.2f}),
     [](const auto& info) { return std::string(info.param.label); });
 
 // Free-form triangles: slivers, steep and tilted planes, a fine grid that fills its object's

@@ -20,8 +20,8 @@ struct SceneSpec {
     bool allShadows = true;     // false: every other light casts no shadows
 };
 
-inline LocationData GenerateScene(const SceneSpec& spec) {
-    uint32_t state = spec.seed;
+inline LocationData GenerateScene(const SceneSpec& scene) {
+    uint32_t state = scene.seed;
     auto next = [&state](int range) {
         state = state * 214013u + 2531011u;
         return static_cast<int>((state >> 16) & 0x7FFF) % range;
@@ -30,10 +30,10 @@ inline LocationData GenerateScene(const SceneSpec& spec) {
     d.name = "generated";
     d.objects.push_back(LocationObjectData{
         "floor", "textures\\floor.tga",
-        BoxModel(Vec3{-spec.area - 20, -10, -spec.area - 20}, Vec3{spec.area + 20, 0, spec.area + 20},
+        BoxModel(Vec3{-scene.area - 20, -10, -scene.area - 20}, Vec3{scene.area + 20, 0, scene.area + 20},
                  MF_SOLID)});
-    const int cells = static_cast<int>(spec.area / 5.0f);
-    for (int i = 0; i < spec.boxes; ++i) {
+    const int cells = static_cast<int>(scene.area / 5.0f);
+    for (int i = 0; i < scene.boxes; ++i) {
         const float x = static_cast<float>((next(2 * cells) - cells) * 5);
         const float z = static_cast<float>((next(2 * cells) - cells) * 5);
         const float w = static_cast<float>(5 + 5 * next(6));
@@ -42,7 +42,7 @@ inline LocationData GenerateScene(const SceneSpec& spec) {
         // Most stand on the floor; some float above it.
         const float y = next(4) == 0 ? static_cast<float>(10 + 5 * next(8)) : 0.0f;
         uint8_t flags = MF_SOLID;
-        if (spec.mixedFlags) {
+        if (scene.mixedFlags) {
             const int pick = next(8);
             flags |= pick == 0 ? MF_NO_CAST_SHADOWS
                                : (pick == 1 ? MF_NO_RECEIVE_SHADOWS : (pick == 2 ? MF_HIDDEN : 0));
@@ -51,16 +51,16 @@ inline LocationData GenerateScene(const SceneSpec& spec) {
                                                BoxModel(Vec3{x, y, z}, Vec3{x + w, y + h, z + depth},
                                                         flags)});
     }
-    for (int i = 0; i < spec.lights; ++i) {
+    for (int i = 0; i < scene.lights; ++i) {
         const float x = static_cast<float>((next(2 * cells) - cells) * 5);
         const float z = static_cast<float>((next(2 * cells) - cells) * 5);
         const float y = static_cast<float>(20 + 5 * next(12));
-        const int shadows = spec.allShadows || i % 2 == 0 ? 1 : 0;
+        const int shadows = scene.allShadows || i % 2 == 0 ? 1 : 0;
         const std::string colour = std::to_string(0.4f + 0.1f * static_cast<float>(next(7))) + "," +
                                    std::to_string(0.4f + 0.1f * static_cast<float>(next(7))) + ",0.8";
         d.entities.push_back(LocationEntityData{
             "light" + std::to_string(i), Vec3{x, y, z}, Vec3{},
-            "color=" + colour + "\r\ndist=" + std::to_string(spec.lightRadius) +
+            "color=" + colour + "\r\ndist=" + std::to_string(scene.lightRadius) +
                 "\r\nshadows=" + std::to_string(shadows)});
     }
     return d;

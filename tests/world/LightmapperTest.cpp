@@ -423,9 +423,9 @@ TEST(LightmapBuild, ReleaseEmptiesAllButQuality) {
 // ---- the "HLLM" chunk ----
 
 TEST(LightmapChunk, WriteThenRead) {
-    SceneSpec spec;
-    spec.boxes = 6;
-    auto loc = Baked(GenerateScene(spec), 0.2f);
+    SceneSpec scene;
+    scene.boxes = 6;
+    auto loc = Baked(GenerateScene(scene), 0.2f);
     const Lightmapper& a = loc->lightmaps;
     const std::vector<uint8_t> chunk = EncodeLightmapChunk(a);
     EXPECT_EQ(chunk.size(), a.DataSize());

@@ -38,10 +38,10 @@ protected:
         fs::remove_all(kFolder);
         fs::create_directories(kFolder / "levels");
         fs::create_directories(kFolder / "textures");
-        SceneSpec spec;
-        spec.boxes = 40;
-        spec.lights = 6;
-        LocationData level = GenerateScene(spec);
+        SceneSpec scene;
+        scene.boxes = 40;
+        scene.lights = 6;
+        LocationData level = GenerateScene(scene);
         level.name = "Command test";
         ASSERT_TRUE(WriteLocation((kFolder / "levels" / "test.hlc").string(), level));
         ASSERT_TRUE(WriteFileBytes((kFolder / "levels" / "baked.hlc").string(),

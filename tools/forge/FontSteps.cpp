@@ -32,9 +32,9 @@ constexpr float kCapHeight = 0.76f;    // cap height and overshoot of DejaVu, in
 constexpr float kDescent = 0.24f;      // descender of DejaVu, in em
 
 // Renders one character centred in its cell; wider glyphs are rendered again narrower.
-bool DrawCell(const FontSpec& spec, uint32_t codePoint, int cell, Canvas* atlas) {
+bool DrawCell(const FontSpec& source, uint32_t codePoint, int cell, Canvas* atlas) {
     GlyphFont font;
-    if (!font.Open(spec.fontFile, spec.emPixels, spec.stretchX)) {
+    if (!font.Open(source.fontFile, source.emPixels, source.stretchX)) {
         return false;
     }
     GlyphImage glyph;
@@ -44,7 +44,7 @@ bool DrawCell(const FontSpec& spec, uint32_t codePoint, int cell, Canvas* atlas)
     if (glyph.mask.width > kMaxInkWidth) {
         GlyphFont narrow;
         const float squeeze = kMaxInkWidth / glyph.mask.width;
-        if (!narrow.Open(spec.fontFile, spec.emPixels, spec.stretchX * squeeze) ||
+        if (!narrow.Open(source.fontFile, source.emPixels, source.stretchX * squeeze) ||
             !narrow.Render(codePoint, &glyph)) {
             return false;
         }
@@ -52,11 +52,11 @@ bool DrawCell(const FontSpec& spec, uint32_t codePoint, int cell, Canvas* atlas)
     const int column = cell % kFontAtlasColumns;
     const int row = cell / kFontAtlasColumns;
     // The baseline leaves equal room above the capitals and below the descenders.
-    const float inkHeight = (kCapHeight + kDescent) * spec.emPixels;
-    const float baseline = (kFontCellPixels - inkHeight) * 0.5f + kCapHeight * spec.emPixels;
+    const float inkHeight = (kCapHeight + kDescent) * source.emPixels;
+    const float baseline = (kFontCellPixels - inkHeight) * 0.5f + kCapHeight * source.emPixels;
     const int ox = column * kFontCellPixels + (kFontCellPixels - glyph.mask.width) / 2;
     const int oy = row * kFontCellPixels + static_cast<int>(std::lround(baseline)) - glyph.top;
-    Mask mask = spec.boldness > 0 ? glyph.mask.Dilated(static_cast<int>(spec.boldness)) : glyph.mask;
+    Mask mask = source.boldness > 0 ? glyph.mask.Dilated(static_cast<int>(source.boldness)) : glyph.mask;
     // Clip to the cell so that a tall glyph never bleeds into its neighbour.
     for (int y = 0; y < mask.height; ++y) {
         for (int x = 0; x < mask.width; ++x) {
@@ -70,7 +70,7 @@ bool DrawCell(const FontSpec& spec, uint32_t codePoint, int cell, Canvas* atlas)
     return true;
 }
 
-bool BuildFont(StepContext& context, const FontSpec& spec) {
+bool BuildFont(StepContext& context, const FontSpec& source) {
     Canvas atlas(kFontAtlasColumns * kFontCellPixels, kFontAtlasRows * kFontCellPixels,
                  Rgb(1, 1, 1, 0));
     for (int cell = 0; cell < kFontCellCount; ++cell) {
@@ -78,12 +78,12 @@ bool BuildFont(StepContext& context, const FontSpec& spec) {
         if (code == ' ') {
             continue;
         }
-        if (!DrawCell(spec, FontCellCodePoint(code), cell, &atlas)) {
+        if (!DrawCell(source, FontCellCodePoint(code), cell, &atlas)) {
             return context.Fail(std::string("cannot render cell ") + std::to_string(cell) +
-                                " of " + spec.output);
+                                " of " + source.output);
         }
     }
-    return WriteTexture(context, spec.output, atlas, true);
+    return WriteTexture(context, source.output, atlas, true);
 }
 
 template <int kIndex>

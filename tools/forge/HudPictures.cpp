@@ -222,8 +222,8 @@ constexpr int kPictureCount = sizeof(kPictures) / sizeof(kPictures[0]);
 
 template <int kIndex>
 bool BuildPicture(StepContext& context) {
-    const PictureSpec& spec = kPictures[kIndex];
-    return WriteTexture(context, spec.output, spec.paint(), spec.alpha);
+    const PictureSpec& entry = kPictures[kIndex];
+    return WriteTexture(context, entry.output, entry.paint(), entry.alpha);
 }
 
 template <int kIndex>

@@ -517,26 +517,26 @@ constexpr int kPropCount = sizeof(kProps) / sizeof(kProps[0]);
 
 template <int kIndex>
 bool BuildProp(StepContext& context) {
-    const PropSpec& spec = kProps[kIndex];
-    if (!WriteModelOutput(context, spec.model, spec.build())) {
+    const PropSpec& entry = kProps[kIndex];
+    if (!WriteModelOutput(context, entry.model, entry.build())) {
         return false;
     }
-    return spec.skin == nullptr || WriteTexture(context, spec.skin, spec.paint(), spec.skinAlpha);
+    return entry.skin == nullptr || WriteTexture(context, entry.skin, entry.paint(), entry.skinAlpha);
 }
 
 template <int kIndex>
 bool RegisterProps() {
     if constexpr (kIndex < kPropCount) {
-        const PropSpec& spec = kProps[kIndex];
-        ForgeStep step{.name = spec.stepName,
+        const PropSpec& entry = kProps[kIndex];
+        ForgeStep step{.name = entry.stepName,
                        .version = "1",
-                       .outputs = {spec.model},
+                       .outputs = {entry.model},
                        .inputs = {__FILE__, "tools/forge/Geometry.cpp", "tools/forge/ModelFile.cpp", "formats/ModelWriter.cpp",
                                   "tools/forge/Canvas.cpp", "tools/forge/Canvas.h", "formats/TgaWriter.cpp"},
                        .needs = {},
                        .build = BuildProp<kIndex>};
-        if (spec.skin != nullptr) {
-            step.outputs.push_back(spec.skin);
+        if (entry.skin != nullptr) {
+            step.outputs.push_back(entry.skin);
         }
         RegisterStep(step);
         return RegisterProps<kIndex + 1>();

@@ -1,5 +1,5 @@
 // The title screen's models and pictures: the piano keyboard and its skin, the spinning "3D"
-// of the logo and its skin, and the three logo captions ("KEY TOWER", "starring", "PRESS ANY
+// of the logo and its skin, and the three logo captions ("HALVEK 2", "starring", "PRESS ANY
 // KEY").
 #include "tools/forge/TitleModels.h"
 
@@ -273,7 +273,7 @@ Canvas PaintMainCaption() {
     style.outlinePixels = 3;
     style.bevel = 0.9f;
     style.shadowOffset = 3;
-    DrawLettering(&c, 4, 6, 504, 52, "KEY TOWER", style);
+    DrawLettering(&c, 4, 6, 504, 52, "HALVEK 2", style);
     return c;
 }
 
