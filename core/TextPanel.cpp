@@ -9,23 +9,9 @@
 
 namespace {
 
-// The font's cells in order, Windows-1252 characters; cells after 105 are blank. The first
-// space (cell 72) is the one spaces map to; 0x95, the bullet, is the console's cursor.
-constexpr unsigned char kCellOrder[] =
-    "ABCDEFGHIJKLMNOP"
-    "QRSTUVWXYZ-=_+;:"
-    "1234567890!\"\xA3$%^"
-    "&*()#@'~[]{}\\|\xAE\xA9"
-    ",./<>?\xB0\xB7 \x95      "
-    "abcdefghijklmnop"
-    "qrstuvwxyz";
-constexpr int kCellCount = sizeof(kCellOrder) - 1;
-static_assert(kCellCount == 106, "the font table holds cells 0 to 105");
-
-constexpr int kFontColumns = 16;
-constexpr float kFontWidth = 512.0f;
-constexpr float kFontHeight = 256.0f;
-constexpr float kCellPixels = 32.0f;
+constexpr float kCellPixels = static_cast<float>(kFontCellPixels);
+constexpr float kFontWidth = kFontColumns * kCellPixels;   // 512
+constexpr float kFontHeight = kFontRows * kCellPixels;     // 256
 constexpr int kVerticesPerGlyph = 6;
 
 // Character to cell, filled once from the cell order (first match wins).
@@ -33,8 +19,8 @@ struct GlyphTable {
     uint8_t cell[256] = {};
     GlyphTable() {
         bool seen[256] = {};
-        for (int i = 0; i < kCellCount; ++i) {
-            const uint8_t c = kCellOrder[i];
+        for (int i = 0; i < kFontCellCount; ++i) {
+            const uint8_t c = kFontCellOrder[i];
             if (!seen[c]) {
                 seen[c] = true;
                 cell[c] = static_cast<uint8_t>(i);
@@ -157,8 +143,8 @@ uint32_t TextPanel::Build() {
             const int row = g / kFontColumns;
             const float left = static_cast<float>(column) * kCellPixels / kFontWidth;
             const float right = (static_cast<float>(column) * kCellPixels + kCellPixels) / kFontWidth;
-            const float top = static_cast<float>(8 - row) * kCellPixels / kFontHeight;
-            const float bottom = static_cast<float>(7 - row) * kCellPixels / kFontHeight;
+            const float top = static_cast<float>(kFontRows - row) * kCellPixels / kFontHeight;
+            const float bottom = static_cast<float>(kFontRows - 1 - row) * kCellPixels / kFontHeight;
             const float x0 = label.x + offset;
             const float x1 = x0 + label.size;
             const float y0 = label.y;

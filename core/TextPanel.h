@@ -18,6 +18,25 @@ constexpr int kPanelVertexCapacity = 40960;
 constexpr int kLabelFormatBytes = 256;
 constexpr float kGlyphAdvance = 0.8f;  // characters advance by 0.8 x their cell size
 
+// The font texture's layout, shared with the tool that draws the font atlases.
+constexpr int kFontColumns = 16;
+constexpr int kFontRows = 8;
+constexpr int kFontCellPixels = 32;
+constexpr int kFontCellCount = 106;  // cells 106 to 127 are blank
+
+// The character (Windows-1252 code) each cell shows, row by row from the top. A character's
+// cell is its first place here: the first space (cell 72) is the one spaces map to; 0x95, the
+// bullet, is the console's cursor.
+inline constexpr unsigned char kFontCellOrder[] =
+    "ABCDEFGHIJKLMNOP"
+    "QRSTUVWXYZ-=_+;:"
+    "1234567890!\"\xA3$%^"
+    "&*()#@'~[]{}\\|\xAE\xA9"
+    ",./<>?\xB0\xB7 \x95      "
+    "abcdefghijklmnop"
+    "qrstuvwxyz";
+static_assert(sizeof(kFontCellOrder) - 1 == kFontCellCount, "one character per used cell");
+
 enum TextAlignment : int32_t {
     TEXT_ALIGN_LEFT = 0,
     TEXT_ALIGN_CENTRE = 1,

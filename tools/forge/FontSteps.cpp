@@ -49,8 +49,8 @@ bool DrawCell(const FontSpec& source, uint32_t codePoint, int cell, Canvas* atla
             return false;
         }
     }
-    const int column = cell % kFontAtlasColumns;
-    const int row = cell / kFontAtlasColumns;
+    const int column = cell % kFontColumns;
+    const int row = cell / kFontColumns;
     // The baseline leaves equal room above the capitals and below the descenders.
     const float inkHeight = (kCapHeight + kDescent) * source.emPixels;
     const float baseline = (kFontCellPixels - inkHeight) * 0.5f + kCapHeight * source.emPixels;
@@ -71,10 +71,10 @@ bool DrawCell(const FontSpec& source, uint32_t codePoint, int cell, Canvas* atla
 }
 
 bool BuildFont(StepContext& context, const FontSpec& source) {
-    Canvas atlas(kFontAtlasColumns * kFontCellPixels, kFontAtlasRows * kFontCellPixels,
+    Canvas atlas(kFontColumns * kFontCellPixels, kFontRows * kFontCellPixels,
                  Rgb(1, 1, 1, 0));
     for (int cell = 0; cell < kFontCellCount; ++cell) {
-        const uint8_t code = static_cast<uint8_t>(kFontCells[cell]);
+        const uint8_t code = kFontCellOrder[cell];
         if (code == ' ') {
             continue;
         }
@@ -97,7 +97,8 @@ ForgeStep FontStep(const char* name) {
                      .version = "1",
                      .outputs = {kFonts[kIndex].output},
                      .inputs = {__FILE__, "tools/forge/Glyphs.cpp", "tools/forge/FontCells.h",
-                                "tools/forge/Canvas.cpp", "tools/forge/Canvas.h", "formats/TgaWriter.cpp",
+                                "core/TextPanel.h", "tools/forge/Canvas.cpp", "tools/forge/Canvas.h",
+                                "formats/TgaWriter.cpp",
                                 kFonts[kIndex].fontFile},
                      .needs = {},
                      .build = BuildFontStep<kIndex>};
