@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/Commands.h"
 #include "core/Console.h"
 #include "core/Timer.h"
@@ -29,7 +31,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kFolder = "locationcommands_data";
+// One folder per test process: CTest runs the tests of this suite side by side, and each
+// process sets up and removes its own copy.
+const fs::path kFolder = "locationcommands_data_" + std::to_string(getpid());
 
 class LocationCommands : public ::testing::Test {
 protected:
