@@ -64,3 +64,19 @@ bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) 
     const bool closed = std::fclose(f) == 0;
     return written == bytes.size() && closed;
 }
+
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) {
+        return false;
+    }
+    bytes->clear();
+    uint8_t chunk[65536];
+    size_t count = 0;
+    while ((count = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
+        bytes->insert(bytes->end(), chunk, chunk + count);
+    }
+    const bool ok = std::ferror(f) == 0;
+    std::fclose(f);
+    return ok;
+}

@@ -32,3 +32,6 @@ struct ByteWriter {
 
 // Writes bytes to a file; false when it cannot be written completely.
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Reads a whole file into bytes (replacing what they held); false when it cannot be read.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes);

@@ -53,7 +53,7 @@ std::string StampPath(const ForgeOptions& options, const ForgeStep& step) {
 // A stamp is the key on its first line and then one output name per line.
 bool ReadStamp(const std::string& path, std::string* key, std::vector<std::string>* outputs) {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, &bytes)) {
+    if (!ReadFileBytes(path, &bytes)) {
         return false;
     }
     std::string text(bytes.begin(), bytes.end());
@@ -157,7 +157,7 @@ void ComputeKey(const ForgeOptions& options, std::vector<StepRun>& runs, int i) 
     }
     for (const std::string& input : step.inputs) {
         std::vector<uint8_t> bytes;
-        if (!ReadWholeFile(SourcePath(options.sourceRoot, input), &bytes)) {
+        if (!ReadFileBytes(SourcePath(options.sourceRoot, input), &bytes)) {
             run.keyError = "cannot read its input \"" + input + "\"";
             return;
         }

@@ -15,7 +15,7 @@ bool PackDataFolder(const std::string& dataRoot, std::vector<std::string> names,
     for (const std::string& name : names) {
         PackageFileEntry entry;
         entry.name = name;
-        if (!ReadWholeFile(DataPath(dataRoot, name), &entry.bytes)) {
+        if (!ReadFileBytes(DataPath(dataRoot, name), &entry.bytes)) {
             std::fprintf(stderr, "forge: cannot read \"%s\" for the package\n", name.c_str());
             return false;
         }

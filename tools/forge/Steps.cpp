@@ -31,22 +31,6 @@ std::string SourcePath(const std::string& sourceRoot, const std::string& path) {
     return sourceRoot + "/" + path;
 }
 
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return false;
-    }
-    bytes->clear();
-    uint8_t buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), f)) > 0) {
-        bytes->insert(bytes->end(), buffer, buffer + n);
-    }
-    const bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    return ok;
-}
-
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes) {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -86,7 +70,7 @@ bool StepContext::Write(const std::string& dataName, const std::vector<uint8_t>&
 }
 
 bool StepContext::ReadSource(const std::string& path, std::vector<uint8_t>* bytes) const {
-    return ReadWholeFile(SourcePath(sourceRoot, path), bytes);
+    return ReadFileBytes(SourcePath(sourceRoot, path), bytes);
 }
 
 bool StepContext::ReadSourceText(const std::string& path, std::string* text) const {
@@ -99,7 +83,7 @@ bool StepContext::ReadSourceText(const std::string& path, std::string* text) con
 }
 
 bool StepContext::ReadData(const std::string& dataName, std::vector<uint8_t>* bytes) const {
-    return ReadWholeFile(DataPath(dataRoot, dataName), bytes);
+    return ReadFileBytes(DataPath(dataRoot, dataName), bytes);
 }
 
 bool StepContext::Fail(const std::string& message) {

@@ -15,6 +15,8 @@
 // do not name.
 #pragma once
 
+#include "formats/ByteWriter.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -63,8 +65,6 @@ std::vector<ForgeStep>& RegisteredSteps();
 std::string DataPath(const std::string& dataRoot, const std::string& dataName);
 // The path of a source file: relative paths are taken from the source root.
 std::string SourcePath(const std::string& sourceRoot, const std::string& path);
-// Reads a whole file; false when it cannot be read.
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>* bytes);
 // Writes a whole file through a temporary name and a rename, creating missing folders, so an
 // interrupted build never leaves a half-written file under the final name.
 bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes);

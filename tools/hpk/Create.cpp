@@ -122,7 +122,7 @@ bool CreatePackage(const std::string& packagePath, const std::string& baseFolder
     for (const Source& source : sources) {
         PackageFileEntry entry;
         entry.name = source.name;
-        if (!ReadWhole(source.path.string(), &entry.bytes)) {
+        if (!ReadFileBytes(source.path.string(), &entry.bytes)) {
             return Error("cannot read \"" + source.path.string() + "\"");
         }
         if (entry.bytes.size() > 0xFFFFFFFFu) {

@@ -2,7 +2,6 @@
 // error and returns false on failure.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -11,9 +10,6 @@ bool Error(const std::string& message);
 
 // The text in double quotes, as messages name files and entries.
 std::string Quoted(const std::string& text);
-
-// Reads a whole file into bytes (replacing what they held); false when it cannot be read.
-bool ReadWhole(const std::string& path, std::vector<uint8_t>* bytes);
 
 // Packs files into a new package. Without a base folder the one path must be a folder and its
 // files are named by their path inside it; with a base folder every path (a file, or a folder

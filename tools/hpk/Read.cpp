@@ -23,7 +23,7 @@ bool LoadDirectory(const std::string& path, std::vector<uint8_t>* bytes,
     if (!fs::is_regular_file(path, error)) {
         return Error(Quoted(path) + " is not a file");
     }
-    if (!ReadWhole(path, bytes)) {
+    if (!ReadFileBytes(path, bytes)) {
         return Error("cannot read \"" + path + "\"");
     }
     uint32_t count = 0;

@@ -4,6 +4,7 @@
 // then the back buffer read back and written as a PNG with its rows turned top to bottom.
 #include "tools/shot/Shot.h"
 
+#include "formats/ByteWriter.h"
 #include "game/Actor.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
@@ -46,19 +47,7 @@ bool ReadPath(const std::string& path, std::vector<uint8_t>* bytes) {
     if (!std::filesystem::is_regular_file(path, code)) {
         return false;
     }
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return false;
-    }
-    bytes->clear();
-    uint8_t chunk[65536];
-    size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        bytes->insert(bytes->end(), chunk, chunk + count);
-    }
-    const bool ok = std::ferror(file) == 0 && bytes->size() <= UINT32_MAX;
-    std::fclose(file);
-    return ok;
+    return ReadFileBytes(path, bytes) && bytes->size() <= UINT32_MAX;
 }
 
 // Through the package system first, as the game loads it; then as a path.
