@@ -65,6 +65,12 @@ int TextureCache::Bind(const char* name) {
             return 1;
         }
     }
+    // An empty name equals the name of every free slot, whose texture is 0: texturing is
+    // turned off as for a name known to be missing. Without a free slot nothing matches.
+    if (name[0] == '\0' && slot < kMaxTextures) {
+        glDisable(GL_TEXTURE_2D);
+        return 1;
+    }
     // A full cache, or a name that cannot be stored in a slot (no file name is that long).
     if (slot == kMaxTextures || std::strlen(name) >= static_cast<size_t>(kTextureNameSize)) {
         return 0;

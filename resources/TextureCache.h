@@ -18,8 +18,9 @@ struct TextureCache {
     uint32_t textures[kMaxTextures] = {};              // GL name; 0 = remembered as missing
 
     // 1 when the named texture is bound, or texturing was disabled for a null name, a cache
-    // without package system or a name known to be missing; 0 when the load failed (the cache
-    // is full, the file is missing on this first look, or it did not decode).
+    // without package system, a name known to be missing or an empty name (while a slot is
+    // free); 0 when the load failed (the cache is full, the file is missing on this first
+    // look, or it did not decode).
     int Bind(const char* name);
     // Deletes every texture the cache created and empties all slots.
     void Purge();

@@ -193,6 +193,45 @@ TEST_F(TextureCacheTest, FullCacheRefusesNewNames) {
     EXPECT_EQ(cache.Bind("present.tga"), 1);
 }
 
+// An empty name (a location object whose texture name was just ".\") equals the name of
+// every free slot, whose texture is 0: it draws untextured without a file lookup and takes no
+// slot. Only a full cache has no such slot and refuses it.
+struct EmptyNameCase {
+    const char* label;
+    int filledSlots;  // slots holding names remembered as missing before the bind
+    int result;
+    bool texturing;   // GL_TEXTURE_2D afterwards (it was enabled before)
+};
+
+class EmptyTextureName : public TextureCacheTest,
+                         public ::testing::WithParamInterface<EmptyNameCase> {};
+
+TEST_P(EmptyTextureName, MatchesAFreeSlot) {
+    const EmptyNameCase& c = GetParam();
+    char name[32];
+    for (int i = 0; i < c.filledSlots; ++i) {
+        std::snprintf(name, sizeof name, "missing%03d.tga", i);
+        ASSERT_EQ(cache.Bind(name), 0);
+    }
+    glEnable(GL_TEXTURE_2D);
+    EXPECT_EQ(cache.Bind(""), c.result);
+    EXPECT_EQ(glIsEnabled(GL_TEXTURE_2D) == GL_TRUE, c.texturing);
+    if (c.filledSlots < kMaxTextures) {
+        EXPECT_STREQ(cache.names[c.filledSlots], "") << "the free slot stays free";
+        std::snprintf(name, sizeof name, "missing%03d.tga", c.filledSlots);
+        EXPECT_EQ(cache.Bind(name), 0) << "the next new name still gets a slot";
+        EXPECT_STREQ(cache.names[c.filledSlots], name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EmptyTextureName,
+    ::testing::Values(EmptyNameCase{"emptyCache", 0, 1, false},
+                      EmptyNameCase{"someSlotsUsed", 3, 1, false},
+                      EmptyNameCase{"lastSlotFree", kMaxTextures - 1, 1, false},
+                      EmptyNameCase{"fullCache", kMaxTextures, 0, true}),
+    [](const auto& info) { return std::string(info.param.label); });
+
 struct UploadCase {
     const char* label;
     int width;
