@@ -86,3 +86,63 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
+
+// How bright one additive white element lands over black: the alpha after the centre and
+// distance fades, at the element's place on the centre-to-source axis.
+struct FadeCase {
+    const char* label;
+    float sourceX;      // at z -300 straight ahead; 115.47 puts the source at screen x 600
+    float alpha;
+    bool centreFade;
+    bool distanceFade;
+    float axisPosition;
+    int x;              // virtual-screen point to read, y 300
+    int red;            // expected red, 0 to 255
+};
+
+class FlareFades : public ::testing::TestWithParam<FadeCase> {};
+
+TEST_P(FlareFades, AlphaFollowsTheFades) {
+    REQUIRE_WINDOW(800, 600);
+    const FadeCase& c = GetParam();
+    textureCache.packages = nullptr;
+
+    FlareListDescription d;
+    d.source[0] = c.sourceX;
+    d.source[2] = -300.0f;
+    FlareElement e;
+    e.textureName = "flare.tga";
+    e.axisPosition = c.axisPosition;
+    e.halfSize = 10.0f;
+    e.alpha = c.alpha;
+    e.centreFade = c.centreFade;
+    e.distanceFade = c.distanceFade;
+    d.elements.push_back(e);
+    const auto bytes = EncodeFlareList(d);
+    FlareList list;
+    ASSERT_EQ(list.Parse(bytes.data(), bytes.size()), 1u);
+
+    renderer.view.position[0] = renderer.view.position[1] = renderer.view.position[2] = 0.0f;
+    renderer.view.yaw = 180.0f;
+    renderer.view.pitch = 0.0f;
+    renderer.view.roll = 0.0f;
+    renderer.view.fieldOfView = 60.0f;
+    ClearToBlack();
+    renderer.SetupView3D();
+    renderer.Begin2D();
+    DrawFlares(&list);
+    EXPECT_NEAR(ReadPixel(c.x, 299).r, c.red, 2);
+}
+
+// The source 300 units away gives the distance factor 0.7; at screen x 600 it is 0.5 from
+// the centre.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FlareFades,
+    ::testing::Values(FadeCase{"record_alpha", 0, 0.5f, false, false, 1, 400, 128},
+                      FadeCase{"centre_fade_at_centre_is_one", 0, 0.2f, true, false, 1, 400, 255},
+                      FadeCase{"centre_fade_half_way_out", 115.47f, 1, true, false, 1, 600, 128},
+                      FadeCase{"distance_fade", 0, 1, false, true, 1, 400, 178},
+                      FadeCase{"centre_then_distance", 0, 0.2f, true, true, 1, 400, 178},
+                      FadeCase{"mirrored_through_centre", 115.47f, 1, false, false, -1, 200, 255},
+                      FadeCase{"axis_zero_at_centre", 115.47f, 1, false, false, 0, 400, 255}),
+    [](const auto& info) { return std::string(info.param.label); });
