@@ -3,6 +3,7 @@
 // the font atlases hold their glyphs in the text panels' cells; the models have the frames
 // the game animates; the keyboard's keys sit where the title screen marks them; every scene
 // has the objects and entities the game looks up by name.
+#include "audio/Wav.h"
 #include "core/TextPanel.h"
 #include "resources/PackageSystem.h"
 #include "resources/Tga.h"
@@ -48,7 +49,7 @@ std::unique_ptr<Model> ReadModel(const std::string& name) {
 
 // ---- every file the game names ----
 
-enum Reader { READ_TGA, READ_MODEL, READ_LOCATION, READ_FLARES };
+enum Reader { READ_TGA, READ_MODEL, READ_LOCATION, READ_FLARES, READ_WAV, READ_OGG, READ_PIANO_ROLL };
 
 struct NamedFile {
     const char* name;
@@ -77,6 +78,18 @@ constexpr NamedFile kGameFiles[] = {
     {"logo\\logo.hlc", READ_LOCATION}, {"levels\\end.hlc", READ_LOCATION},
     {"levels\\done.hlc", READ_LOCATION}, {"levels\\01.hlc", READ_LOCATION},
     {"test.hfl", READ_FLARES},
+    // The enemy kinds the levels place, each named after its entity.
+    {"enemy_bat.hmd", READ_MODEL}, {"enemy_bat.tga", READ_TGA},
+    {"enemy_urchin.hmd", READ_MODEL}, {"enemy_urchin.tga", READ_TGA},
+    // The game's samples by their numbers 1 to 10, its three pieces of music and the title's
+    // piano roll.
+    {"sound\\run01.wav", READ_WAV}, {"sound\\run02.wav", READ_WAV}, {"sound\\run03.wav", READ_WAV},
+    {"sound\\run04.wav", READ_WAV}, {"sound\\jump01.wav", READ_WAV}, {"sound\\die01.wav", READ_WAV},
+    {"sound\\collect01.wav", READ_WAV}, {"sound\\foot.wav", READ_WAV}, {"sound\\splat.wav", READ_WAV},
+    {"sound\\blip.wav", READ_WAV},
+    {"sound\\music_menu.ogg", READ_OGG}, {"sound\\music_level.ogg", READ_OGG},
+    {"sound\\music_win.ogg", READ_OGG},
+    {"piano.hpr", READ_PIANO_ROLL},
 };
 
 void PrintTo(const NamedFile& file, std::ostream* out) { *out << file.name; }
@@ -112,6 +125,22 @@ TEST_P(GameFile, ExistsAndReads) {
             FlareList flares;
             EXPECT_NE(flares.Parse(bytes.data(), size), 0u);
             EXPECT_GT(flares.recordCount, 0u);
+            break;
+        }
+        case READ_WAV: {
+            WavInfo info;
+            EXPECT_EQ(ParseWav(bytes.data(), size, &info), 1);
+            break;
+        }
+        case READ_OGG:
+            EXPECT_EQ(std::memcmp(bytes.data(), "OggS", std::min<size_t>(4, bytes.size())), 0);
+            break;
+        case READ_PIANO_ROLL: {
+            // An event count, then eight bytes per event.
+            ASSERT_GE(size, 4u);
+            const uint32_t count = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+            EXPECT_GT(count, 0u);
+            EXPECT_EQ(size, 4u + 8u * count);
             break;
         }
     }
