@@ -336,8 +336,12 @@ TEST(SoundWithoutDevice, EveryCallDoesNothing) {
     EXPECT_EQ(silent.LoadWavFromMemory(wav.data(), static_cast<uint32_t>(wav.size()), 1), 0);
     EXPECT_EQ(silent.Play2D(1, 0), 0);
     EXPECT_EQ(silent.Play2D(1, kNextSource), 0);
+    // Play2D takes its source from the rotation before it looks for a device; PlayAt only
+    // once a device is open.
+    EXPECT_EQ(silent.nextSource, 1);
     EXPECT_EQ(silent.PlayAt(1, 0, &v, &v, &v, 1.0f, 1.0f, 0), 0);
     EXPECT_EQ(silent.PlayAt(1, kNextSource, &v, &v, &v, 1.0f, 1.0f, 1), 0);
+    EXPECT_EQ(silent.nextSource, 1);
     silent.SetListener(&v, &v);
     silent.Shutdown();
     EXPECT_EQ(silent.device, nullptr);
