@@ -261,49 +261,49 @@ Canvas PaintLogoSkin() {
 
 // ---- captions ----
 
-Canvas PaintMainCaption() {
-    Canvas c(512, 64, Rgb(0, 0, 0, 0));
+// The three logo captions: a text in its own lettering, centred in a box of a transparent
+// picture.
+struct Caption {
+    const char* output;
+    int width;
+    int height;
+    float boxX, boxY, boxWidth, boxHeight;
+    const char* text;
     LetterStyle style;
-    style.fontFile = kFontSansBold;
-    style.emPixels = 56;
-    style.tracking = 3;
-    style.top = Rgb(1, 0.95f, 0.55f);
-    style.bottom = Rgb(0.95f, 0.45f, 0.05f);
-    style.outline = Rgb(0.2f, 0.05f, 0.0f);
+};
+
+LetterStyle CaptionStyle(const char* fontFile, float emPixels, float tracking, Colour top,
+                         Colour bottom, Colour outline, float bevel) {
+    LetterStyle style;
+    style.fontFile = fontFile;
+    style.emPixels = emPixels;
+    style.tracking = tracking;
+    style.top = top;
+    style.bottom = bottom;
+    style.outline = outline;
     style.outlinePixels = 3;
-    style.bevel = 0.9f;
-    style.shadowOffset = 3;
-    DrawLettering(&c, 4, 6, 504, 52, "HALVEK 2", style);
-    return c;
+    style.bevel = bevel;
+    return style;
 }
 
-Canvas PaintStarringCaption() {
-    Canvas c(256, 64, Rgb(0, 0, 0, 0));
-    LetterStyle style;
-    style.fontFile = kFontSerifBold;
-    style.emPixels = 46;
-    style.tracking = 1;
-    style.top = Rgb(1, 1, 1);
-    style.bottom = Rgb(0.7f, 0.85f, 1);
-    style.outline = Rgb(0.05f, 0.08f, 0.25f);
-    style.outlinePixels = 3;
-    style.bevel = 0.6f;
-    DrawLettering(&c, 6, 8, 244, 44, "starring", style);
-    return c;
+std::vector<Caption> Captions() {
+    return {
+        {"logo\\logotext_main.tga", 512, 64, 4, 6, 504, 52, "HALVEK 2",
+         CaptionStyle(kFontSansBold, 56, 3, Rgb(1, 0.95f, 0.55f), Rgb(0.95f, 0.45f, 0.05f),
+                      Rgb(0.2f, 0.05f, 0.0f), 0.9f)},
+        {"logo\\logotext_starring.tga", 256, 64, 6, 8, 244, 44, "starring",
+         CaptionStyle(kFontSerifBold, 46, 1, Rgb(1, 1, 1), Rgb(0.7f, 0.85f, 1),
+                      Rgb(0.05f, 0.08f, 0.25f), 0.6f)},
+        {"logo\\logotext_start.tga", 512, 64, 8, 14, 496, 36, "PRESS ANY KEY",
+         CaptionStyle(kFontSansBold, 34, 4, Rgb(1, 1, 1), Rgb(0.75f, 0.95f, 1),
+                      Rgb(0.02f, 0.1f, 0.25f), 0.5f)},
+    };
 }
 
-Canvas PaintStartCaption() {
-    Canvas c(512, 64, Rgb(0, 0, 0, 0));
-    LetterStyle style;
-    style.fontFile = kFontSansBold;
-    style.emPixels = 34;
-    style.tracking = 4;
-    style.top = Rgb(1, 1, 1);
-    style.bottom = Rgb(0.75f, 0.95f, 1);
-    style.outline = Rgb(0.02f, 0.1f, 0.25f);
-    style.outlinePixels = 3;
-    style.bevel = 0.5f;
-    DrawLettering(&c, 8, 14, 496, 36, "PRESS ANY KEY", style);
+Canvas PaintCaption(const Caption& caption) {
+    Canvas c(caption.width, caption.height, Rgb(0, 0, 0, 0));
+    DrawLettering(&c, caption.boxX, caption.boxY, caption.boxWidth, caption.boxHeight,
+                  caption.text, caption.style);
     return c;
 }
 
@@ -318,9 +318,12 @@ bool BuildLogo(StepContext& context) {
 }
 
 bool BuildCaptions(StepContext& context) {
-    return WriteTexture(context, "logo\\logotext_main.tga", PaintMainCaption(), true) &&
-           WriteTexture(context, "logo\\logotext_starring.tga", PaintStarringCaption(), true) &&
-           WriteTexture(context, "logo\\logotext_start.tga", PaintStartCaption(), true);
+    for (const Caption& caption : Captions()) {
+        if (!WriteTexture(context, caption.output, PaintCaption(caption), true)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 const std::vector<std::string> kInputs = {__FILE__, "tools/forge/TitleModels.h",
