@@ -31,10 +31,16 @@ static_assert(sizeof(kDrumNames) / sizeof(kDrumNames[0]) == SD_COUNT);
 
 size_t Samples(double seconds) { return static_cast<size_t>(std::max(0.0, seconds) * kSynthRate); }
 
-void Grow(std::vector<float>& out, size_t n) {
-    if (out.size() < n) {
-        out.resize(n, 0.0f);
+// Adds a voice's rendered samples into out at the given gain, growing out to hold them;
+// returns the voice's length.
+size_t MixInto(std::vector<float>& out, const std::vector<float>& voice, float gain) {
+    if (out.size() < voice.size()) {
+        out.resize(voice.size(), 0.0f);
     }
+    for (size_t i = 0; i < voice.size(); ++i) {
+        out[i] += voice[i] * gain;
+    }
+    return voice.size();
 }
 
 // One decaying sinusoid added to out[0..n): amplitude amp·(mix·e^(-t/fastTau) +
@@ -156,11 +162,7 @@ size_t RenderPiano(const SynthNote& note, uint32_t seed, std::vector<float>& out
     }
     ApplyGate(buf.data(), n, 0.002, held, release, release * 7.0);
     const float gain = 0.35f * (0.3f + 0.7f * vel * vel);
-    Grow(out, n);
-    for (size_t i = 0; i < n; ++i) {
-        out[i] += buf[i] * gain;
-    }
-    return n;
+    return MixInto(out, buf, gain);
 }
 
 size_t RenderMallet(const SynthNote& note, uint32_t seed, std::vector<float>& out, bool bell) {
@@ -186,11 +188,7 @@ size_t RenderMallet(const SynthNote& note, uint32_t seed, std::vector<float>& ou
     }
     ApplyGate(buf.data(), n, 0.001, held, release, release * 6.0);
     const float gain = 0.3f * (0.3f + 0.7f * vel);
-    Grow(out, n);
-    for (size_t i = 0; i < n; ++i) {
-        out[i] += buf[i] * gain;
-    }
-    return n;
+    return MixInto(out, buf, gain);
 }
 
 size_t RenderBass(const SynthNote& note, uint32_t seed, std::vector<float>& out) {
@@ -211,11 +209,7 @@ size_t RenderBass(const SynthNote& note, uint32_t seed, std::vector<float>& out)
     }
     ApplyGate(buf.data(), n, 0.004, held, release, release * 6.0);
     const float gain = 0.2f * (0.4f + 0.6f * vel);
-    Grow(out, n);
-    for (size_t i = 0; i < n; ++i) {
-        out[i] += buf[i] * gain;
-    }
-    return n;
+    return MixInto(out, buf, gain);
 }
 
 // Band-limited step correction for the oscillators (polynomial approximation).
@@ -279,11 +273,7 @@ size_t RenderLead(const SynthNote& note, uint32_t seed, std::vector<float>& out)
     }
     ApplyGate(buf.data(), n, 0.01, held, release, release * 6.0);
     const float gain = 0.16f * (0.4f + 0.6f * vel);
-    Grow(out, n);
-    for (size_t i = 0; i < n; ++i) {
-        out[i] += buf[i] * gain;
-    }
-    return n;
+    return MixInto(out, buf, gain);
 }
 
 size_t RenderPad(const SynthNote& note, uint32_t seed, std::vector<float>& out) {
@@ -312,11 +302,7 @@ size_t RenderPad(const SynthNote& note, uint32_t seed, std::vector<float>& out) 
     }
     ApplyGate(buf.data(), n, 0.25, held, release, release * 6.0);
     const float gain = 0.12f * (0.5f + 0.5f * vel);
-    Grow(out, n);
-    for (size_t i = 0; i < n; ++i) {
-        out[i] += buf[i] * gain;
-    }
-    return n;
+    return MixInto(out, buf, gain);
 }
 
 // Noise through a filter with an exponential envelope: the body of most drums.
@@ -412,11 +398,7 @@ size_t RenderDrum(const SynthNote& note, uint32_t seed, std::vector<float>& out)
         buf[i] *= static_cast<float>(i + 1) / static_cast<float>(rise + 1);
     }
     const float gain = 0.5f * vel;
-    Grow(out, n);
-    for (size_t i = 0; i < n; ++i) {
-        out[i] += buf[i] * gain;
-    }
-    return n;
+    return MixInto(out, buf, gain);
 }
 
 int FindName(const NameEntry* table, int count, const char* name) {
