@@ -2,7 +2,6 @@
 // bytes and the game reads from the package; files named inside a base folder; every error
 // exits non-zero with a message; entries that would land outside the target are refused.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +13,7 @@
 #include "formats/ByteWriter.h"
 #include "formats/PackageWriter.h"
 #include "resources/PackageSystem.h"
+#include "tests/tools/ToolRun.h"
 
 namespace {
 
@@ -22,26 +22,8 @@ namespace fs = std::filesystem;
 // The tool as built beside the tests; the tests run in the build folder.
 const char* const kHpk = "tools/hpk/hpk";
 
-struct ToolRun {
-    int status = -1;
-    std::string output;  // standard output and standard error together
-};
-
 ToolRun RunHpk(const std::string& arguments) {
-    ToolRun run;
-    const std::string command = std::string(kHpk) + " " + arguments + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char chunk[4096];
-    size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-        run.output.append(chunk, count);
-    }
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    return RunTool(std::string(kHpk) + " " + arguments);
 }
 
 std::vector<uint8_t> Bytes(const std::string& text) {
@@ -50,15 +32,7 @@ std::vector<uint8_t> Bytes(const std::string& text) {
 
 std::vector<uint8_t> ReadAll(const fs::path& path) {
     std::vector<uint8_t> bytes;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) {
-        return bytes;
-    }
-    int c = 0;
-    while ((c = std::fgetc(file)) != EOF) {
-        bytes.push_back(static_cast<uint8_t>(c));
-    }
-    std::fclose(file);
+    ReadFileBytes(path.string(), &bytes);
     return bytes;
 }
 

@@ -5,7 +5,6 @@
 // and a missing display end with a message and a non-zero status.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include "formats/LocationWriter.h"
 #include "formats/ModelWriter.h"
 #include "formats/TgaWriter.h"
+#include "tests/tools/ToolRun.h"
 
 namespace {
 
@@ -29,29 +29,8 @@ const char* const kShot = "tools/shot/shot";
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-struct ToolRun {
-    int status = -1;
-    std::string output;  // standard output and standard error together
-};
-
-ToolRun RunCommand(const std::string& command) {
-    ToolRun run;
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    char chunk[4096];
-    size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, pipe)) > 0) {
-        run.output.append(chunk, count);
-    }
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
-}
-
 ToolRun RunShot(const std::string& arguments) {
-    return RunCommand(std::string(kShot) + " " + arguments);
+    return RunTool(std::string(kShot) + " " + arguments);
 }
 
 struct Picture {
@@ -364,7 +343,7 @@ TEST_F(Shot, HelpPrintsTheUsage) {
 
 TEST_F(Shot, WithoutADisplayItSaysSo) {
     const std::string png = Png("nodisplay");
-    const ToolRun run = RunCommand("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
+    const ToolRun run = RunTool("env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 " +
                                    std::string(kShot) + " --data " + work + "/data -o " + png +
                                    " levels/scene.hlc");
     EXPECT_EQ(run.status, 1) << run.output;
