@@ -6,7 +6,7 @@
 // failure, so the game runs silently.
 #pragma once
 
-#include "world/VectorMath.h"
+#include "base/VectorMath.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

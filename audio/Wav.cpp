@@ -1,7 +1,7 @@
 // RIFF WAVE parsing: a walk over the chunks after the 12-byte header, bounded by the buffer.
 #include "audio/Wav.h"
 
-#include "core/ByteReader.h"
+#include "base/ByteReader.h"
 
 #include <cstring>
 

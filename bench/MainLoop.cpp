@@ -1,7 +1,7 @@
 // The cost of the main loop's own work: one pass with no event and no tick due, and one game
 // tick with nothing loaded (no window, no game).
 #include "core/MainLoop.h"
-#include "core/Timer.h"
+#include "base/Timer.h"
 
 #include <benchmark/benchmark.h>
 

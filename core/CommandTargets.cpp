@@ -2,9 +2,9 @@
 // program yet leaves its function empty.
 #include "core/CommandTargets.h"
 
-#include "core/Console.h"
+#include "base/Console.h"
 #include "core/MainLoop.h"
-#include "core/Timer.h"
+#include "base/Timer.h"
 #include "platform/Renderer.h"
 #include "render/Draw2D.h"
 #include "resources/PackageSystem.h"

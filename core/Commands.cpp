@@ -2,11 +2,12 @@
 //
 // Sections: number conversions; the command table; targets owned by other
 // subsystems; usage lines; executing a command; RunCommand; RunScript.
+#include "base/DebugSwitches.h"
 #include "core/Commands.h"
 
 #include "core/CommandTargets.h"
-#include "core/CommandTokeniser.h"
-#include "core/Console.h"
+#include "base/CommandTokeniser.h"
+#include "base/Console.h"
 #include "core/MainLoop.h"
 #include "core/VideoRestart.h"
 #include "game/GameGlobals.h"
@@ -259,7 +260,7 @@ void PrintUsage(const CommandInfo& command) {
                        static_cast<int>(video.height));
         break;
     case CMD_DEBUG_MODE:
-        console.Printf(command.usage, static_cast<int>(mainLoop.debugPage));
+        console.Printf(command.usage, static_cast<int>(debugSwitches.page));
         break;
     case CMD_DEBUG_FRUSTUM:
         console.Printf(command.usage, static_cast<int>(view.updateFrustum));
@@ -384,10 +385,10 @@ void Execute(const CommandInfo& command, const Arguments& args) {
         RestartVideo();
         break;
     case CMD_DEBUG:
-        mainLoop.debugOverlay = static_cast<uint8_t>(CommandInteger(first));
+        debugSwitches.overlay = static_cast<uint8_t>(CommandInteger(first));
         break;
     case CMD_DEBUG_MODE:
-        mainLoop.debugPage = static_cast<uint8_t>(CommandInteger(first));
+        debugSwitches.page = static_cast<uint8_t>(CommandInteger(first));
         break;
     case CMD_DEBUG_FRUSTUM:
         view.updateFrustum = Flag(first);

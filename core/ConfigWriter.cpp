@@ -1,4 +1,5 @@
 // The configuration script's lines and its atomic write (temporary file, fsync, rename).
+#include "base/DebugSwitches.h"
 #include "core/ConfigWriter.h"
 
 #include "core/MainLoop.h"
@@ -51,8 +52,8 @@ void GatherConfigSettings(ConfigSettings* settings) {
     settings->cameraRotation[0] = camera.rotation.x;
     settings->cameraRotation[1] = camera.rotation.y;
     settings->cameraRotation[2] = camera.rotation.z;
-    settings->debugOverlay = mainLoop.debugOverlay;
-    settings->debugPage = mainLoop.debugPage;
+    settings->debugOverlay = debugSwitches.overlay;
+    settings->debugPage = debugSwitches.page;
     settings->highScore = highScore;
 }
 

@@ -2,7 +2,7 @@
 #include "core/LineEditor.h"
 
 #include "core/Commands.h"
-#include "core/Console.h"
+#include "base/Console.h"
 #include "platform/Clipboard.h"
 #include "platform/Renderer.h"
 

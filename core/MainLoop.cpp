@@ -4,9 +4,9 @@
 
 #include "audio/MusicStream.h"
 #include "core/Commands.h"
-#include "core/Console.h"
+#include "base/Console.h"
 #include "core/LineEditor.h"
-#include "core/Timer.h"
+#include "base/Timer.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "platform/System.h"
@@ -189,7 +189,11 @@ void GameTick() {
 
 int RunPass() {
     // Every pending event is handled before any frame work.
-    if (PumpMessage()) {
+    const int pumped = PumpMessage();
+    if (pumped == PUMP_QUIT) {
+        mainLoop.quitRequested = 1;
+    }
+    if (pumped != PUMP_EMPTY) {
         return 0;
     }
     ToggleConsole();

@@ -6,15 +6,16 @@
 #include "audio/SoundSystem.h"
 #include "core/Commands.h"
 #include "core/ConfigWriter.h"
-#include "core/Console.h"
-#include "core/Panels.h"
-#include "core/Timer.h"
+#include "base/Console.h"
+#include "render/Panels.h"
+#include "base/Timer.h"
 #include "core/VideoRestart.h"
 #include "net/NetStartup.h"
 #include "platform/Renderer.h"
 #include "platform/ScreenCapture.h"
 #include "platform/System.h"
 #include "render/Draw2D.h"
+#include "render/LightmapTextures.h"
 #include "resources/PackageSystem.h"
 #include "resources/TextureCache.h"
 
@@ -124,6 +125,7 @@ int StartUp() {
         return 0;
     }
     RememberVideoMode();
+    InstallSheetTextureUpload();
     // 4 to 6. Banners: OpenGL, shaders, sockets.
     PrintGlBanner();
     PrintShaderBanner();

@@ -1,7 +1,7 @@
 // Flare-list encoding: the header's size field counts the whole file.
 #include "formats/FlareListWriter.h"
 
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 
 std::vector<uint8_t> EncodeFlareList(const FlareListDescription& list) {
     ByteWriter w;

@@ -2,7 +2,7 @@
 // counts them.
 #include "formats/LightmapWriter.h"
 
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 #include "world/Lightmapper.h"
 
 void WriteLightmapChunk(ByteWriter* out, const Lightmapper& store) {

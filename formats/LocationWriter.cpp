@@ -2,7 +2,7 @@
 // chunk, and the bake-on-the-way used by the level build.
 #include "formats/LocationWriter.h"
 
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 #include "formats/LightmapWriter.h"
 #include "world/Location.h"
 

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "formats/ModelWriter.h"
-#include "world/VectorMath.h"
+#include "base/VectorMath.h"
 
 #include <cstdint>
 #include <string>

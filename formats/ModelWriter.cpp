@@ -1,7 +1,7 @@
 // Model writer: mesh and model blocks in the file's Z-up frame.
 #include "formats/ModelWriter.h"
 
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 
 namespace {
 

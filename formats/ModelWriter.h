@@ -3,7 +3,7 @@
 // back what was given; corner normals are read back scaled to |x| + |y| + |z| = 1.
 #pragma once
 
-#include "world/VectorMath.h"
+#include "base/VectorMath.h"
 
 #include <array>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Package encoding: header, then one 133-byte directory record per entry, then the bytes.
 #include "formats/PackageWriter.h"
 
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 #include "resources/PackageFormat.h"
 
 namespace {

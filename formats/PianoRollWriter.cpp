@@ -1,7 +1,7 @@
 // Piano-roll file writing and the semitone-to-key-state layout of the title keyboard.
 #include "formats/PianoRollWriter.h"
 
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 
 namespace {
 

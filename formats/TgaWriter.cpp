@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 
 namespace {
 

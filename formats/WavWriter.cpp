@@ -1,7 +1,7 @@
 // RIFF WAVE writing for integer PCM.
 #include "formats/WavWriter.h"
 
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 
 std::vector<uint8_t> EncodeWavBytes(const void* sampleBytes, size_t byteCount, int channels,
                                     uint32_t rate, int bits) {

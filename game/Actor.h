@@ -5,7 +5,7 @@
 #pragma once
 
 #include "world/Model.h"
-#include "world/VectorMath.h"
+#include "base/VectorMath.h"
 
 #include <cstdint>
 #include <memory>

@@ -4,7 +4,7 @@
 // (positive looks down), rotation.y the yaw (0 looks along +z, 90 along +x), rotation.z the roll.
 #pragma once
 
-#include "world/VectorMath.h"
+#include "base/VectorMath.h"
 
 struct Camera {
     Vec3 position;

@@ -7,10 +7,11 @@
 // the event handler; PumpMessage.
 #include "platform/Renderer.h"
 
-#include "core/MainLoop.h"
 #include "platform/KeyCodes.h"
 #include "platform/System.h"
-#include "world/VectorMath.h"
+#include "base/VectorMath.h"
+#include "platform/UnprojectScreenPoint.h"
+#include "platform/UnprojectScreenPoint.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -578,8 +579,7 @@ int PumpMessage() {
     quitEvent.type = SDL_QUIT;
     if (TakeQuitSignal() && SDL_PushEvent(&quitEvent) < 0) {
         // No event queue yet: the loop ends all the same.
-        mainLoop.quitRequested = 1;
-        return 1;
+        return PUMP_QUIT;
     }
     // Pump and take one event. SDL_PollEvent would end a batch of pumped events with an empty
     // answer even while later events wait; taking from the queue directly does not.
@@ -589,8 +589,7 @@ int PumpMessage() {
         return 0;
     }
     if (event.type == SDL_QUIT) {
-        mainLoop.quitRequested = 1;
-        return 1;
+        return PUMP_QUIT;
     }
     const Renderer* r = activeRenderer;
     const Uint32 id = EventWindowId(event);

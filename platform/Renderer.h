@@ -10,6 +10,7 @@
 #include <cstdint>
 
 union SDL_Event;
+struct ActorDraw;
 struct ModelVertex;
 struct LightmapCorner;
 struct Lightmapper;
@@ -131,9 +132,9 @@ struct Renderer {
     void SetupLocationLights(const Lightmapper* lightmapper, const float* focus);
     // The fixed rig of six directional lights.
     void SetupStudioLights(float intensity);
-    // The two passes of every 3D screen, right after SetupView3D: the actors, then the
-    // location's objects.
-    void DrawActorPass(const Location* location);
+    // The two passes of every 3D screen, right after SetupView3D: the actors (plain records,
+    // render/Passes.h), then the location's objects.
+    void DrawActorPass(const ActorDraw* actors, int count, const Location* location);
     void DrawLocationPass(const Location* location);
 };
 
@@ -142,7 +143,14 @@ extern Renderer renderer;
 // The event handler: applies one SDL event to the renderer and its input state.
 void WindowProc(const SDL_Event& event);
 
-// Takes at most one pending event: 1 if one was taken, 0 if the queue was empty.
+// What PumpMessage took.
+enum PumpResult {
+    PUMP_EMPTY = 0,   // the queue was empty
+    PUMP_EVENT = 1,   // one event was taken and handled
+    PUMP_QUIT = 2,    // the quit event (or a quit signal): the caller ends its loop
+};
+
+// Takes at most one pending event and says what it took (PumpResult).
 int PumpMessage();
 
 // Queues the quit event (the window's close button and the QUIT command); the loop ends when

@@ -3,14 +3,9 @@
 // the asynchronous state of Alt and Enter, and turning SIGINT / SIGTERM into the quit event.
 #pragma once
 
-#include <cstdint>
+#include "base/Timer.h"
 
-// What the timer asks of its clock (core/Timer.h).
-enum ClockQuery {
-    CLOCK_FREQUENCY = 0,   // performance-counter ticks per second
-    CLOCK_COUNTER = 1,     // performance-counter value
-    CLOCK_TICK_COUNT = 2,  // milliseconds since the system started, 32 bits, wrapping
-};
+#include <cstdint>
 
 // The real clock: SDL's performance counter and its 32-bit millisecond tick count.
 // Returns 1 with *value set, 0 when the clock cannot be read.

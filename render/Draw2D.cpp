@@ -4,10 +4,10 @@
 // top-right in the y-down layer), so back-face culling keeps them.
 #include "render/Draw2D.h"
 
-#include "core/Console.h"
-#include "core/DebugMenu.h"
-#include "core/Panels.h"
-#include "core/TextPanel.h"
+#include "base/Console.h"
+#include "render/DebugMenu.h"
+#include "render/Panels.h"
+#include "base/TextPanel.h"
 #include "platform/Renderer.h"
 #include "resources/TextureCache.h"
 #include "world/Model.h"

@@ -5,7 +5,7 @@
 #include "platform/Renderer.h"
 #include "resources/TextureCache.h"
 #include "world/FlareList.h"
-#include "world/VectorMath.h"
+#include "base/VectorMath.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>

@@ -1,6 +1,6 @@
 // The two drawing passes every 3D screen runs right after Renderer::SetupView3D, in this
-// order: the actor pass (every occupied ActorTable slot, lit by the nearest of the location's
-// lights) and the location pass (the location's objects in stored order, culled by bounding
+// order: the actor pass (one record per actor, in the order given, lit by the nearest of the
+// location's lights) and the location pass (the location's objects in stored order, culled by bounding
 // sphere, lightmapped where the object has lightmap records).
 //
 // Lighting is not switched back on inside the location pass: objects without a lightmap that
@@ -8,8 +8,8 @@
 // ones are unlit. That is how every screen has always looked, so it is kept.
 #include "platform/Renderer.h"
 
-#include "core/MainLoop.h"
-#include "game/Actor.h"
+#include "base/DebugSwitches.h"
+#include "render/Passes.h"
 #include "resources/TextureCache.h"
 #include "world/Lightmapper.h"
 #include "world/Location.h"
@@ -47,23 +47,19 @@ void DrawBoxEdges(const Vec3& lo, const Vec3& hi) {
 
 }  // namespace
 
-void Renderer::DrawActorPass(const Location* location) {
+void Renderer::DrawActorPass(const ActorDraw* actors, int count, const Location* location) {
     const Lightmapper* lights = location != nullptr ? &location->lightmaps : nullptr;
     glColor3f(1.0f, 1.0f, 1.0f);
     AlphaTestOn();
-    for (const std::unique_ptr<Actor>& slot : actorTable.slots) {
-        const Actor* actor = slot.get();
-        if (actor == nullptr) {
-            continue;
-        }
-        textureCache.Bind(actor->textureName);
-        const float focus[3] = {actor->position.x, actor->position.y, actor->position.z};
+    for (int i = 0; i < count; ++i) {
+        const ActorDraw& actor = actors[i];
+        textureCache.Bind(actor.textureName);
+        const float focus[3] = {actor.position.x, actor.position.y, actor.position.z};
         SetupLocationLights(lights, focus);
-        const Model* model = actor->model.get();
-        if (model != nullptr && !model->vertices.empty()) {
-            DrawMesh(model->vertices.data(), model->triangleCount, actor->position.x,
-                     actor->position.y, actor->position.z, actor->rotation.x, actor->rotation.y,
-                     actor->rotation.z, 1.0f, 1.0f, 1.0f);
+        if (actor.vertices != nullptr && actor.triangleCount != 0) {
+            DrawMesh(actor.vertices, actor.triangleCount, actor.position.x, actor.position.y,
+                     actor.position.z, actor.rotation.x, actor.rotation.y, actor.rotation.z,
+                     1.0f, 1.0f, 1.0f);
         }
     }
     glDisable(GL_ALPHA_TEST);
@@ -78,7 +74,7 @@ void Renderer::DrawLocationPass(const Location* location) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    const bool lightmapsOnly = mainLoop.debugOverlay != 0 && mainLoop.debugPage == kLightingPage;
+    const bool lightmapsOnly = debugSwitches.overlay != 0 && debugSwitches.page == kLightingPage;
     const uint16_t count = location != nullptr ? location->objectCount : 0;
     for (int i = 0; i < count && i < kMaxLocationObjects; ++i) {
         const LocationObject* object = location->objects[i].get();
@@ -119,7 +115,7 @@ void Renderer::DrawLocationPass(const Location* location) {
             glDisable(GL_BLEND);
         }
 
-        if (mainLoop.debugOverlay != 0 && (m.flags & MF_SOLID) != 0) {
+        if (debugSwitches.overlay != 0 && (m.flags & MF_SOLID) != 0) {
             glDisable(GL_LIGHTING);
             glBindTexture(GL_TEXTURE_2D, 0);
             glLineWidth(1.0f);

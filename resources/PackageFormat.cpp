@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "core/ByteReader.h"
+#include "base/ByteReader.h"
 
 bool ParsePackageHeader(const uint8_t* header, size_t count, uint64_t fileSize,
                         uint32_t* entryCount) {

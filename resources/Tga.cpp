@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "core/ByteReader.h"
+#include "base/ByteReader.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Flare-list reading: header and records into owned copies, never more than the table holds.
 #include "world/FlareList.h"
 
-#include "core/ByteReader.h"
+#include "base/ByteReader.h"
 #include "resources/PackageSystem.h"
 
 #include <cstring>

@@ -1,4 +1,5 @@
-// Lightmapper: light gathering, the bake, the "HLLM" chunk reader and the sheet upload.
+// Lightmapper: light gathering, the bake, the "HLLM" chunk reader and the sheet upload (through
+// the hooks the drawing layer installs).
 //
 // The bake runs in three steps. (1) Every triangle of every visible object is planned on one
 // thread: its plane, projection, region size and the world frame of its region; none of this
@@ -9,11 +10,9 @@
 // into the sheets. The result is the same as lighting and placing one triangle after another.
 #include "world/Lightmapper.h"
 
-#include "core/ByteReader.h"
+#include "base/ByteReader.h"
 #include "world/Location.h"
 #include "world/ShadowScene.h"
-
-#include <GL/gl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -338,13 +337,19 @@ Lightmapper::Lightmapper() { Release(); }
 
 Lightmapper::~Lightmapper() { Release(); }
 
-void Lightmapper::Release() {
+SheetTextureHooks sheetTextureHooks;
+
+void Lightmapper::ReleaseTextures() {
     for (uint32_t& texture : sheetTextures) {
-        if (texture != 0) {
-            glDeleteTextures(1, &texture);
-            texture = 0;
+        if (texture != 0 && sheetTextureHooks.release != nullptr) {
+            sheetTextureHooks.release(texture);
         }
+        texture = 0;
     }
+}
+
+void Lightmapper::Release() {
+    ReleaseTextures();
     for (std::vector<uint8_t>& image : sheetImages) {
         image.clear();
         image.shrink_to_fit();
@@ -579,24 +584,15 @@ void Lightmapper::StoreRegion(int object, uint32_t triangle, bool degenerate, in
 }
 
 void Lightmapper::Upload() {
-    for (uint32_t& texture : sheetTextures) {
-        if (texture != 0) {
-            glDeleteTextures(1, &texture);
-            texture = 0;
-        }
+    ReleaseTextures();
+    if (sheetTextureHooks.upload == nullptr) {
+        return;  // no GL context in this program: the sheets stay images only
     }
     for (uint32_t s = 0; s < sheetCount && s < static_cast<uint32_t>(kMaxSheets); ++s) {
         if (sheetImages[s].size() != static_cast<size_t>(kSheetBytes)) {
             continue;
         }
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexImage2D(GL_TEXTURE_2D, 0, 3, kSheetSide, kSheetSide, 0, GL_RGB, GL_UNSIGNED_BYTE,
-                     sheetImages[s].data());
-        sheetTextures[s] = name;
+        sheetTextures[s] = sheetTextureHooks.upload(sheetImages[s].data());
     }
 }
 

@@ -12,7 +12,7 @@
 //   sheetCount x 196608 bytes of sheet image (rows of 768 bytes, R G B per texel)
 #pragma once
 
-#include "world/VectorMath.h"
+#include "base/VectorMath.h"
 
 #include <cstdint>
 #include <vector>
@@ -67,6 +67,15 @@ void ParseLightProperties(const char* text, LightProperties* out);
 // three corners each.
 void BoundingBoxTriangles(const Vec3& boxMin, const Vec3& boxMax, Vec3 out[36]);
 
+// The GL side of the sheets: the drawing layer installs these at start-up (render/
+// LightmapTextures.h). Without them (tools, tests and headless players with no GL context)
+// nothing is uploaded and every texture name stays 0, so locations load and bake anywhere.
+struct SheetTextureHooks {
+    uint32_t (*upload)(const uint8_t* image) = nullptr;  // a texture of one sheet; 0 on failure
+    void (*release)(uint32_t texture) = nullptr;
+};
+extern SheetTextureHooks sheetTextureHooks;
+
 struct Lightmapper {
     uint32_t sheetTextures[kMaxSheets] = {};  // GL texture names, 0 = none
     float quality = 0.1f;                     // texels per world unit along each axis
@@ -98,6 +107,8 @@ struct Lightmapper {
     void AddLight(const Vec3* position, float red, float green, float blue, float radius,
                   bool castsShadows);
     void Release();
+    // Releases the sheet textures (the images stay).
+    void ReleaseTextures();
     // Replaces every sheet texture by a new one made from the sheet image.
     void Upload();
     // The window was recreated: the texture names belonged to the old context.

@@ -3,7 +3,7 @@
 // against the fixed tables; names longer than their fields are cut to fit.
 #include "world/Location.h"
 
-#include "core/ByteReader.h"
+#include "base/ByteReader.h"
 #include "resources/PackageSystem.h"
 
 #include <cstring>

@@ -14,7 +14,7 @@
 
 #include "world/Lightmapper.h"
 #include "world/Model.h"
-#include "world/VectorMath.h"
+#include "base/VectorMath.h"
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // the bytes and arrays given, and the keyframe blend into the flat corner array.
 #include "world/Model.h"
 
-#include "core/ByteReader.h"
+#include "base/ByteReader.h"
 #include "resources/PackageSystem.h"
 
 #include <cmath>

@@ -11,7 +11,8 @@
 //                 u16 X  X x 3 u16 texture indices  T x 4 x 3 f32 normals (face, corners 0-2)
 #pragma once
 
-#include "world/VectorMath.h"
+#include "base/ModelVertex.h"
+#include "base/VectorMath.h"
 
 #include <cstdint>
 #include <memory>
@@ -29,15 +30,6 @@ constexpr uint8_t MF_NO_LIGHTMAP = 0x04;         // drawn without its lightmap
 constexpr uint8_t MF_TWO_SIDED = 0x08;           // drawn with back-face culling off
 constexpr uint8_t MF_HIDDEN = 0x10;              // not drawn, not lightmapped
 constexpr uint8_t MF_SOLID = 0x40;               // its bounding box collides with the player
-
-// One triangle corner as the drawing code sends it: 32 bytes, no index buffer.
-struct ModelVertex {
-    Vec3 position;
-    Vec3 normal;
-    float u = 0.0f;
-    float v = 0.0f;
-};
-static_assert(sizeof(ModelVertex) == 32, "ModelVertex is the 32-byte corner layout");
 
 // Reads one stored Z-up point (x, y, z) as the engine's Y-up (x, z, -y); false when the bytes
 // run out. Model and location files store every point this way.

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "world/Model.h"
-#include "world/VectorMath.h"
+#include "base/VectorMath.h"
 
 #include <cstdint>
 #include <vector>

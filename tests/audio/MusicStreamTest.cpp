@@ -4,7 +4,7 @@
 // twice leaves silence, and files that cannot be played leave the new slot silent.
 #include "audio/MusicStream.h"
 #include "audio/SoundSystem.h"
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 #include "formats/VorbisWriter.h"
 #include "formats/WavWriter.h"
 #include "resources/PackageSystem.h"

@@ -3,7 +3,7 @@
 // distance at the world scale, source -1 rotates over the 14 sources, a new play on a source
 // cuts the old one, and without a device every call does nothing.
 #include "audio/SoundSystem.h"
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 #include "formats/WavWriter.h"
 #include "resources/PackageSystem.h"
 #include "WaveCapture.h"

@@ -3,9 +3,9 @@
 // system and the game tick.
 #include "audio/MusicStream.h"
 #include "audio/SoundSystem.h"
-#include "core/Console.h"
+#include "base/Console.h"
 #include "core/MainLoop.h"
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 #include "formats/VorbisWriter.h"
 #include "resources/PackageSystem.h"
 #include "WaveCapture.h"

@@ -1,7 +1,7 @@
 // WAV parsing: the four PCM layouts, chunk walking (odd chunks, several data chunks) and the
 // files that must be refused, including chunks that claim more bytes than the file holds.
 #include "audio/Wav.h"
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 #include "formats/WavWriter.h"
 
 #include <gtest/gtest.h>

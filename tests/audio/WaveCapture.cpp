@@ -1,7 +1,7 @@
 // Wave-backend configuration and the reading and measuring of its output.
 #include "WaveCapture.h"
 
-#include "core/ByteReader.h"
+#include "base/ByteReader.h"
 
 #include <chrono>
 #include <cmath>

@@ -4,7 +4,7 @@
 // the game animates; the keyboard's keys sit where the title screen marks them; every scene
 // has the objects and entities the game looks up by name.
 #include "audio/Wav.h"
-#include "core/TextPanel.h"
+#include "base/TextPanel.h"
 #include "resources/PackageSystem.h"
 #include "resources/Tga.h"
 #include "world/FlareList.h"

@@ -5,7 +5,7 @@
 #include "tools/forge/Score.h"
 #include "tools/forge/ScorePianoRoll.h"
 
-#include "core/ByteReader.h"
+#include "base/ByteReader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // The whole start-up with its two scripts in a real window: "config.hbt" runs before the
 // window exists, "autoexec.hbt" after start-up; its QUIT ends the loop, and the configuration
 // written at exit holds what the scripts changed.
-#include "core/Console.h"
+#include "base/DebugSwitches.h"
+#include "base/Console.h"
 #include "core/MainLoop.h"
 #include "game/GameGlobals.h"
 #include "platform/Renderer.h"
@@ -45,7 +46,7 @@ TEST(StartUpScripts, AutoexecTakesEffectAndQuitWritesTheConfig) {
 
     ASSERT_EQ(StartUp(), 1);
     EXPECT_FLOAT_EQ(renderer.view.fieldOfView, 45.0f);
-    EXPECT_EQ(mainLoop.debugOverlay, 1);
+    EXPECT_EQ(debugSwitches.overlay, 1);
     EXPECT_EQ(highScore, 77u);
     int width = 0;
     int height = 0;

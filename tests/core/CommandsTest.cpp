@@ -1,9 +1,10 @@
 // Command lines: tokenising, number conversions, usage lines, effects, unknown words, scripts.
 // Commands that recreate the window are checked in the windowed tests.
+#include "base/DebugSwitches.h"
 #include "core/CommandTargets.h"
-#include "core/CommandTokeniser.h"
+#include "base/CommandTokeniser.h"
 #include "core/Commands.h"
-#include "core/Console.h"
+#include "base/Console.h"
 #include "core/MainLoop.h"
 #include "game/GameGlobals.h"
 #include "platform/Camera.h"
@@ -154,7 +155,7 @@ Settings Snapshot() {
     return Settings{v.width,        v.height,        v.fullScreen,     v.vsync,
                     v.showNormals,  view.updateFrustum, renderer.screenEffect,
                     renderer.lightScale, view.fieldOfView, view.fogStart, view.fogEnd,
-                    LightmapQuality(), highScore,   mainLoop.debugOverlay, mainLoop.debugPage,
+                    LightmapQuality(), highScore,   debugSwitches.overlay, debugSwitches.page,
                     {camera.position.x, camera.position.y, camera.position.z},
                     {camera.rotation.x, camera.rotation.y, camera.rotation.z}};
 }
@@ -186,8 +187,8 @@ void SetKnownState() {
     renderer.lightScale = 1.0f;
     SetLightmapQuality(0.25f);
     highScore = 1234;
-    mainLoop.debugOverlay = 0;
-    mainLoop.debugPage = 3;
+    debugSwitches.overlay = 0;
+    debugSwitches.page = 3;
     camera.position = Vec3{7.0f, 8.0f, 9.0f};
     camera.rotation = Vec3{-1.0f, -2.0f, -3.0f};
     console.Clear();

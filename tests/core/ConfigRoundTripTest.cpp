@@ -1,8 +1,9 @@
 // The configuration written at exit, run as a script at the next start, restores the settings
 // it saved: full screen, vsync, size, quality, camera, debug switches and the high score.
+#include "base/DebugSwitches.h"
 #include "core/Commands.h"
 #include "core/ConfigWriter.h"
-#include "core/Console.h"
+#include "base/Console.h"
 #include "core/MainLoop.h"
 #include "game/GameGlobals.h"
 #include "platform/Camera.h"
@@ -29,8 +30,8 @@ void Apply(const ConfigSettings& s) {
     renderer.video.width = s.width;
     renderer.video.height = s.height;
     renderer.screenEffect = s.screenEffect;
-    mainLoop.debugOverlay = static_cast<uint8_t>(s.debugOverlay);
-    mainLoop.debugPage = static_cast<uint8_t>(s.debugPage);
+    debugSwitches.overlay = static_cast<uint8_t>(s.debugOverlay);
+    debugSwitches.page = static_cast<uint8_t>(s.debugPage);
     highScore = s.highScore;
     camera.position = Vec3{s.cameraPosition[0], s.cameraPosition[1], s.cameraPosition[2]};
     camera.rotation = Vec3{s.cameraRotation[0], s.cameraRotation[1], s.cameraRotation[2]};
@@ -42,8 +43,8 @@ void FreshStart() {
     renderer.video.width = kStartWidth;
     renderer.video.height = kStartHeight;
     renderer.screenEffect = 0;
-    mainLoop.debugOverlay = 0;
-    mainLoop.debugPage = 0;
+    debugSwitches.overlay = 0;
+    debugSwitches.page = 0;
     highScore = 0;
     camera.position = Vec3{};
     camera.rotation = Vec3{};

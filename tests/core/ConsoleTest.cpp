@@ -1,5 +1,5 @@
 // Console log: wrapping at 83 characters, the length limits of Print and Printf, overflow.
-#include "core/Console.h"
+#include "base/Console.h"
 
 #include <gtest/gtest.h>
 

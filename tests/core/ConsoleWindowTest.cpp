@@ -2,7 +2,7 @@
 // the main loop's passes into the line editor; the console key opens the console; VID_RESTART
 // recreates the window and falls back when a mode cannot be made.
 #include "core/Commands.h"
-#include "core/Console.h"
+#include "base/Console.h"
 #include "core/MainLoop.h"
 #include "core/VideoRestart.h"
 #include "platform/Renderer.h"

@@ -1,7 +1,7 @@
 // A clock the tests move by hand, installed as the timer's clock for the life of a fixture.
 #pragma once
 
-#include "core/Timer.h"
+#include "base/Timer.h"
 #include "platform/System.h"
 
 #include <cstdint>

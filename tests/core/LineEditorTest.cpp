@@ -1,6 +1,6 @@
 // The console line editor on the key flags: key tables, typing, paste of a clipboard text,
 // the full line, Enter, Backspace and recall.
-#include "core/Console.h"
+#include "base/Console.h"
 #include "core/LineEditor.h"
 #include "platform/Renderer.h"
 

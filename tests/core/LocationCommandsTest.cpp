@@ -2,12 +2,13 @@
 // caches its texture set, LMAP_QUALITY and LMAP_BUILD bake its lightmaps, and VID_RESTART
 // brings textures and lightmap sheets back into the new context.
 #include "core/Commands.h"
-#include "core/Console.h"
+#include "base/Console.h"
 #include "core/VideoRestart.h"
 #include "formats/LocationWriter.h"
 #include "formats/ModelWriter.h"
 #include "formats/TgaWriter.h"
 #include "platform/Renderer.h"
+#include "render/LightmapTextures.h"
 #include "platform/System.h"
 #include "resources/PackageSystem.h"
 #include "resources/TextureCache.h"
@@ -45,6 +46,7 @@ protected:
     void SetUp() override {
         messageBoxesShown = false;
         ASSERT_EQ(renderer.Create("Halvek2", 640, 480, 0), 1);
+        InstallSheetTextureUpload();
         RememberVideoMode();
         fs::remove_all(folder);
         fs::create_directories(folder / "levels");

@@ -4,7 +4,7 @@
 #include "core/MainLoop.h"
 
 #include "FakeClock.h"
-#include "core/Console.h"
+#include "base/Console.h"
 #include "platform/Renderer.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Text panels: cell mapping of characters, alignment offsets, the six vertices of a character
 // with their texture coordinates, label limits and the vertex buffer's capacity.
-#include "core/TextPanel.h"
+#include "base/TextPanel.h"
 
 #include "world/Model.h"
 

@@ -1,6 +1,6 @@
 // The timer on a controlled clock: whole periods and carried fractions, asks before a full
 // period, the tick-count wrap, unusable clocks and long runs.
-#include "core/Timer.h"
+#include "base/Timer.h"
 
 #include "FakeClock.h"
 

@@ -5,7 +5,7 @@
 #include "platform/Renderer.h"
 
 #include "core/MainLoop.h"
-#include "core/Timer.h"
+#include "base/Timer.h"
 #include "platform/System.h"
 
 #include <SDL.h>

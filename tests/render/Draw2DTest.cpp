@@ -3,10 +3,10 @@
 // The font is not loaded (no package system), so glyphs draw as solid cells.
 #include "render/Draw2D.h"
 
-#include "core/Console.h"
-#include "core/DebugMenu.h"
+#include "base/Console.h"
+#include "render/DebugMenu.h"
 #include "core/MainLoop.h"
-#include "core/Panels.h"
+#include "render/Panels.h"
 #include "resources/TextureCache.h"
 
 #include "GlTestWindow.h"

@@ -1,7 +1,7 @@
 // The console commands that load behind the loading screen: LOCATION_LOAD caches the texture
 // set of the loaded location, LMAP_BUILD rebuilds its lightmaps; both report their time.
 #include "core/Commands.h"
-#include "core/Console.h"
+#include "base/Console.h"
 #include "formats/LocationWriter.h"
 #include "resources/PackageSystem.h"
 #include "resources/TextureCache.h"

@@ -4,6 +4,7 @@
 
 #include "core/MainLoop.h"
 #include "game/Actor.h"
+#include "screens/ActorDraws.h"
 #include "resources/TextureCache.h"
 #include "world/Lightmapper.h"
 #include "world/Location.h"
@@ -96,7 +97,7 @@ TEST(ActorPass, DrawsEveryOccupiedSlotUnculled) {
     LookDownMinusZ();
     ClearToBlack();
     renderer.SetupView3D();
-    renderer.DrawActorPass(location.get());
+    DrawActorTable(actorTable, location.get());
     EXPECT_EQ(renderer.polygonCount, 6u);
     EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
     // No lights in the location: lighting is off for the actors.

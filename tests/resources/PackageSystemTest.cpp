@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 #include "formats/PackageWriter.h"
 #include "resources/PackageFormat.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 #include "formats/PackageWriter.h"
 #include "formats/TgaWriter.h"
 #include "resources/PackageSystem.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 #include "formats/PackageWriter.h"
 #include "resources/PackageSystem.h"
 #include "tests/tools/ToolRun.h"

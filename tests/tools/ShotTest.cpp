@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 #include "formats/LocationWriter.h"
 #include "formats/ModelWriter.h"
 #include "formats/TgaWriter.h"

@@ -14,13 +14,14 @@
 #include <unistd.h>
 
 #include "core/Commands.h"
-#include "core/Console.h"
-#include "core/Timer.h"
+#include "base/Console.h"
+#include "base/Timer.h"
 #include "core/VideoRestart.h"
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 #include "formats/LocationWriter.h"
 #include "formats/TgaWriter.h"
 #include "platform/Renderer.h"
+#include "render/LightmapTextures.h"
 #include "platform/System.h"
 #include "resources/PackageSystem.h"
 #include "resources/TextureCache.h"
@@ -63,6 +64,7 @@ protected:
 
     void SetUp() override {
         ASSERT_EQ(renderer.Create("Halvek2", 640, 480, 0), 1);
+        InstallSheetTextureUpload();
         RememberVideoMode();
         timer.Init(TIMER_PERFORMANCE_COUNTER);
         std::snprintf(packageSystem.folder, sizeof(packageSystem.folder), "%s",

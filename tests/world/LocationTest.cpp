@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 #include "formats/LightmapWriter.h"
 #include "formats/LocationWriter.h"
 #include "formats/ModelWriter.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 #include "formats/ModelWriter.h"
 #include "resources/PackageSystem.h"
 

@@ -1,6 +1,6 @@
 // Vector maths: directions from angles, the game's angle helpers, the 2D triangle tests, the
 // dominant axis and the two-sided segment/triangle test, each as a table of cases.
-#include "world/VectorMath.h"
+#include "base/VectorMath.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // adds what drawing the glyphs needs on top.
 #pragma once
 
-#include "core/TextPanel.h"
+#include "base/TextPanel.h"
 
 #include <cstdint>
 

@@ -97,7 +97,7 @@ ForgeStep FontStep(const char* name) {
                      .version = "1",
                      .outputs = {kFonts[kIndex].output},
                      .inputs = {__FILE__, "tools/forge/Glyphs.cpp", "tools/forge/FontCells.h",
-                                "core/TextPanel.h", "tools/forge/Canvas.cpp", "tools/forge/Canvas.h",
+                                "base/TextPanel.h", "tools/forge/Canvas.cpp", "tools/forge/Canvas.h",
                                 "formats/TgaWriter.cpp",
                                 kFonts[kIndex].fontFile},
                      .needs = {},

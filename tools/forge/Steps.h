@@ -15,7 +15,7 @@
 // do not name.
 #pragma once
 
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 
 #include <cstdint>
 #include <string>

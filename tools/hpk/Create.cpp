@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 #include "formats/PackageWriter.h"
 #include "resources/PackageFormat.h"
 #include "tools/hpk/Hpk.h"

@@ -4,12 +4,14 @@
 // then the back buffer read back and written as a PNG with its rows turned top to bottom.
 #include "tools/shot/Shot.h"
 
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 #include "game/Actor.h"
+#include "screens/ActorDraws.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "platform/System.h"
 #include "resources/PackageSystem.h"
+#include "render/LightmapTextures.h"
 #include "resources/TextureCache.h"
 #include "tools/forge/Png.h"
 #include "world/Location.h"
@@ -237,7 +239,7 @@ void DrawFrame(const ShotOptions& options, const Location& location) {
     if (options.studioLights) {
         DrawActorsInStudio(options.studioIntensity);
     } else {
-        renderer.DrawActorPass(&location);
+        DrawActorTable(actorTable, &location);
     }
     renderer.DrawLocationPass(&location);
     glFinish();
@@ -275,6 +277,7 @@ int RenderShot(const ShotOptions& options) {
     }
     renderer.lightScale = 1.0f;
     textureCache.packages = &packageSystem;
+    InstallSheetTextureUpload();
 
     auto location = std::make_unique<Location>();
     int status = 0;

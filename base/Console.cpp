@@ -1,5 +1,5 @@
 // Console log: appending with wrapping at 83 characters, bounded formatting, clearing.
-#include "core/Console.h"
+#include "base/Console.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -15,9 +15,20 @@ enum TimerClockKind {
     TIMER_TICK_COUNT = 1,  // 32-bit millisecond count; differences survive its wrap
 };
 
-// Returns 1 with *value set for a ClockQuery (platform/System.h), 0 when the read fails.
+// What the timer asks of its clock.
+enum ClockQuery {
+    CLOCK_FREQUENCY = 0,   // performance-counter ticks per second
+    CLOCK_COUNTER = 1,     // performance-counter value
+    CLOCK_TICK_COUNT = 2,  // milliseconds since the system started, 32 bits, wrapping
+};
+
+// Returns 1 with *value set for a ClockQuery, 0 when the read fails.
 typedef int (*TimerClockFunction)(int query, uint64_t* value);
 extern TimerClockFunction timerClock;
+
+// The default clock: the standard library's monotonic clock in nanoseconds (the same clock
+// SDL's counter reads on Linux), its milliseconds as the 32-bit tick count.
+int StandardClock(int query, uint64_t* value);
 
 struct Timer {
     int64_t frequency = 0;         // performance-counter ticks per second

@@ -1,7 +1,7 @@
 // Text panels: the font cell order, label storage and the triangle list build.
-#include "core/TextPanel.h"
+#include "base/TextPanel.h"
 
-#include "world/Model.h"
+#include "base/ModelVertex.h"
 
 #include <cstdarg>
 #include <cstdio>

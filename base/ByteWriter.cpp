@@ -1,5 +1,5 @@
 // Little-endian byte buffer and chunk headers for the format writers.
-#include "formats/ByteWriter.h"
+#include "base/ByteWriter.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,7 @@
 // angle helpers, the 2D triangle tests and the two-sided segment/triangle test of the shadow
 // rays. UnprojectScreenPoint lives in world/UnprojectScreenPoint.cpp: it needs GL and the
 // renderer, which the pure maths does not.
-#include "world/VectorMath.h"
+#include "base/VectorMath.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
 // The program's one debug menu.
-#include "core/DebugMenu.h"
+#include "render/DebugMenu.h"
 
 DebugMenu debugMenu;

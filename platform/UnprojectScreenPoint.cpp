@@ -6,7 +6,8 @@
 #include <GL/glu.h>
 
 #include "platform/Renderer.h"
-#include "world/VectorMath.h"
+#include "platform/UnprojectScreenPoint.h"
+#include "base/VectorMath.h"
 
 void UnprojectScreenPoint(int32_t x, int32_t y, Vec3* out) {
     const ViewState& view = renderer.view;

@@ -3,7 +3,7 @@
 // draws it while it is visible (DrawDebugMenu).
 #pragma once
 
-#include "core/TextPanel.h"
+#include "base/TextPanel.h"
 
 #include <cstdint>
 

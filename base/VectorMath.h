@@ -38,4 +38,3 @@ bool PointInTriangle2D(const Vec2* p, const Vec2* a, const Vec2* b, const Vec2* 
 int DominantAxis(const Vec3* normal);
 bool SegmentHitsTriangle(const Vec3* c0, const Vec3* c1, const Vec3* c2, const Vec3* a,
                          const Vec3* b, Vec3* hit);
-void UnprojectScreenPoint(int32_t x, int32_t y, Vec3* out);

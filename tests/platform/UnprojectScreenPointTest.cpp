@@ -8,7 +8,8 @@
 #include <string>
 
 #include "platform/Renderer.h"
-#include "world/VectorMath.h"
+#include "base/VectorMath.h"
+#include "platform/UnprojectScreenPoint.h"
 
 namespace {
 

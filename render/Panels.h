@@ -3,7 +3,7 @@
 // statistics refresh fills and the scene renderers draw with the debug overlay.
 #pragma once
 
-#include "core/TextPanel.h"
+#include "base/TextPanel.h"
 
 constexpr int kStatisticsLines = 9;
 

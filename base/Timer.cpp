@@ -1,10 +1,27 @@
 // The timer: clock kinds, milliseconds since Init and the interval slots with their carried
 // fractions.
-#include "core/Timer.h"
+#include "base/Timer.h"
 
-#include "platform/System.h"
+#include <chrono>
 
-TimerClockFunction timerClock = PlatformClock;
+int StandardClock(int query, uint64_t* value) {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    switch (query) {
+    case CLOCK_FREQUENCY:
+        *value = 1000000000u;
+        return 1;
+    case CLOCK_COUNTER:
+        *value = static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+        return 1;
+    case CLOCK_TICK_COUNT:
+        *value = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+TimerClockFunction timerClock = StandardClock;
 Timer timer;
 
 namespace {

@@ -1,5 +1,5 @@
 // Start-up text panels and their fixed layout.
-#include "core/Panels.h"
+#include "render/Panels.h"
 
 TextPanel loadingPanel;
 TextPanel statisticsPanel;

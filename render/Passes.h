@@ -1,0 +1,16 @@
+// What the actor pass draws: one plain record per actor, made by the screens from the game's
+// actors, so the drawing code knows nothing of the game.
+#pragma once
+
+#include "base/ModelVertex.h"
+#include "base/VectorMath.h"
+
+#include <cstdint>
+
+struct ActorDraw {
+    const char* textureName = "";          // skin, bound by file name
+    Vec3 position;                         // world position
+    Vec3 rotation;                         // degrees about x, y (yaw), z
+    const ModelVertex* vertices = nullptr; // the model's current vertex array; null: not drawn
+    uint32_t triangleCount = 0;
+};

@@ -1,0 +1,31 @@
+// Turns the game's actors into the actor pass's records.
+#include "screens/ActorDraws.h"
+
+#include "platform/Renderer.h"
+
+int CollectActorDraws(const ActorTable& table, ActorDraw* out) {
+    int count = 0;
+    for (const std::unique_ptr<Actor>& slot : table.slots) {
+        const Actor* actor = slot.get();
+        if (actor == nullptr) {
+            continue;
+        }
+        ActorDraw& draw = out[count++];
+        draw = ActorDraw();
+        draw.textureName = actor->textureName;
+        draw.position = actor->position;
+        draw.rotation = actor->rotation;
+        const Model* model = actor->model.get();
+        if (model != nullptr && !model->vertices.empty()) {
+            draw.vertices = model->vertices.data();
+            draw.triangleCount = model->triangleCount;
+        }
+    }
+    return count;
+}
+
+void DrawActorTable(const ActorTable& table, const Location* location) {
+    static ActorDraw draws[kMaxActors];
+    const int count = CollectActorDraws(table, draws);
+    renderer.DrawActorPass(draws, count, location);
+}

@@ -1,0 +1,14 @@
+// The game's actors as the drawing passes take them: one plain record per occupied ActorTable
+// slot, in slot order.
+#pragma once
+
+#include "game/Actor.h"
+#include "render/Passes.h"
+
+struct Location;
+
+// Fills out with the occupied slots' records (at most kMaxActors); returns their count.
+int CollectActorDraws(const ActorTable& table, ActorDraw* out);
+
+// The actor pass over every actor of the table, lit by the location's lights.
+void DrawActorTable(const ActorTable& table, const Location* location);
