@@ -1,0 +1,28 @@
+// The game's state machine: the three states the main loop dispatches once per tick (title,
+// play, end sequence), the level sequence, lives and game over, score and high score, the air
+// and its count-down, the pause with the orbit camera, the debug keys and the end sequence.
+// Drawing is the screens' (screens/), which pick the frame function by gameState.
+#pragma once
+
+#include <cstdint>
+
+// Called once at start-up: the ten samples, the HUD panels' labels, an empty actor table.
+void LoadGameAssets();
+// Called once at start-up after LoadGameAssets: endSceneFile = "levels\end.hlc".
+void GameInit();
+// Deletes every actor (shutdown).
+void ReleaseActors();
+
+// A new game from the title: 3 lives, level 1, score 0, then StartLevel.
+void NewGame();
+// (Re)starts the current level, or enters the end sequence (won or lost).
+void StartLevel();
+void EnterEndSequence();
+
+void PlayTick();
+void EndSequenceTick();
+
+// Sample 6 at the player, one life less, StartLevel. The caller ends its tick.
+void LoseLife();
+// Adds points, raises the high score, and rewrites the score panel (lower-case "score").
+void AwardScore(uint32_t points);

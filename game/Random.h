@@ -1,0 +1,12 @@
+// The one pseudo-random generator of all game randomness (particles, footsteps, emitters,
+// gore): x <- x * 214013 + 2531011 (mod 2^32), result (x >> 16) & 0x7FFF. It starts from 1 and
+// is never reseeded, so the same input gives the same game; its state can be read and set so
+// a stored play can start from it.
+#pragma once
+
+#include <cstdint>
+
+extern uint32_t randomState;
+
+// The next value, 0 to 32767.
+int NextRandom();
