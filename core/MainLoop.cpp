@@ -6,10 +6,12 @@
 #include "core/Commands.h"
 #include "base/Console.h"
 #include "core/LineEditor.h"
+#include "core/Statistics.h"
 #include "base/Timer.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "platform/System.h"
+#include "render/DebugMenu.h"
 
 MainLoopState mainLoop;
 
@@ -175,7 +177,7 @@ void GameTick() {
     musicStream.Update();
     ReadJoystickKeys();
     DetectClick();
-    // The debug menu ticks here.
+    debugMenu.Tick();
     DragCamera();
     for (int i = 0; i < 3; ++i) {
         mainLoop.previousMouse[i] = renderer.input.mouse2D[i];
@@ -201,7 +203,9 @@ int RunPass() {
         RunLineEditor();
     }
     HandleAltEnter(AltEnterDown());
-    // The statistics page refreshes here when timer slot 2 reports a period.
+    if (timer.TicksDue(kStatsSlot) >= 1) {
+        RefreshStatistics();
+    }
     uint32_t ticks = timer.TicksDue(kGameTickSlot);
     if (ticks > kMaxTicksPerPass) {
         ticks = kMaxTicksPerPass;  // the rest is lost, not carried

@@ -1,0 +1,48 @@
+// The stick's normalised direction and angle.
+#include "platform/Stick.h"
+
+#include "platform/Renderer.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr float kAxisRange = 65535.0f;
+constexpr float kDeadZone = 0.01f;
+constexpr float kDegreesPerRadian = 57.29577951308232f;
+
+float Axis(uint32_t position) {
+    return (static_cast<float>(position) / kAxisRange - 0.5f) * 2.0f;
+}
+
+}  // namespace
+
+StickDirection ReadStickDirection(const JoystickReading& reading) {
+    StickDirection d;
+    float x = Axis(reading.x);
+    float y = Axis(reading.y);
+    const float length = std::sqrt(x * x + y * y);
+    if (x > -kDeadZone && x < kDeadZone) {
+        x = 0.0f;
+    }
+    if (y > -kDeadZone && y < kDeadZone) {
+        y = 0.0f;
+    }
+    if (x != 0.0f) {
+        x /= length;
+    }
+    if (y != 0.0f) {
+        y /= length;
+    }
+    // Rounding can put x a hair past 1, where asin has no value.
+    float a = std::asin(std::fmax(-1.0f, std::fmin(1.0f, x))) * kDegreesPerRadian;
+    if (y > 0.0f) {
+        a = 180.0f - a;
+    } else if (x < 0.0f) {
+        a += 360.0f;
+    }
+    d.x = x;
+    d.y = y;
+    d.angle = a;
+    return d;
+}
