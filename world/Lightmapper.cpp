@@ -11,6 +11,7 @@
 #include "world/Lightmapper.h"
 
 #include "base/ByteReader.h"
+#include "base/WorkerCount.h"
 #include "world/Location.h"
 #include "world/ShadowScene.h"
 
@@ -285,7 +286,7 @@ void LightBatch(std::vector<TrianglePlan>* plans, size_t begin, size_t end,
             }
         }
     };
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = WorkerCount();
     const size_t workers = std::min<size_t>(cores, end - begin);
     std::vector<std::thread> threads;
     for (size_t i = 1; i < workers; ++i) {

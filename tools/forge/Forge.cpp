@@ -4,6 +4,8 @@
 // costs the hashing of the inputs and nothing else.
 #include "tools/forge/Forge.h"
 
+#include "base/WorkerCount.h"
+
 #include "tools/forge/Package.h"
 #include "tools/forge/Steps.h"
 
@@ -11,6 +13,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <mutex>
@@ -384,7 +387,15 @@ int RunForge(const ForgeOptions& options) {
             runs[i].state = STEP_PENDING;
         }
     }
-    int jobs = options.jobs > 0 ? options.jobs : static_cast<int>(std::thread::hardware_concurrency());
+    // --jobs, else the job count of a make that runs the forge, else the CPUs this process may
+    // use (HALVEK_JOBS overrides that).
+    int jobs = options.jobs;
+    if (jobs <= 0) {
+        jobs = static_cast<int>(JobsFromMakeFlags(std::getenv("MAKEFLAGS")));
+    }
+    if (jobs <= 0) {
+        jobs = static_cast<int>(WorkerCount());
+    }
     jobs = std::clamp(jobs, 1, 64);
     BuildPending(options, runs, jobs);
 
