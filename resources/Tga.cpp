@@ -108,6 +108,11 @@ bool DecodeTga(const uint8_t* bytes, size_t count, TgaPixels* out) {
     if (!runLength && kTgaHeaderSize + pixelCount * bytesPerPixel > count) {
         return false;
     }
+    // A packet covers at most 128 pixels with one header byte and at least one pixel value, so
+    // data shorter than that cannot fill the image: refused before the image is allocated.
+    if (runLength && kTgaHeaderSize + (pixelCount + 127) / 128 * (1 + bytesPerPixel) > count) {
+        return false;
+    }
     out->width = width;
     out->height = height;
     out->bitsPerPixel = bits;

@@ -199,3 +199,31 @@ TEST(TgaDecode, LargestSideDecodes) {
 }
 
 }  // namespace
+
+// Run-length data too short to fill the image is refused before the image is allocated: an
+// 8192 x 8192 x 32 header with a few packets would otherwise clear 256 MiB first.
+TEST(TgaDecode, ShortRunLengthDataAllocatesNothing) {
+    const struct {
+        const char* label;
+        int side;
+        int bits;
+        size_t packets;  // full 128-pixel run packets supplied
+        bool ok;
+    } cases[] = {
+        {"largest_image_few_packets", 8192, 32, 4, false},
+        {"one_packet_short_of_the_minimum", 256, 24, 511, false},
+        {"exactly_the_minimum", 256, 24, 512, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<uint8_t> file = Header(10, c.side, c.side, c.bits);
+        for (size_t i = 0; i < c.packets; ++i) {
+            file.push_back(255);
+            file.insert(file.end(), static_cast<size_t>(c.bits / 8), 7);
+        }
+        TgaPixels decoded;
+        EXPECT_EQ(DecodeTga(file.data(), file.size(), &decoded), c.ok) << c.label;
+        if (!c.ok) {
+            EXPECT_EQ(decoded.pixels.capacity(), 0u) << c.label;
+        }
+    }
+}
