@@ -12,8 +12,11 @@
 #include "world/Location.h"
 
 void LoadLevelLocation(const char* name) {
-    // The result of the load is not tested: the texture set is cached either way.
-    levelLocation.Load(&packageSystem, name);
+    // A file that cannot be read or is malformed leaves the location that was loaded.
+    if (!levelLocation.Load(&packageSystem, name)) {
+        console.Printf("Could not load location %s", name);
+        return;
+    }
     const uint32_t start = timer.Now();
     CacheLevelTextureSet();
     console.Printf("Texture set cached (%dms)", static_cast<int>(timer.Now() - start));

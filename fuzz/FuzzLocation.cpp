@@ -34,6 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Location location;
     const uint32_t end = location.Parse(data, static_cast<uint32_t>(size));
     FUZZ_CHECK(end <= size);
+    if (end == 0 && size >= 4 && data[0] == 'H' && data[1] == 'L' && data[2] == 'O' &&
+        data[3] == 'C') {
+        // A failed parse leaves nothing half-built.
+        FUZZ_CHECK(location.objectCount == 0 && location.entityCount == 0);
+    }
     FUZZ_CHECK(location.objectCount <= kMaxLocationObjects);
     FUZZ_CHECK(location.entityCount <= kMaxLocationEntities);
     for (int i = 0; i < location.objectCount; ++i) {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -31,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint32_t used = model.Parse(data, static_cast<uint32_t>(size));
     FUZZ_CHECK(used <= size);
     FUZZ_CHECK(model.frameCount <= kMaxFrames);
+    if (used == 0) {
+        FUZZ_CHECK(model.frameCount == 0 || (size >= 4 && std::memcmp(data, "HMDL", 4) != 0));
+    }
     for (uint32_t i = 0; i < model.frameCount; ++i) {
         const Mesh* frame = model.Frame(i);
         if (frame != nullptr) {

@@ -67,6 +67,18 @@ bool Location::Load(PackageSystem* packages, const char* fileName) {
     if (bytes == nullptr) {
         return false;
     }
+    // The file is read once into a scratch location first (nothing uploaded), so a file that
+    // fails part-way leaves this location, its lightmaps and textures as they were.
+    {
+        const SheetTextureHooks hooks = sheetTextureHooks;
+        sheetTextureHooks = SheetTextureHooks();
+        const std::unique_ptr<Location> check = std::make_unique<Location>();
+        const bool ok = check->Parse(bytes, packages->size) != 0;
+        sheetTextureHooks = hooks;
+        if (!ok) {
+            return false;
+        }
+    }
     return Parse(bytes, packages->size) != 0;
 }
 
@@ -136,6 +148,16 @@ uint32_t Location::Parse(const uint8_t* bytes, uint32_t size) {
     Clear();
     // Whatever the store held was made for the geometry just cleared.
     lightmaps.Release();
+    const uint32_t end = ParseChunks(bytes, size);
+    if (end == 0) {
+        // Nothing half-read stays: no object without its model, no entity without its text.
+        Clear();
+        lightmaps.Release();
+    }
+    return end;
+}
+
+uint32_t Location::ParseChunks(const uint8_t* bytes, uint32_t size) {
     ByteReader header(bytes, size);
     header.Skip(8);
     if (!ReadName(&header, name, sizeof(name))) {

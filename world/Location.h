@@ -56,11 +56,13 @@ struct Location {
     Location(const Location&) = delete;
     Location& operator=(const Location&) = delete;
 
-    // Reads the file through the package system; false when it is missing or malformed.
+    // Reads the file through the package system; false when it is missing or malformed, and
+    // the location (with its lightmaps) is then left as it was.
     bool Load(PackageSystem* packages, const char* fileName);
     // Reads a location file of at most `size` bytes; returns the offset of its "HEND" chunk,
     // 0 on failure. A wrong magic leaves the location untouched; a failure after it leaves it
-    // cleared or partly filled. The lightmap store is emptied unless an "HLLM" chunk refills it.
+    // cleared (objects, entities and lightmaps). The lightmap store is emptied unless an
+    // "HLLM" chunk refills it.
     uint32_t Parse(const uint8_t* bytes, uint32_t size);
     // Deletes objects and entities and clears the name; the lightmap store stays.
     void Clear();
@@ -74,6 +76,7 @@ struct Location {
     const char* TextureName(int i) const;
 
 private:
+    uint32_t ParseChunks(const uint8_t* bytes, uint32_t size);
     bool ParseObjects(const uint8_t* bytes, uint32_t size, uint32_t* pos);
     bool ParseEntities(const uint8_t* bytes, uint32_t size, uint32_t* pos);
     void DeleteObjects();

@@ -194,6 +194,7 @@ uint32_t Model::Parse(const uint8_t* bytes, uint32_t size) {
         const uint32_t used = frames[i]->Parse(bytes + r.pos, static_cast<uint32_t>(r.Remaining()),
                                                i == 0 ? nullptr : frames[0].get());
         if (used == 0) {
+            Clear();  // no frame count that promises frames which were never read
             return 0;
         }
         r.Skip(used);

@@ -68,7 +68,7 @@ struct Model {
     // Reads the whole file through the package system; false when it is missing or bad.
     bool Load(PackageSystem* packages, const char* name);
     // Reads one "HMDL" block of at most `size` bytes; returns the bytes consumed, 0 on failure.
-    // A failure in a later frame leaves the frames read so far and the stored frame count.
+    // A failure in any frame leaves the model empty.
     uint32_t Parse(const uint8_t* bytes, uint32_t size);
     // Fills the vertex array with frames a and b blended by t (t = 0: frame a alone). Does
     // nothing when a needed frame is missing. A frame b without frame a's vertex count is not

@@ -101,10 +101,14 @@ TEST_F(LocationCommands, LoadCachesTheTextureSet) {
 }
 
 TEST_F(LocationCommands, LoadPassesTheRestOfTheLine) {
-    // Two spaces: the name keeps one leading space, so no such file is found.
+    RunCommand("LOCATION_LOAD levels\\cmd.hlc");
+    const uint16_t loaded = levelLocation.objectCount;
+    ASSERT_GT(loaded, 0);
+    // Two spaces: the name keeps one leading space, so no such file is found; the location
+    // already loaded stays and the console says why nothing changed.
     RunCommand("LOCATION_LOAD  levels\\cmd.hlc");
-    EXPECT_EQ(levelLocation.objectCount, 0);
-    EXPECT_TRUE(std::regex_match(console.log[0], std::regex("Texture set cached \\(\\d+ms\\)")));
+    EXPECT_EQ(levelLocation.objectCount, loaded);
+    EXPECT_STREQ(console.log[0], "Could not load location  levels\\cmd.hlc");
 }
 
 TEST_F(LocationCommands, QualityAndBuildBakeTheLightmaps) {

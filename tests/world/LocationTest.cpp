@@ -247,8 +247,11 @@ class LocationMalformed : public ::testing::TestWithParam<MalformedCase> {};
 TEST_P(LocationMalformed, ParseFails) {
     const std::vector<uint8_t> bytes = GetParam().make();
     uint32_t used = 1;
-    Parsed(bytes, &used);
+    auto loc = Parsed(bytes, &used);
     EXPECT_EQ(used, 0u);
+    // Nothing half-read is left: no counted object without its model, no entity without text.
+    EXPECT_EQ(loc->objectCount, 0);
+    EXPECT_EQ(loc->entityCount, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -346,6 +349,30 @@ TEST(LocationLoad, ThroughThePackageSystem) {
     EXPECT_FALSE(loc->Load(&packages, "levels\\02.hlc"));
     ASSERT_TRUE(loc->Load(&packages, "levels\\01.hlc"));
     EXPECT_EQ(loc->objectCount, 2);
+    fs::remove_all(folder);
+}
+
+// A file that fails part-way (here: its second object's model is broken) is refused by Load
+// and the location already loaded stays whole, entities and name included.
+TEST(LocationLoad, FailedLoadKeepsThePreviousLocation) {
+    namespace fs = std::filesystem;
+    const fs::path folder = "locationtest_failed_data";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "levels");
+    ASSERT_TRUE(WriteLocation((folder / "levels" / "01.hlc").string(), Sample()));
+    LocationData broken = Sample();
+    broken.name = "Broken";
+    broken.objects[1].model.frames[0].triangles[0][0] = 99;
+    ASSERT_TRUE(WriteLocation((folder / "levels" / "02.hlc").string(), broken));
+    PackageSystem packages;
+    std::snprintf(packages.folder, sizeof(packages.folder), "%s", folder.string().c_str());
+    auto loc = std::make_unique<Location>();
+    ASSERT_TRUE(loc->Load(&packages, "levels\\01.hlc"));
+    EXPECT_FALSE(loc->Load(&packages, "levels\\02.hlc"));
+    EXPECT_STREQ(loc->name, "Sample level");
+    EXPECT_EQ(loc->objectCount, 2);
+    EXPECT_EQ(loc->entityCount, 4);
+    EXPECT_STREQ(loc->entities[3]->name, "key_b");
     fs::remove_all(folder);
 }
 

@@ -234,7 +234,8 @@ TEST(ModelInterpolate, FrameWithOtherVertexCount) {
     EXPECT_EQ(m->triangleCount, 0u);
 }
 
-TEST(ModelParse, LaterFrameWithoutMagicKeepsFramesRead) {
+// A frame that fails leaves nothing half-read: no frame count promising frames never read.
+TEST(ModelParse, LaterFrameWithoutMagicLeavesTheModelEmpty) {
     ModelData data = Frames(3);
     std::vector<uint8_t> bytes = EncodeModel(data);
     const std::vector<uint8_t> one = EncodeModel(Frames(1));
@@ -244,8 +245,8 @@ TEST(ModelParse, LaterFrameWithoutMagicKeepsFramesRead) {
     uint32_t used = 1;
     auto m = Parsed(bytes, &used);
     EXPECT_EQ(used, 0u);
-    EXPECT_EQ(m->frameCount, 3);
-    EXPECT_NE(m->Frame(0), nullptr);
+    EXPECT_EQ(m->frameCount, 0);
+    EXPECT_EQ(m->Frame(0), nullptr);
     EXPECT_EQ(m->Frame(2), nullptr);
 }
 
