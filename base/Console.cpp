@@ -21,6 +21,16 @@ void Console::Append(const char* text, int length) {
     }
 }
 
+void Console::Echo(const char* text) {
+    if (echo == 0) {
+        return;
+    }
+    std::fputs(text, stdout);
+    std::fputc('\n', stdout);
+    // A script reading the game through a pipe sees each line as it is printed.
+    std::fflush(stdout);
+}
+
 void Console::Print(const char* text) {
     if (text == nullptr) {
         return;
@@ -30,6 +40,7 @@ void Console::Print(const char* text) {
         return;
     }
     Append(text, static_cast<int>(length));
+    Echo(text);
 }
 
 void Console::Printf(const char* format, ...) {
@@ -45,6 +56,7 @@ void Console::Printf(const char* format, ...) {
         return;
     }
     Append(buffer, static_cast<int>(std::strlen(buffer)));
+    Echo(buffer);
 }
 
 void Console::Clear() {

@@ -1,6 +1,8 @@
 // The console: the drop-down log every subsystem reports to, and the command line typed into
 // it. The log keeps the newest 256 lines, line 0 the newest, each at most 83 characters (the
-// width of the console band in the console font); longer texts wrap onto further lines.
+// width of the console band in the console font); longer texts wrap onto further lines. Every
+// text printed is also written whole to standard output as one line, so a person who starts
+// the game from a terminal sees the log and scripts can follow it.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,7 @@ struct Console {
     char inputLine[kConsoleLineBytes] = {};
     char previousLine[kConsoleLineBytes] = {};  // last executed line (one line of history)
     char log[kConsoleLines][kConsoleLineBytes] = {};
+    uint8_t echo = 1;                     // also write each printed text to standard output
 
     // Appends a text of at most 256 characters; a null or longer text adds nothing.
     void Print(const char* text);
@@ -28,6 +31,7 @@ struct Console {
 
 private:
     void Append(const char* text, int length);
+    void Echo(const char* text);
 };
 
 extern Console console;
