@@ -4,6 +4,7 @@
 
 #include "base/Console.h"
 #include "core/MainLoop.h"
+#include "game/GameFlow.h"
 #include "base/Timer.h"
 #include "platform/Renderer.h"
 #include "render/Draw2D.h"
@@ -59,4 +60,5 @@ void ReloadLightmaps() {
 }
 
 void ShowHighScore() {
+    ShowHighScoreLabel();
 }

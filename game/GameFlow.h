@@ -4,6 +4,8 @@
 // Drawing is the screens' (screens/), which pick the frame function by gameState.
 #pragma once
 
+#include "game/FlowLines.h"
+
 #include <cstdint>
 
 // Called once at start-up: the ten samples, the HUD panels' labels, an empty actor table.
@@ -19,10 +21,15 @@ void NewGame();
 void StartLevel();
 void EnterEndSequence();
 
+// The ticks of states 1 and 2. A tick depends only on the game's state, the loaded level and
+// the input key flags, never on the wall clock: the same input always gives the same game.
 void PlayTick();
 void EndSequenceTick();
 
-// Sample 6 at the player, one life less, StartLevel. The caller ends its tick.
-void LoseLife();
+// Sample 6 at the player, one life less (printed with its cause), StartLevel. The caller
+// ends its tick.
+void LoseLife(LifeLostCause cause);
 // Adds points, raises the high score, and rewrites the score panel (lower-case "score").
 void AwardScore(uint32_t points);
+// The HIGHSCORE command's share: label 0 of the score panel shows highScore.
+void ShowHighScoreLabel();

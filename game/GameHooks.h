@@ -1,7 +1,8 @@
 // What the game asks of the layers above it without knowing them: the loading screen shown
-// between load steps and the texture cache (both need the GL context). The screens install
-// these at start-up; a program without a window (tests, the headless replay player) leaves
-// them null and the game loads and plays the same, drawing nothing.
+// between load steps and the texture cache (both need the GL context), and the main loop's
+// tick timer. The screens install these at start-up; a program without a window (tests, the
+// headless replay player) leaves them null and the game loads and plays the same, drawing
+// nothing.
 #pragma once
 
 struct GameHooks {
@@ -11,6 +12,9 @@ struct GameHooks {
     void (*cacheTexture)(const char* textureName) = nullptr;
     // Empties the texture cache (before a level or scene loads its texture set).
     void (*purgeTextures)() = nullptr;
+    // Drops the game ticks that came due during a load, so the time it took does not turn
+    // into a burst of ticks (the main loop's timer; a program without one has none to drop).
+    void (*discardDueTicks)() = nullptr;
 };
 
 extern GameHooks gameHooks;

@@ -6,6 +6,7 @@
 
 #include "base/ByteWriter.h"
 #include "game/Actor.h"
+#include "game/EntityKinds.h"
 #include "screens/ActorDraws.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
@@ -117,44 +118,24 @@ bool PlaceModel(const ShotModel& wanted, const Location& location) {
     return true;
 }
 
-// The model and skin the game gives an entity of each name, matched in this order; "%s" takes
-// the entity's name. The foot is shown at the end of its fall rather than 400 up.
-struct ActorLook {
-    const char* name;
-    bool prefix;
-    const char* model;
-    const char* skin;
-    float raise;
-};
-constexpr ActorLook kActorLooks[] = {
-    {"player_prop", false, "tunnik.hmd", "tunnik.tga", 0},
-    {"player_dance", false, "logo\\tunnik.hmd", "tunnik.tga", 0},
-    {"player", false, "tunnik.hmd", "tunnik.tga", 0},
-    {"foot", false, "foot.hmd", "foot.tga", 60},
-    {"spike", true, "spikes.hmd", "nettle.tga", 0},
-    {"key", true, "keys.hmd", "key_duvir.tga", 0},
-    {"exit", true, "door.hmd", "door.tga", 0},
-    {"platform", true, "platform.hmd", "textures\\01\\platform.tga", 0},
-    {"enemy", true, "%s.hmd", "%s.tga", 0},
-    {"collapse", true, "platform_collapse.hmd", "textures\\01\\platform.tga", 0},
-};
+// The foot is shown near the end of its fall (the game starts it 400 up) so that it is in
+// the picture with the figure under it.
+constexpr float kFootShownRaise = 60.0f;
 
-// An actor for every entity the game would give a model; entities whose model file is missing
-// are left out, as the game leaves them out.
+// An actor for every entity the game would give a model, in a level or an end scene, by the
+// game's own per-kind table; entities whose model file is missing are left out, as the game
+// leaves out enemies without one.
 void PlaceGameActors(const Location& location, int frame) {
     for (int e = 0; e < location.entityCount; ++e) {
         const LocationEntity& entity = *location.entities[e];
-        for (const ActorLook& look : kActorLooks) {
-            const size_t n = std::strlen(look.name);
-            const bool match = look.prefix ? std::strncmp(entity.name, look.name, n) == 0
-                                           : std::strcmp(entity.name, look.name) == 0;
-            if (!match) {
+        for (const EntityKind& row : kEntityKinds) {
+            if (!EntityKindMatches(row, entity.name)) {
                 continue;
             }
             char modelName[128];
             char skinName[128];
-            std::snprintf(modelName, sizeof modelName, look.model, entity.name);
-            std::snprintf(skinName, sizeof skinName, look.skin, entity.name);
+            EntityKindFiles(row, entity.name, modelName, sizeof modelName, skinName,
+                            sizeof skinName);
             auto model = std::make_unique<Model>();
             const int slot = model->Load(&packageSystem, modelName) ? actorTable.Add() : -1;
             if (slot >= 0) {
@@ -166,7 +147,9 @@ void PlaceGameActors(const Location& location, int frame) {
                 std::snprintf(actor.name, sizeof actor.name, "%.19s", entity.name);
                 std::snprintf(actor.textureName, sizeof actor.textureName, "%.49s", skinName);
                 actor.position = entity.position;
-                actor.position.y += look.raise;
+                if (std::strcmp(row.kind, "foot") == 0) {
+                    actor.position.y += kFootShownRaise;
+                }
                 actor.rotation = entity.rotation;
                 actor.model = std::move(model);
             }

@@ -1,0 +1,37 @@
+// The flow lines, one function each.
+#include "game/FlowLines.h"
+
+#include "base/Console.h"
+
+namespace {
+
+const char* CauseWord(LifeLostCause cause) {
+    static const char* const kWords[] = {"enemy", "spikes", "fall", "air"};
+    return cause <= LIFE_LOST_AIR ? kWords[cause] : "unknown";
+}
+
+}  // namespace
+
+void PrintLevelStarted(uint32_t level, const char* locationName) {
+    console.Printf("Level %u: %s", level, locationName != nullptr ? locationName : "");
+}
+
+void PrintLifeLost(LifeLostCause cause, int32_t livesLeft) {
+    console.Printf("Life lost (%s), %d left", CauseWord(cause), livesLeft);
+}
+
+void PrintLevelCompleted(uint32_t level, uint32_t score) {
+    console.Printf("Level %u completed, score %u", level, score);
+}
+
+void PrintGameOver(uint32_t score) {
+    console.Printf("Game over, score %u", score);
+}
+
+void PrintAllLevelsDone(uint32_t score) {
+    console.Printf("All levels done, score %u", score);
+}
+
+void PrintNewHighScore(uint32_t highScore) {
+    console.Printf("New high score: %u", highScore);
+}

@@ -1,0 +1,42 @@
+// Level loading: a numbered level file read into levelLocation behind the loading screen, and
+// the actors built from a location's entities by the per-kind table (game/EntityKinds.h):
+// their models, skins, shrunk bounds, collision bodies and the first camera placement. No GL:
+// the loading screen and the texture cache are reached through gameHooks, so a program
+// without a window loads and plays the same levels.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct EntityKind;
+struct LocationEntity;
+
+constexpr size_t kLevelPathBytes = 32;
+
+// "levels\%02i.hlc" for a level number: levels\01.hlc, levels\02.hlc, levels\100.hlc.
+void LevelPath(uint32_t level, char* out, size_t outBytes);
+
+// The level load for levelNumber: state play, textures purged, the location read (false when
+// it cannot be, the old level staying as it was), its lights gathered, its texture set loaded
+// behind the loading bar, the HUD panels set, particles cleared, due ticks dropped and the
+// level music started.
+bool LoadLevel();
+
+// The level's actors from levelLocation's entities, and the per-level resets: a white flash,
+// full air, on the ground, not completed. Everything of the last build is deleted first.
+void BuildLevelActors();
+
+// One actor for one entity and one matching row: its slot, or -1 when the table is full or
+// (for an enemy) its model is missing. Other rows keep an inert actor without a model.
+int CreateActor(const LocationEntity& entity, const EntityKind& row);
+
+// Every actor deleted, every collision body removed and `player` null.
+void DeleteAllActors();
+
+// Draws the loading bar before each object of a location and loads its texture, object i at
+// progress i / n (so the bar never shows full).
+struct Location;
+void PreloadTextureSet(const Location& location);
+
+// Drops the game ticks that came due while loading.
+void DiscardDueTicks();
