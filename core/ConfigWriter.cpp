@@ -90,6 +90,18 @@ int FormatConfig(const ConfigSettings& s, char* buffer, int capacity) {
     return ok ? n : -1;
 }
 
+ConfigWriteProbe configWriteProbe = nullptr;
+
+namespace {
+
+void ProbeConfigWrite(int step) {
+    if (configWriteProbe != nullptr) {
+        configWriteProbe(step);
+    }
+}
+
+}  // namespace
+
 int WriteConfigFile(const char* path, const ConfigSettings& settings) {
     char text[kConfigBytes];
     const int length = FormatConfig(settings, text, kConfigBytes);
@@ -102,14 +114,19 @@ int WriteConfigFile(const char* path, const ConfigSettings& settings) {
     if (file == nullptr) {
         return 0;
     }
+    ProbeConfigWrite(CONFIG_STEP_OPENED);
     bool ok = std::fwrite(text, 1, static_cast<size_t>(length), file) ==
               static_cast<size_t>(length);
+    ProbeConfigWrite(CONFIG_STEP_WRITTEN);
     ok = std::fflush(file) == 0 && ok;
     ok = fsync(fileno(file)) == 0 && ok;
+    ProbeConfigWrite(CONFIG_STEP_FLUSHED);
     ok = std::fclose(file) == 0 && ok;
+    ProbeConfigWrite(CONFIG_STEP_CLOSED);
     if (!ok || std::rename(temporary, path) != 0) {
         std::remove(temporary);
         return 0;
     }
+    ProbeConfigWrite(CONFIG_STEP_RENAMED);
     return 1;
 }

@@ -30,5 +30,18 @@ void GatherConfigSettings(ConfigSettings* settings);
 // fit.
 int FormatConfig(const ConfigSettings& settings, char* buffer, int capacity);
 
+// The points of the write where an interruption (a killed process, a lost power supply) can
+// fall; the fault tests stop a writer at each of them.
+enum ConfigWriteStep {
+    CONFIG_STEP_OPENED = 1,   // the temporary file exists, empty
+    CONFIG_STEP_WRITTEN = 2,  // the text is handed to the stream, perhaps not yet on disk
+    CONFIG_STEP_FLUSHED = 3,  // flushed and synced to disk
+    CONFIG_STEP_CLOSED = 4,
+    CONFIG_STEP_RENAMED = 5,  // the new file has replaced the old one
+};
+// Called at each step when set (tests only; null in the game).
+typedef void (*ConfigWriteProbe)(int step);
+extern ConfigWriteProbe configWriteProbe;
+
 // Writes the script to path atomically; 1 when written, 0 when nothing was changed.
 int WriteConfigFile(const char* path, const ConfigSettings& settings);

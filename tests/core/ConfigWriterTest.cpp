@@ -10,7 +10,9 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <csignal>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -173,6 +175,59 @@ TEST_F(ConfigFile, ReadOnlyFolderKeepsTheOldFile) {
     }
     WriteOld();
     chmod(folder.c_str(), 0555);
+    EXPECT_EQ(WriteConfigFile(path.c_str(), Typical()), 0);
+    EXPECT_EQ(ReadAll(path), "VID_SIZE 800,600\r\n");
+}
+
+// A writer killed at any step of the write (a process ended by SIGKILL cannot clean up) leaves
+// the old file or the complete new one, never neither and never a mixture; a disk that fills
+// up during the write (the temporary file on /dev/full) leaves the old file.
+int killAtStep = 0;
+
+void KillAtStep(int step) {
+    if (step == killAtStep) {
+        raise(SIGKILL);
+    }
+}
+
+TEST_F(ConfigFile, InterruptedWriteLeavesTheOldOrTheNewFile) {
+    char buffer[2048];
+    const int length = FormatConfig(Typical(), buffer, sizeof(buffer));
+    const std::string newText(buffer, static_cast<size_t>(length));
+    const std::string oldText = "VID_SIZE 800,600\r\n";
+    const struct {
+        int step;
+        bool newFile;
+    } cases[] = {{CONFIG_STEP_OPENED, false}, {CONFIG_STEP_WRITTEN, false},
+                 {CONFIG_STEP_FLUSHED, false}, {CONFIG_STEP_CLOSED, false},
+                 {CONFIG_STEP_RENAMED, true}};
+    for (const auto& c : cases) {
+        WriteOld();
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            killAtStep = c.step;
+            configWriteProbe = KillAtStep;
+            WriteConfigFile(path.c_str(), Typical());
+            _exit(0);  // not reached: the probe kills the writer
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << c.step;
+        EXPECT_EQ(ReadAll(path), c.newFile ? newText : oldText) << "killed at step " << c.step;
+        // The next start (and the next write) recover: a left temporary file is replaced.
+        ASSERT_EQ(WriteConfigFile(path.c_str(), Typical()), 1) << c.step;
+        EXPECT_EQ(ReadAll(path), newText) << c.step;
+        fs::remove(folder / "config.hbt.tmp");
+    }
+}
+
+TEST_F(ConfigFile, FullDiskKeepsTheOldFile) {
+    if (!fs::exists("/dev/full")) {
+        GTEST_SKIP() << "no /dev/full";
+    }
+    WriteOld();
+    fs::create_symlink("/dev/full", folder / "config.hbt.tmp");
     EXPECT_EQ(WriteConfigFile(path.c_str(), Typical()), 0);
     EXPECT_EQ(ReadAll(path), "VID_SIZE 800,600\r\n");
 }
