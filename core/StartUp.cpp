@@ -21,6 +21,8 @@
 
 #include <SDL_opengl.h>
 
+#include <cstdio>
+
 namespace {
 
 const char* const kSeparator =
@@ -110,6 +112,16 @@ int StartUp() {
     // 0. Ctrl+C and SIGTERM end the program through the quit event, so the exit is the normal
     //    one and the configuration is written.
     InstallQuitSignals();
+    // The game cannot run without its data: say so rather than open an empty window.
+    if (!packageSystem.FolderExists()) {
+        char text[512];
+        std::snprintf(text, sizeof text,
+                      "Halvek2 : the data folder \"%s\" was not found. Start the game from the "
+                      "folder it was installed in (its start script does so).",
+                      packageSystem.folder);
+        ShowMessageBox(text, "Error", MB_KIND_ERROR);
+        return 0;
+    }
     // 1. The first window's size and view angle.
     renderer.video.width = kStartWidth;
     renderer.video.height = kStartHeight;

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "base/Console.h"
 #include "resources/PackageFormat.h"
 
 PackageSystem packageSystem;
@@ -76,11 +77,16 @@ std::vector<fs::path> ListPackages(const char* folder) {
 
 // Looks the name up in one open package; true with the entry when the package is readable and
 // holds it with its bytes inside the file.
-bool FindEntry(FILE* file, uint64_t fileSize, const char* name, PackageEntryInfo* found) {
+// A package whose header, directory or the entry's bytes run past its end sets *damaged.
+bool FindEntry(FILE* file, uint64_t fileSize, const char* name, PackageEntryInfo* found,
+               bool* damaged) {
     uint8_t header[kPackageHeaderSize];
     uint32_t count = 0;
     if (!ReadAt(file, 0, header, sizeof header) ||
         !ParsePackageHeader(header, sizeof header, fileSize, &count)) {
+        // A file that does not even begin like a package is someone else's file, not damage.
+        *damaged = fileSize >= sizeof kPackageMagic &&
+                   std::memcmp(header, kPackageMagic, sizeof kPackageMagic) == 0;
         return false;
     }
     uint64_t offset = PackageDataStart(count);
@@ -89,10 +95,12 @@ bool FindEntry(FILE* file, uint64_t fileSize, const char* name, PackageEntryInfo
         PackageEntryInfo entry;
         if (std::fread(record, 1, sizeof record, file) != sizeof record ||
             !ParsePackageEntry(record, sizeof record, &entry)) {
+            *damaged = true;
             return false;
         }
         if (PackageNamesEqual(entry.name, name)) {
             if (offset + entry.size > fileSize) {
+                *damaged = true;
                 return false;
             }
             entry.offset = offset;
@@ -134,6 +142,19 @@ const uint8_t* LoadBytes(PackageSystem* system, FILE* file, uint64_t offset, uin
 
 PackageSystem::~PackageSystem() { Release(); }
 
+void PackageSystem::ReportDamaged(const std::string& package) {
+    // One line per damaged package, however often its entries are asked for.
+    if (reportedDamage.insert(package).second) {
+        console.Printf("Package %s is damaged; files it cannot supply are skipped",
+                       package.c_str());
+    }
+}
+
+bool PackageSystem::FolderExists() const {
+    std::error_code error;
+    return fs::is_directory(folder, error);
+}
+
 void PackageSystem::Release() {
     std::free(data);
     data = nullptr;
@@ -164,12 +185,16 @@ const uint8_t* PackageSystem::ReadFile(const char* name) {
             continue;
         }
         PackageEntryInfo entry;
-        if (FindEntry(file, packageSize, name, &entry)) {
+        bool damaged = false;
+        if (FindEntry(file, packageSize, name, &entry, &damaged)) {
             const uint8_t* bytes = LoadBytes(this, file, entry.offset, entry.size);
             std::fclose(file);
             return bytes;
         }
         std::fclose(file);
+        if (damaged) {
+            ReportDamaged(package.string());
+        }
     }
     return nullptr;
 }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <set>
+#include <string>
 
 struct PackageSystem {
     char folder[260] = "data";  // the data folder, relative to the working directory
@@ -15,6 +17,12 @@ struct PackageSystem {
     // The file's bytes, or null when it is found nowhere; on success size holds the count.
     const uint8_t* ReadFile(const char* name);
     void Release();
+    // The data folder exists (the game cannot run without it).
+    bool FolderExists() const;
+
+    // A package found damaged (cut short, directory past its end) is reported once.
+    void ReportDamaged(const std::string& package);
+    std::set<std::string> reportedDamage;
 };
 
 extern PackageSystem packageSystem;

@@ -3,6 +3,8 @@
 // buffer that each read replaces.
 #include "resources/PackageSystem.h"
 
+#include "base/Console.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -203,6 +205,32 @@ TEST(PackageSystem, EachReadReplacesTheOneBuffer) {
 
 TEST(PackageSystem, GlobalReadsFromTheDataFolder) {
     EXPECT_STREQ(packageSystem.folder, "data");
+}
+
+// A package cut in half still supplies the entries whose bytes it holds; the ones it cannot
+// are not found, and the console says once that the package is damaged. A file that is not a
+// package at all is not reported.
+TEST(PackageSystem, PackageCutInHalfIsReportedOnce) {
+    DataFolder folder;
+    std::vector<uint8_t> bytes = EncodePackage(
+        {{"first.bin", Bytes("kept whole")}, {"second.bin", std::vector<uint8_t>(400, 7)}});
+    bytes.resize(bytes.size() - 200);
+    folder.Write("cut.hpk", bytes);
+    folder.Write("other.hpk", Bytes("not a package"));
+    PackageSystem system;
+    folder.Attach(&system);
+    console.Clear();
+    ASSERT_NE(system.ReadFile("first.bin"), nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(system.data), system.size), "kept whole");
+    EXPECT_EQ(system.ReadFile("second.bin"), nullptr);
+    EXPECT_EQ(system.ReadFile("second.bin"), nullptr);
+    const std::string expected = "Package " + (folder.path / "cut.hpk").string() +
+                                 " is damaged; files it cannot supply are skipped";
+    // The line is long enough to wrap onto two log lines (the newest is line 0).
+    EXPECT_EQ(std::string(console.log[1]) + console.log[0], expected);
+    EXPECT_STREQ(console.log[2], "");
+    EXPECT_EQ(system.ReadFile("missing.bin"), nullptr);
+    EXPECT_STREQ(console.log[2], "");
 }
 
 }  // namespace
