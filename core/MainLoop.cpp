@@ -76,11 +76,18 @@ void SlideConsole() {
     }
 }
 
+// The pad's buttons become key flags and its stick is kept for the play tick, which reads
+// the stick only from the input state.
 void ReadJoystickKeys() {
     JoystickReading reading;
-    if (renderer.ReadJoystick(&reading)) {
-        ApplyJoystickButtons(reading.buttons);
+    InputState& input = renderer.input;
+    input.stickRead = renderer.ReadJoystick(&reading) ? 1 : 0;
+    if (input.stickRead != 0) {
+        input.stickX = reading.x;
+        input.stickY = reading.y;
     }
+    // A pad pulled out lets go of the buttons it was holding down.
+    ApplyJoystickButtons(input.stickRead != 0 ? reading.buttons : 0);
 }
 
 // Left button released without the mouse having moved: a click, which ends the drag.

@@ -1,16 +1,564 @@
 // The player's share of the play tick: input, motion, the solid-object collisions, the follow
 // camera, the player-kind animation and the landing prediction of the jump assist.
-// (Placeholder bodies until the player's rules land.)
+//
+// Conventions: the yaw is rotation.y in degrees, its direction (sin, 0, cos). velocity.x and
+// .z are added to the position each tick; velocity.y is a downward speed (the position's y
+// falls by it, then gravity adds 0.2). There is no acceleration or friction: on the ground the
+// horizontal speed lasts only while a key is held, and the player cannot steer in the air.
+//
+// Sections: constants; input and motion; solid-object collisions; landing prediction; camera;
+// player-kind animation.
 #include "game/PlaySteps.h"
 
-void PlayerInputAndMotion() {}
+#include "game/Actor.h"
+#include "game/Effects.h"
+#include "game/GameFlow.h"
+#include "game/GameGlobals.h"
+#include "game/PlayRules.h"
+#include "game/Random.h"
+#include "platform/Camera.h"
+#include "platform/Renderer.h"
+#include "world/CollisionSet.h"
+#include "world/Location.h"
 
-bool PlayerSolidCollisions() {
+#include <cmath>
+#include <cstring>
+#include <strings.h>
+
+const char* const kOneWayPlatformTexture = "textures\\01\\platform.tga";
+const char* const kConveyorTexture = "textures\\01\\conveyer.tga";
+
+// ---- constants -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr float kRunSpeed = 2.25f;
+constexpr float kBackSpeed = 1.0f;
+constexpr float kTurnRate = 4.5f;
+constexpr float kGravity = 0.2f;
+constexpr float kJumpSpeed = -4.75f;       // downward speed at take-off (rising)
+constexpr float kJumpLift = 0.1f;
+constexpr float kRestOnObject = 0.1f;      // downward speed after landing on a solid object
+constexpr float kLandingLimit = 80.0f;     // lands only on a drop below this
+constexpr float kDeadlyFall = 90.0f;       // a floor touched after a longer drop kills
+constexpr float kConveyorYaw = 180.0f;
+constexpr float kConveyorSpeed = -2.0f;    // along z
+constexpr float kFlameSpeed = -3.0f;       // flames while rising faster than this
+constexpr float kFlameBehind = -10.0f;
+constexpr float kFlameSide = 3.0f;
+constexpr float kAssistSpread = 30.0f;     // the jump assist tries yaw - 30 ... yaw + 25
+constexpr float kAssistStep = 5.0f;
+constexpr int kAssistTries = 12;
+constexpr int kPredictionSteps = 1000;
+constexpr float kStickDeadZone = 0.01f;
+constexpr float kAxisRange = 65535.0f;
+
+// Where the camera stands while a level has no player.
+constexpr Vec3 kNoPlayerCamera{5.6f, 206.2f, 1080.9f};
+constexpr float kCameraAxisRadius = 30.0f;  // within it the camera looks from the front
+constexpr float kCameraCircle = 505.0f;
+constexpr float kCameraRise = 75.0f;
+constexpr float kCameraLookDrop = 35.0f;
+constexpr float kCameraFieldOfView = 30.0f;
+constexpr Vec3 kFrontCameraOffset{0.0f, 50.0f, 500.0f};
+
+// Footsteps fall on these animation times of the run loop (the feet touching down).
+constexpr float kStepWindows[2][2] = {{16.0f, 16.5f}, {22.0f, 22.5f}};
+
+uint8_t* Keys() {
+    return renderer.input.keys;
+}
+
+bool Held(uint8_t key) {
+    return renderer.input.keys[key] != 0;
+}
+
+// The keys move the player only in play, before the finish is touched.
+bool ControlsActive() {
+    return levelComplete == 0 && player != nullptr;
+}
+
+bool IsOneWay(const LocationObject& object) {
+    return std::strcmp(object.textureName, kOneWayPlatformTexture) == 0;
+}
+
+bool IsConveyor(const LocationObject& object) {
+    return std::strcmp(object.textureName, kConveyorTexture) == 0;
+}
+
+// The frame-0 bounds of a solid location object, or null for objects that do not collide.
+const Mesh* SolidBounds(const LocationObject& object) {
+    if ((object.model.flags & MF_SOLID) == 0) {
+        return nullptr;
+    }
+    return object.model.Frame(0);
+}
+
+// ---- input and motion ----------------------------------------------------------------------
+
+// The stick's direction as an angle (forward 0, right 90, back 180, left 270); false in the
+// dead zone.
+bool StickAngle(uint32_t rawX, uint32_t rawY, float* angle) {
+    float x = (static_cast<float>(rawX) / kAxisRange - 0.5f) * 2.0f;
+    float y = (static_cast<float>(rawY) / kAxisRange - 0.5f) * 2.0f;
+    const float m = std::sqrt(x * x + y * y);
+    if (x > -kStickDeadZone && x < kStickDeadZone) {
+        x = 0.0f;
+    }
+    if (y > -kStickDeadZone && y < kStickDeadZone) {
+        y = 0.0f;
+    }
+    if (x == 0.0f && y == 0.0f) {
+        return false;
+    }
+    if (x != 0.0f) {
+        x /= m;
+    }
+    if (y != 0.0f) {
+        y /= m;
+    }
+    // Rounding can put x a hair past 1; asin would give no angle at all.
+    x = std::fmax(-1.0f, std::fmin(1.0f, x));
+    float a = std::asin(x) / kDegToRad;
+    if (y > 0.0f) {
+        a = 180.0f - a;
+    } else if (x < 0.0f) {
+        a += 360.0f;
+    }
+    *angle = a;
+    return true;
+}
+
+// The stick steers relative to the camera and holds Up while it is pushed; the Up it set is
+// released on the next tick. A pad that has gone releases it too, or the player would run on.
+void ReadStick() {
+    InputState& input = renderer.input;
+    if (input.joystickSteering != 0) {
+        input.joystickSteering = 0;
+        Keys()[kKeyUp] = 0;
+    }
+    float angle = 0.0f;
+    if (input.stickRead == 0 || player == nullptr ||
+        !StickAngle(input.stickX, input.stickY, &angle)) {
+        return;
+    }
+    if (onGround != 0 && onConveyor == 0) {
+        player->rotation.y = camera.rotation.y - angle;
+    }
+    input.joystickSteering = 1;
+    Keys()[kKeyUp] = 1;
+}
+
+void SetGroundSpeed(float speed) {
+    player->velocity.x = 0.0f;
+    player->velocity.z = 0.0f;
+    PointAtAngles(&player->velocity, &player->velocity, player->rotation.y, 0.0f, speed);
+}
+
+void RunOrStepBack() {
+    if (!ControlsActive() || onGround == 0) {
+        return;
+    }
+    if (Held(kKeyUp) && onConveyor == 0) {
+        player->animState = 1;
+        SetGroundSpeed(kRunSpeed);
+    } else if (Held(kKeyDown)) {
+        player->animState = 1;
+        SetGroundSpeed(-kBackSpeed);
+    }
+}
+
+float Drop(const Vec3& landing) {
+    return player->position.y - landing.y;
+}
+
+// A running jump whose straight landing is a deadly drop turns to the first yaw of
+// yaw - 30, yaw - 25, ..., yaw + 25 that lands less than 80 below; else it goes straight.
+void JumpAssist() {
+    const bool running = onConveyor == 0 && Held(kKeyUp) &&
+                         (player->velocity.x != 0.0f || player->velocity.z != 0.0f);
+    if (!running || Drop(PredictLanding(player->position, player->rotation.y)) <= kLandingLimit) {
+        return;
+    }
+    for (int k = 0; k < kAssistTries; ++k) {
+        const float a = player->rotation.y - kAssistSpread + kAssistStep * static_cast<float>(k);
+        if (Drop(PredictLanding(player->position, a)) < kLandingLimit) {
+            player->rotation.y = a;
+            player->velocity.x = 0.0f;
+            player->velocity.z = 0.0f;
+            PointAtAngles(&player->velocity, &player->velocity, a, 0.0f, kRunSpeed);
+            return;
+        }
+    }
+}
+
+void Jump() {
+    if (!ControlsActive() || !Held(kKeySpace) || onGround == 0) {
+        return;
+    }
+    JumpAssist();
+    PlayGameSampleAt(SAMPLE_JUMP, player->position);
+    Keys()[kKeySpace] = 0;
+    player->animTime = 23.0f;
+    player->velocity.y = kJumpSpeed;
+    player->position.y += kJumpLift;
+    player->animState = 2;
+    onGround = 0;
+}
+
+// Two flames 10 behind the player, 3 to either side, while it rises fast.
+void JumpFlames() {
+    if (player == nullptr || player->velocity.y >= kFlameSpeed) {
+        return;
+    }
+    const float yaw = player->rotation.y;
+    Vec3 at;
+    PointAtAngles(&player->position, &at, yaw, 0.0f, kFlameBehind);
+    PointAtAngles(&at, &at, yaw + 90.0f, 0.0f, -kFlameSide);
+    SpawnEffect(EFFECT_JUMP_FLAME, at);
+    PointAtAngles(&at, &at, yaw + 90.0f, 0.0f, 2.0f * kFlameSide);
+    SpawnEffect(EFFECT_JUMP_FLAME, at);
+}
+
+void Footsteps() {
+    if (player == nullptr) {
+        return;
+    }
+    const float t = player->animTime;
+    for (const auto& window : kStepWindows) {
+        if (t >= window[0] && t <= window[1]) {
+            PlayGameSampleAt(SAMPLE_RUN_FIRST + NextRandom() % 4, player->position);
+            return;
+        }
+    }
+}
+
+void Turn() {
+    if (!ControlsActive() || onGround == 0 || onConveyor != 0) {
+        return;
+    }
+    if (Held(kKeyLeft)) {
+        player->rotation.y += kTurnRate;
+    }
+    if (Held(kKeyRight)) {
+        player->rotation.y -= kTurnRate;
+    }
+}
+
+void Integrate() {
+    if (player == nullptr) {
+        return;
+    }
+    Vec3& p = player->position;
+    Vec3& v = player->velocity;
+    p.y -= v.y;
+    v.y += kGravity;
+    p.x += v.x;
+    p.z += v.z;
+    // On the ground the step lasts one tick; in the air the take-off speed is kept.
+    if (onGround != 0) {
+        v.x = 0.0f;
+        v.z = 0.0f;
+    }
+    MoveActorBox(static_cast<int>(playerSlot), p);
+}
+
+}  // namespace
+
+void PlayerInputAndMotion() {
+    if (player != nullptr && player->animState == 1) {
+        player->animState = 0;
+    }
+    ReadStick();
+    RunOrStepBack();
+    Jump();
+    JumpFlames();
+    Footsteps();
+    Turn();
+    Integrate();
+    onGround = 0;
+    onConveyor = 0;
+}
+
+// ---- solid-object collisions ---------------------------------------------------------------
+
+namespace {
+
+void LandOnObject(const LocationObject& object, float pushY) {
+    onGround = 1;
+    player->position.y += pushY;
+    player->velocity.y = kRestOnObject;
+    if (player->animState == 2) {
+        player->animState = 0;
+    }
+    if (IsConveyor(object)) {
+        onConveyor = 1;
+        player->rotation.y = kConveyorYaw;
+        player->velocity.z = kConveyorSpeed;
+        player->velocity.x = 0.0f;
+    }
+}
+
+// One hit of the player against a solid object; true when it ended the tick.
+bool RespondToObject(const LocationObject& object, const CollisionHit& hit) {
+    const bool oneWay = IsOneWay(object);
+    const uint8_t f = hit.face;
+    if ((f == FACE_MIN_X || f == FACE_MAX_X) && !oneWay) {
+        player->position.x += hit.push.x;
+    } else if ((f == FACE_MIN_Z || f == FACE_MAX_Z) && !oneWay) {
+        player->position.z += hit.push.z;
+    } else if (f == FACE_TOP) {
+        if (player->velocity.y < 0.0f && !oneWay) {
+            player->velocity.y = 0.0f;
+            player->position.y += hit.push.y;
+        }
+    } else if (f == FACE_BOTTOM) {
+        const float drop = lastGround.y - player->position.y;
+        if (player->velocity.y > 0.0f && drop < kLandingLimit) {
+            LandOnObject(object, hit.push.y);
+        } else if (drop > kDeadlyFall) {
+            LoseLife();
+            return true;
+        }
+    }
     return false;
 }
 
-void PlaceFollowCamera() {}
+}  // namespace
 
-Vec3 PredictLanding(const Vec3& p, float /*yaw*/) {
+bool PlayerSolidCollisions() {
+    const int slot = static_cast<int>(playerSlot);
+    for (int i = 0; i < levelLocation.objectCount && player != nullptr; ++i) {
+        const LocationObject& object = *levelLocation.objects[i];
+        const Mesh* bounds = SolidBounds(object);
+        if (bounds == nullptr ||
+            !collisionSet.TestBox(slot, &bounds->boundsMin, &bounds->boundsMax, nullptr)) {
+            continue;
+        }
+        if (strcasecmp(object.name, "finish") == 0) {
+            CompleteLevel();
+            return true;
+        }
+        if (RespondToObject(object, collisionSet.lastHit)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// ---- landing prediction --------------------------------------------------------------------
+
+namespace {
+
+// The solid objects as the prediction meets them, in the location's order.
+struct SolidBox {
+    Vec3 lo;
+    Vec3 hi;
+    bool oneWay;
+};
+
+SolidBox solidBoxes[kMaxLocationObjects];
+
+// Gathers the solid boxes; returns their count and the lowest bottom among them.
+int GatherSolids(float* lowest) {
+    int count = 0;
+    *lowest = INFINITY;
+    for (int i = 0; i < levelLocation.objectCount; ++i) {
+        const LocationObject& object = *levelLocation.objects[i];
+        const Mesh* bounds = SolidBounds(object);
+        if (bounds == nullptr) {
+            continue;
+        }
+        solidBoxes[count++] = {bounds->boundsMin, bounds->boundsMax, IsOneWay(object)};
+        *lowest = std::fmin(*lowest, bounds->boundsMin.y);
+    }
+    return count;
+}
+
+// Only box 0 of the body can touch anything: the cheap overlap test of box 0 then tells
+// exactly which objects the collision set would report.
+bool OnlyFirstBox(const CollisionBody& body) {
+    for (int b = 1; b < kBodyBoxes; ++b) {
+        if (body.boxes[b].active != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Overlaps(const Vec3& tLo, const Vec3& tHi, const SolidBox& o) {
+    return tLo.x <= o.hi.x && tHi.x >= o.lo.x && tLo.y <= o.hi.y && tHi.y >= o.lo.y &&
+           tLo.z <= o.hi.z && tHi.z >= o.lo.z;
+}
+
+// The simulated jump's state.
+struct Flight {
+    Vec3 s;   // position
+    Vec3 h;   // horizontal speed
+    float w;  // downward speed
+};
+
+// One object met in flight; true when it is the landing.
+bool MeetInFlight(Flight* f, const SolidBox& o, const CollisionHit& hit) {
+    const uint8_t face = hit.face;
+    if ((face == FACE_MIN_X || face == FACE_MAX_X) && !o.oneWay) {
+        f->h.x = 0.0f;
+    } else if ((face == FACE_MIN_Z || face == FACE_MAX_Z) && !o.oneWay) {
+        f->h.z = 0.0f;
+    } else if (face == FACE_TOP) {
+        if (player->velocity.y < 0.0f && !o.oneWay) {
+            f->w = 0.0f;
+        }
+    } else if (face == FACE_BOTTOM) {
+        return player->velocity.y > 0.0f &&
+               lastGround.y - player->position.y < kLandingLimit;
+    }
+    return false;
+}
+
+}  // namespace
+
+// The landing condition reads the real player's speed and height, not the simulated ones: at
+// take-off the player rests at its last ground, so the first floor met from above is the
+// landing, and ceilings do not stop the simulated rise. The search ends early, with the same
+// answer as the full 1000 steps, once the falling box is below every solid object.
+Vec3 PredictLanding(const Vec3& p, float yaw) {
+    const int slot = static_cast<int>(playerSlot);
+    CollisionBody* body = collisionSet.Body(slot);
+    onGround = 0;
+    onConveyor = 0;
+    if (body == nullptr || player == nullptr) {
+        return p;
+    }
+    CollisionBox& box = body->boxes[0];
+    const Vec3 saved = box.position;
+    const bool filter = OnlyFirstBox(*body);
+    float lowest = 0.0f;
+    const int solids = GatherSolids(&lowest);
+    Flight f{p, {}, kJumpSpeed};
+    f.s.y += kJumpLift;
+    PointAtAngles(&f.h, &f.h, yaw, 0.0f, kRunSpeed);
+    for (int step = 0; step < kPredictionSteps; ++step) {
+        f.s.y -= f.w;
+        f.w += kGravity;
+        f.s.x += f.h.x;
+        f.s.z += f.h.z;
+        const Vec3 lo{f.s.x + box.minimumOffset.x, f.s.y + box.minimumOffset.y,
+                      f.s.z + box.minimumOffset.z};
+        const Vec3 hi{f.s.x + box.maximumOffset.x, f.s.y + box.maximumOffset.y,
+                      f.s.z + box.maximumOffset.z};
+        if (filter && f.w > 0.0f && hi.y < lowest) {
+            break;
+        }
+        for (int k = 0; k < solids; ++k) {
+            if (filter && !Overlaps(lo, hi, solidBoxes[k])) {
+                continue;
+            }
+            box.position = f.s;
+            if (collisionSet.TestBox(slot, &solidBoxes[k].lo, &solidBoxes[k].hi, nullptr) &&
+                MeetInFlight(&f, solidBoxes[k], collisionSet.lastHit)) {
+                box.position = saved;
+                return f.s;
+            }
+        }
+    }
+    box.position = saved;
     return p;
+}
+
+// ---- camera --------------------------------------------------------------------------------
+
+// Outside 30 of the axis the camera stands on a circle of 505 round it, behind the player as
+// seen from the axis, looking at the axis below the player; within 30 it looks from the front.
+void PlaceFollowCamera() {
+    if (player == nullptr) {
+        camera.position = kNoPlayerCamera;
+        return;
+    }
+    const Vec3& p = player->position;
+    if (std::sqrt(p.x * p.x + p.z * p.z) > kCameraAxisRadius) {
+        Vec3 d{p.x, 0.0f, p.z};
+        PointAtAngles(&d, &d, player->rotation.y, 0.0f, 1.0f);
+        if (d.z == 0.0f) {
+            d.z = 0.1f;
+        }
+        Normalize(&d);
+        camera.position = {kCameraCircle * d.x, p.y + kCameraRise, kCameraCircle * d.z};
+        camera.LookAt(0.0f, p.y - kCameraLookDrop, 0.0f);
+        renderer.view.fieldOfView = kCameraFieldOfView;
+    } else {
+        camera.position = {kFrontCameraOffset.x, p.y + kFrontCameraOffset.y,
+                           kFrontCameraOffset.z};
+        camera.LookAt(p.x, p.y, p.z);
+    }
+    if (onGround != 0) {
+        lastGround = p;
+    }
+}
+
+// ---- player-kind animation -----------------------------------------------------------------
+
+namespace {
+
+constexpr float kAnimationRates[3] = {0.15f, 0.45f, 0.35f};  // idle, running, jumping
+constexpr float kRunLoopFirst = 12.0f;
+constexpr float kRunLoopEnd = 23.0f;
+constexpr float kIdleLoopEnd = 12.0f;
+constexpr float kJumpFirst = 23.0f;
+constexpr float kJumpHeld = 30.0f;       // the airborne frame, held
+constexpr float kJumpEnd = 32.0f;        // after the landing frames 30 and 31
+constexpr float kEndSequenceRate = 0.48f;
+constexpr float kEndSequenceLoopEnd = 9.0f;
+
+void KeepInLoop(float* t, float first, float end) {
+    if (*t < first || *t >= end) {
+        *t = first;
+    }
+}
+
+}  // namespace
+
+float ShowAnimationFrame(Actor* actor) {
+    const int32_t f = static_cast<int32_t>(actor->animTime);
+    if (f != actor->currentFrame) {
+        actor->previousFrame = actor->currentFrame;
+        actor->currentFrame = f;
+    }
+    const float blend = actor->animTime - static_cast<float>(actor->currentFrame);
+    if (actor->model) {
+        actor->model->Interpolate(static_cast<uint32_t>(actor->previousFrame),
+                                  static_cast<uint32_t>(actor->currentFrame), blend);
+    }
+    return blend;
+}
+
+void AnimatePlayerKind(Actor* actor) {
+    float& t = actor->animTime;
+    if (actor->animState < 3) {
+        t += kAnimationRates[actor->animState];
+    }
+    if (actor->animState == 0) {
+        KeepInLoop(&t, 0.0f, kIdleLoopEnd);
+    } else if (actor->animState == 1) {
+        KeepInLoop(&t, kRunLoopFirst, kRunLoopEnd);
+    } else if (actor->animState == 2) {
+        if (t < kJumpFirst) {
+            t = kJumpFirst;
+        }
+        if (onGround == 0 && t >= kJumpHeld) {
+            t = kJumpHeld;
+        } else if (onGround != 0 && t >= kJumpEnd) {
+            actor->animState = 0;
+            t = 0.0f;
+        }
+    }
+    const float blend = ShowAnimationFrame(actor);
+    playerLight.Interpolate(static_cast<uint32_t>(actor->previousFrame),
+                            static_cast<uint32_t>(actor->currentFrame), blend);
+}
+
+void AnimatePlayerKindEndSequence(Actor* actor) {
+    actor->animTime += kEndSequenceRate;
+    KeepInLoop(&actor->animTime, 0.0f, kEndSequenceLoopEnd);
+    ShowAnimationFrame(actor);
 }

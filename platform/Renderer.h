@@ -39,6 +39,9 @@ struct InputState {
     uint8_t nonUkLayout = 1;         // 0 with a United Kingdom keyboard layout
     uint8_t joystickPresent = 0;     // joystick 0 was opened at window creation
     uint8_t joystickSteering = 0;    // owned by the play tick
+    uint8_t stickRead = 0;           // this tick's read of the pad succeeded
+    uint32_t stickX = 32767;         // its stick, 0...65535 (32767 centred) on each axis
+    uint32_t stickY = 32767;
     uint8_t joystickButtons[12] = {};  // main loop's record of buttons 1 to 12 being down
 };
 
