@@ -6,14 +6,13 @@
 #include "game/PlaySteps.h"
 
 #include "audio/MusicStream.h"
-#include "audio/SoundSystem.h"
 #include "game/Actor.h"
 #include "game/Effects.h"
 #include "game/GameFlow.h"
 #include "game/GameGlobals.h"
+#include "game/GameSound.h"
 #include "game/PlayRules.h"
 #include "game/Random.h"
-#include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "world/CollisionSet.h"
 #include "world/Location.h"
@@ -22,10 +21,6 @@
 #include <strings.h>
 
 // ---- shared helpers ------------------------------------------------------------------------
-
-void PlayGameSampleAt(int sample, const Vec3& at) {
-    soundSystem.PlayAt(sample, 0, &camera.position, &camera.rotation, &at, 1.0f, 1.0f, 0);
-}
 
 void MoveActorBox(int slot, const Vec3& position) {
     CollisionBody* body = collisionSet.Body(slot);
@@ -132,7 +127,7 @@ int KeysLeft() {
 }
 
 void CollectKey(int slot) {
-    PlayGameSampleAt(SAMPLE_COLLECT, player->position);
+    PlaySampleAt(SAMPLE_COLLECT, player->position);
     collisionSet.RemoveBody(slot);
     actorTable.Remove(slot);
     AwardScore(kKeyPoints);
@@ -149,8 +144,11 @@ bool TouchActor(int slot, Actor* actor, const CollisionHit& hit) {
         TouchCollapse(slot, actor, hit);
     } else if (IsKind(actor, "exit")) {
         TouchDoor(hit);
-    } else if (IsKind(actor, "spikes") || IsKind(actor, "enemy")) {
-        LoseLife();
+    } else if (IsKind(actor, "spikes")) {
+        LoseLife(LIFE_LOST_SPIKES);
+        return true;
+    } else if (IsKind(actor, "enemy")) {
+        LoseLife(LIFE_LOST_ENEMY);
         return true;
     } else if (IsKind(actor, "key")) {
         CollectKey(slot);
@@ -231,7 +229,7 @@ void StampFoot(Actor* foot, bool withSound) {
     }
     if (foot->step < kFootGoreSteps && NextRandom() % 100 < kFootGoreChance) {
         if (withSound) {
-            soundSystem.Play2D(SAMPLE_SPLAT, kSplatSource);
+            PlaySamplePlain(SAMPLE_SPLAT, kSplatSource);
         }
         SpawnGoreBurst(foot->position);
     }

@@ -21,9 +21,6 @@ constexpr uint8_t kKeyDown = 0x28;
 extern const char* const kOneWayPlatformTexture;  // "textures\01\platform.tga"
 extern const char* const kConveyorTexture;        // "textures\01\conveyer.tga"
 
-// Plays a game sample on source 0 at a world position, heard from the camera.
-void PlayGameSampleAt(int sample, const Vec3& at);
-
 // Moves box 0 of the collision body in the slot, when there is one, to the position.
 void MoveActorBox(int slot, const Vec3& position);
 

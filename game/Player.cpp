@@ -14,6 +14,7 @@
 #include "game/Effects.h"
 #include "game/GameFlow.h"
 #include "game/GameGlobals.h"
+#include "game/GameSound.h"
 #include "game/PlayRules.h"
 #include "game/Random.h"
 #include "platform/Camera.h"
@@ -197,7 +198,7 @@ void Jump() {
         return;
     }
     JumpAssist();
-    PlayGameSampleAt(SAMPLE_JUMP, player->position);
+    PlaySampleAt(SAMPLE_JUMP, player->position);
     Keys()[kKeySpace] = 0;
     player->animTime = 23.0f;
     player->velocity.y = kJumpSpeed;
@@ -227,7 +228,7 @@ void Footsteps() {
     const float t = player->animTime;
     for (const auto& window : kStepWindows) {
         if (t >= window[0] && t <= window[1]) {
-            PlayGameSampleAt(SAMPLE_RUN_FIRST + NextRandom() % 4, player->position);
+            PlaySampleAt(SAMPLE_RUN_FIRST + NextRandom() % 4, player->position);
             return;
         }
     }
@@ -317,7 +318,7 @@ bool RespondToObject(const LocationObject& object, const CollisionHit& hit) {
         if (player->velocity.y > 0.0f && drop < kLandingLimit) {
             LandOnObject(object, hit.push.y);
         } else if (drop > kDeadlyFall) {
-            LoseLife();
+            LoseLife(LIFE_LOST_FALL);
             return true;
         }
     }
@@ -490,9 +491,6 @@ void PlaceFollowCamera() {
         camera.position = {kFrontCameraOffset.x, p.y + kFrontCameraOffset.y,
                            kFrontCameraOffset.z};
         camera.LookAt(p.x, p.y, p.z);
-    }
-    if (onGround != 0) {
-        lastGround = p;
     }
 }
 

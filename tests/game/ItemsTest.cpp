@@ -3,10 +3,11 @@
 // below, spikes and a key in one tick by slot order, the closed door's sides, the finish, the
 // foot squashing the prop with its gore and splats, and the ambient emitters.
 #include "PlayFixture.h"
-#include "SoundProbe.h"
 
+#include "base/Console.h"
 #include "game/Actor.h"
 #include "game/GameGlobals.h"
+#include "game/GameSound.h"
 #include "game/ParticleSystem.h"
 #include "game/PlaySteps.h"
 #include "platform/Camera.h"
@@ -19,8 +20,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-extern int standInLivesLost;
 
 namespace {
 
@@ -157,7 +156,7 @@ TEST_F(Items, APlatformSinksWhileStoodOnDownToMinus10) {
             heights.push_back(ActorAt(slot)->position.y);
         }
     }
-    EXPECT_EQ(standInLivesLost, 0) << "no deadly fall onto an actor";
+    EXPECT_EQ(LivesLost(), 0) << "no deadly fall onto an actor";
     ASSERT_GE(heights.size(), 4u);
     EXPECT_EQ(std::vector<float>(heights.begin(), heights.begin() + 4),
               (std::vector<float>{-8.5f, -9.5f, -10.5f, -10.5f}));
@@ -191,7 +190,9 @@ TEST_P(SlotOrder, DecidesBetweenSpikesAndAKey) {
     AddPlayer(at, 0);
     Tick();
     EXPECT_EQ(score, c.score);
-    EXPECT_EQ(standInLivesLost, 1);
+    EXPECT_EQ(LivesLost(), 1);
+    EXPECT_STREQ(LastLine(), "Level 0: ") << "the level started again";
+    EXPECT_EQ(gameSampleRequests[7], c.score / 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SlotOrder,
@@ -204,7 +205,8 @@ TEST_F(Items, AnEnemyTouchedCostsALife) {
     AddActor("enemy", "enemy_bat", {0, 0, 0}, kKeyMin, kKeyMax);
     AddPlayer({0, 0, 0}, 0);
     Tick();
-    EXPECT_EQ(standInLivesLost, 1);
+    EXPECT_EQ(LivesLost(), 1);
+    EXPECT_STREQ(console.log[1], "Life lost (enemy), 2 left");
 }
 
 // Walking into the closed door from an x side clears the x speed, from a z side the z speed.
@@ -254,6 +256,7 @@ TEST_F(Items, TouchingTheFinishCompletesTheLevelEveryTickAndEndsIt) {
     AddPlayer({0, 0, 0}, 0);
     camera.position = {1, 2, 3};
     for (int t = 0; t < 3; ++t) {
+        const float airBefore = air;
         renderer.fadeAlpha = 0.0f;
         Tick();
         EXPECT_EQ(levelComplete, 1u);
@@ -261,7 +264,24 @@ TEST_F(Items, TouchingTheFinishCompletesTheLevelEveryTickAndEndsIt) {
         EXPECT_FLOAT_EQ(renderer.fadeColour[2], 1.0f);
         EXPECT_FLOAT_EQ(renderer.fadeColour[0], 0.0f);
         EXPECT_FLOAT_EQ(camera.position.x, 1.0f) << "the rest of the tick is skipped";
+        // The count-down comes earlier in the tick and runs on.
+        EXPECT_EQ(score, 10u * static_cast<uint32_t>(t));
+        EXPECT_NEAR(airBefore - air, t == 0 ? 0.0286f : 0.8f, 1e-4f);
     }
+}
+
+TEST_F(Items, ContactsDuringTheCountDownStillCostALife) {
+    LocationData level = FloorLevel();
+    ASSERT_TRUE(LoadLevel(level));
+    AddActor("spikes", "spike1", {0, 0, 0}, kKeyMin, kKeyMax);
+    AddPlayer({0, 0, 0}, 0);
+    levelComplete = 1;
+    air = 50.0f;
+    Tick();
+    EXPECT_EQ(LivesLost(), 1);
+    EXPECT_STREQ(console.log[1], "Life lost (spikes), 2 left");
+    EXPECT_EQ(levelComplete, 0u) << "the level starts again as not completed";
+    EXPECT_FLOAT_EQ(air, 100.0f);
 }
 
 TEST_F(Items, WhileCompletedTheControlsAreIgnoredButGravityGoesOn) {
@@ -282,13 +302,10 @@ TEST_F(Items, WhileCompletedTheControlsAreIgnoredButGravityGoesOn) {
 // The foot comes down 6 a tick for 66 ticks, squashes the prop when 5 are left and throws a
 // gore burst (with a splat in the end sequence) in some of the last ten.
 TEST_F(Items, TheFootSquashesThePropAndThrowsGore) {
-    SoundProbe sound;
-    const bool heard = sound.Open();
     const int foot = AddActor("foot", "foot", {0, 400, 0}, {-30, 0, -30}, {30, 300, 30});
     ActorAt(foot)->step = 66;
     const int prop = AddActor("player", "Player_Prop", {0, 0, 0}, kKeyMin, kKeyMax);
     int bursts = 0;
-    int splats = 0;
     for (int t = 1; t <= 70; ++t) {
         particleSystem.Update();
         UpdateEndSequenceActors();
@@ -298,27 +315,15 @@ TEST_F(Items, TheFootSquashesThePropAndThrowsGore) {
             EXPECT_EQ(fresh, 0) << "no gore before the last ten ticks, tick " << t;
         }
         bursts += fresh / 3;
-        if (heard) {
-            const int sample = sound.Take(1);
-            splats += sample == 9 ? 1 : 0;
-            EXPECT_TRUE(sample == 0 || sample == 9);
-        }
         EXPECT_EQ(ActorAt(prop) == nullptr, t >= 61) << "tick " << t;
     }
-    sound.Close();
     EXPECT_FLOAT_EQ(ActorAt(foot)->position.y, 4.0f);
     EXPECT_EQ(ActorAt(foot)->step, 0);
     EXPECT_GT(bursts, 0);
-    if (heard) {
-        EXPECT_EQ(splats, bursts);
-    }
+    EXPECT_EQ(gameSampleRequests[9], static_cast<uint32_t>(bursts)) << "a splat each burst";
 }
 
 TEST_F(Items, InPlayTheFootIsSilent) {
-    SoundProbe sound;
-    if (!sound.Open()) {
-        GTEST_SKIP() << "no OpenAL device";
-    }
     const int foot = AddActor("foot", "foot", {0, 60, 0}, {-30, 0, -30}, {30, 300, 30});
     ActorAt(foot)->step = 10;
     int fresh = 0;
@@ -326,10 +331,9 @@ TEST_F(Items, InPlayTheFootIsSilent) {
         particleSystem.Update();
         UpdateActors();
         fresh += FreshParticles();
-        EXPECT_EQ(sound.Take(1), 0);
     }
-    sound.Close();
     EXPECT_GT(fresh, 0);
+    EXPECT_EQ(gameSampleRequests[9], 0u);
 }
 
 // The emitters fill the box round the axis at their own height, whatever their x and z.

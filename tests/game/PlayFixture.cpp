@@ -1,11 +1,13 @@
 // Small levels, actors and the play tick for the play-rule tests.
 #include "PlayFixture.h"
 
-#include "base/ByteReader.h"
+#include "base/Console.h"
+#include "base/DebugSwitches.h"
 #include "formats/ModelWriter.h"
 #include "game/Actor.h"
 #include "game/GameFlow.h"
 #include "game/GameGlobals.h"
+#include "game/GameSound.h"
 #include "game/ParticleSystem.h"
 #include "game/PlaySteps.h"
 #include "game/Random.h"
@@ -15,6 +17,7 @@
 #include "world/Location.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 LocationObjectData SolidBox(const std::string& name, Vec3 lo, Vec3 hi,
@@ -85,10 +88,7 @@ Actor* ActorAt(int slot) {
     return actorTable.slots[slot].get();
 }
 
-extern int standInLivesLost;
-
 void ResetPlay() {
-    standInLivesLost = 0;
     actorTable.Clear();
     collisionSet.RemoveAll();
     levelLocation.Clear();
@@ -113,17 +113,21 @@ void ResetPlay() {
     renderer.fadeColour[0] = renderer.fadeColour[1] = renderer.fadeColour[2] = 1.0f;
     renderer.view.fieldOfView = 60.0f;
     camera = Camera();
+    debugSwitches = DebugSwitches();
+    std::memset(gameSampleRequests, 0, sizeof gameSampleRequests);
+    console.Clear();
+}
+
+int LivesLost() {
+    return 3 - lives;
+}
+
+const char* LastLine() {
+    return console.log[0];
 }
 
 void Tick() {
-    particleSystem.Update();
-    PlayerInputAndMotion();
-    if (PlayerSolidCollisions() || ActorContacts()) {
-        return;
-    }
-    PlaceFollowCamera();
-    RunAmbientEmitters();
-    UpdateActors();
+    PlayTick();
 }
 
 void Hold(uint8_t key, bool down) {

@@ -41,10 +41,15 @@ int AddActor(const char* kind, const char* name, Vec3 position, Vec3 boxMin, Vec
 Actor* AddPlayer(Vec3 position, float yaw);
 Actor* ActorAt(int slot);
 
-// Everything the play rules read back to its state at a level start without any level.
+// Everything the play rules read back to its state at a level start without any level:
+// 3 lives, full air, no sound requests, an empty console.
 void ResetPlay();
+// Lives lost since the reset.
+int LivesLost();
+// The newest console line.
+const char* LastLine();
 
-// One play tick (the steps from the particles on) with the keys held as given.
+// One real play tick with the keys held as given.
 void Tick();
 void Hold(uint8_t key, bool down = true);
 void Release(uint8_t key);

@@ -3,10 +3,11 @@
 // landing limit and the deadly fall, the run cycle with its footsteps, the stick, and the
 // follow camera.
 #include "PlayFixture.h"
-#include "SoundProbe.h"
 
+#include "base/Console.h"
 #include "game/Actor.h"
 #include "game/GameGlobals.h"
+#include "game/GameSound.h"
 #include "game/ParticleSystem.h"
 #include "game/PlaySteps.h"
 #include "platform/Camera.h"
@@ -16,8 +17,6 @@
 
 #include <cmath>
 #include <vector>
-
-extern int standInLivesLost;
 
 namespace {
 
@@ -120,7 +119,7 @@ TEST_F(PlayerMotion, WalkingOffALedgeDropsStraightDown) {
     EXPECT_EQ(TicksUntilLanded(60) > 0, true);
     EXPECT_FLOAT_EQ(p->position.z, leftAt) << "no forward carry while falling";
     EXPECT_NEAR(p->position.y, -40.0f, kTolerance);
-    EXPECT_EQ(standInLivesLost, 0);
+    EXPECT_EQ(LivesLost(), 0);
 }
 
 // A running jump from the end of a walkway over a pit whose floor lies 81 below; a ledge at
@@ -283,9 +282,13 @@ TEST_P(Drop, LandsBelow80AndDiesAbove90) {
     p->velocity.y = 1.5f;
     lastGround.y = c.lastGroundY;
     Tick();
+    EXPECT_EQ(LivesLost(), c.dies ? 1 : 0);
+    if (c.dies) {
+        EXPECT_STREQ(console.log[1], "Life lost (fall), 2 left");
+        return;
+    }
     EXPECT_EQ(onGround, c.lands ? 1 : 0);
-    EXPECT_EQ(standInLivesLost, c.dies ? 1 : 0);
-    if (!c.lands && !c.dies) {
+    if (!c.lands) {
         EXPECT_FLOAT_EQ(p->position.y, -0.5f) << "neither pushed up nor stopped";
     }
 }
@@ -306,17 +309,20 @@ TEST_F(PlayerMotion, ADropOf80KillsOnAFollowingTick) {
     p->velocity.y = 1.5f;
     lastGround.y = 79.5f;
     int ticks = 0;
-    while (standInLivesLost == 0 && ticks < 10) {
+    while (LivesLost() == 0 && ticks < 10) {
         Tick();
         ++ticks;
     }
-    EXPECT_EQ(standInLivesLost, 1);
+    EXPECT_EQ(LivesLost(), 1);
     EXPECT_GT(ticks, 1);
 }
 
+uint32_t StepsRequested() {
+    return gameSampleRequests[1] + gameSampleRequests[2] + gameSampleRequests[3] +
+           gameSampleRequests[4];
+}
+
 TEST_F(PlayerMotion, RunCycleAndItsFootsteps) {
-    SoundProbe sound;
-    const bool heard = sound.Open();
     ASSERT_TRUE(LoadLevel(FloorLevel()));
     Actor* p = AddPlayer({0, 0, -400}, 0);
     Hold(kUp);
@@ -324,26 +330,19 @@ TEST_F(PlayerMotion, RunCycleAndItsFootsteps) {
     std::vector<float> stepTimes;  // animTime at the start of each tick that played a step
     for (int t = 0; t < 51; ++t) {
         const float before = p->animTime;
+        const uint32_t steps = StepsRequested();
         Tick();
         times.push_back(p->animTime);
-        if (heard) {
-            const int sample = sound.Take(0);
-            if (sample != 0) {
-                EXPECT_GE(sample, 1);
-                EXPECT_LE(sample, 4);
-                stepTimes.push_back(before);
-            }
+        if (StepsRequested() != steps) {
+            EXPECT_EQ(StepsRequested(), steps + 1);
+            stepTimes.push_back(before);
         }
     }
-    sound.Close();
     ASSERT_EQ(p->animState, 1);
     // 12.0, 12.45, ..., 22.8, then back to 12.0: 25 ticks a cycle.
     for (int k = 0; k < 25; ++k) {
         EXPECT_NEAR(times[k], 12.0f + 0.45f * static_cast<float>(k), kTolerance) << k;
         EXPECT_NEAR(times[k + 25], times[k], kTolerance) << k;
-    }
-    if (!heard) {
-        GTEST_SKIP() << "no OpenAL device for the footsteps";
     }
     const std::vector<float> expected = {16.05f, 16.5f, 22.35f, 16.05f, 16.5f, 22.35f};
     ASSERT_EQ(stepTimes.size(), expected.size());
@@ -353,16 +352,11 @@ TEST_F(PlayerMotion, RunCycleAndItsFootsteps) {
 }
 
 TEST_F(PlayerMotion, TheJumpIsHeardAndFlamesBurnWhileRisingFast) {
-    SoundProbe sound;
-    const bool heard = sound.Open();
     ASSERT_TRUE(LoadLevel(FloorLevel()));
     AddPlayer({0, 0, 0}, 90);
     Hold(kSpace);
     Tick();
-    if (heard) {
-        EXPECT_EQ(sound.Take(0), 5);
-    }
-    sound.Close();
+    EXPECT_EQ(gameSampleRequests[5], 1u);
     // Rising faster than 3.0 for nine ticks: two new flames each, 10 behind (yaw 90: -x) and
     // 3 to either side.
     std::vector<int> newFlames;
