@@ -341,7 +341,8 @@ void Execute(const CommandInfo& command, const Arguments& args) {
         video.showNormals = Flag(first);
         break;
     case CMD_VID_FULL:
-        video.fullScreen = Flag(first);
+        // 2 asks for the desktop's own mode; any other non-zero value for full screen.
+        video.fullScreen = CommandInteger(first) == 2 ? 2 : Flag(first);
         break;
     case CMD_HIGHSCORE:
         highScore = static_cast<uint32_t>(CommandInteger(first));

@@ -62,7 +62,13 @@ void HandleAltEnter(bool down) {
     }
     AltEnterSize(renderer.video.width, renderer.video.height, &renderer.video.width,
                  &renderer.video.height);
-    renderer.video.fullScreen = renderer.video.fullScreen ? 0 : 1;
+    uint8_t& fullScreen = renderer.video.fullScreen;
+    if (fullScreen != 0) {
+        mainLoop.altEnterFullScreen = fullScreen;
+        fullScreen = 0;
+    } else {
+        fullScreen = mainLoop.altEnterFullScreen;
+    }
     RunCommand("VID_RESTART");
 }
 

@@ -27,6 +27,7 @@ struct MainLoopState {
     uint32_t statsTickCount = 0;   // game ticks since the last statistics refresh
     uint32_t ticksThisPass = 0;    // game ticks the current (or last) pass ran
     uint8_t altEnterHeld = 0;      // Alt+Enter was down at the last pass (acts once per press)
+    uint8_t altEnterFullScreen = 1;  // the VID_FULL value Alt+Enter goes back to from a window
 };
 
 extern MainLoopState mainLoop;
@@ -46,7 +47,8 @@ void RunLoop();
 void ShutDown();
 
 // Alt+Enter with the keys' state of this pass: on a press (not while held) it leaves full
-// screen, snaps the size and inverts the full-screen flag for the window to be rebuilt.
+// screen, snaps the size and toggles full screen for the window to be rebuilt. From a window
+// it goes to the kind of full screen left last (VID_FULL 1 or 2; 1 at first).
 void HandleAltEnter(bool down);
 
 // The window size Alt+Enter snaps the current width to (both values set).

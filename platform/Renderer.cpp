@@ -7,10 +7,10 @@
 // the event handler; PumpMessage.
 #include "platform/Renderer.h"
 
+#include "base/Console.h"
+#include "base/VectorMath.h"
 #include "platform/KeyCodes.h"
 #include "platform/System.h"
-#include "base/VectorMath.h"
-#include "platform/UnprojectScreenPoint.h"
 #include "platform/UnprojectScreenPoint.h"
 
 #include <SDL.h>
@@ -77,7 +77,7 @@ void SetContextAttributes(int32_t colourBits) {
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 1);
 }
 
-// The display has a mode of exactly this size (a full-screen request for any other is refused).
+// The display has a mode of exactly this size.
 bool FindDisplayMode(int32_t width, int32_t height, SDL_DisplayMode* found) {
     const int count = SDL_GetNumDisplayModes(0);
     for (int i = 0; i < count; ++i) {
@@ -88,6 +88,70 @@ bool FindDisplayMode(int32_t width, int32_t height, SDL_DisplayMode* found) {
         }
     }
     return false;
+}
+
+// The full screen to try first for a VID_FULL choice: a display mode of the asked size when
+// the display has one and the choice allows it, else the desktop's own mode.
+FullScreenKind WantedFullScreen(uint8_t choice, int32_t width, int32_t height,
+                                SDL_DisplayMode* mode) {
+    if (choice == 0) {
+        return FULLSCREEN_NONE;
+    }
+    if (choice == FULLSCREEN_MODE && FindDisplayMode(width, height, mode)) {
+        return FULLSCREEN_MODE;
+    }
+    return FULLSCREEN_DESKTOP;
+}
+
+// Makes the window full screen of the wanted kind, falling back from a refused display mode
+// to the desktop's mode; the kind made, FULLSCREEN_NONE when both are refused.
+FullScreenKind EnterFullScreen(SDL_Window* window, FullScreenKind wanted,
+                               const SDL_DisplayMode& mode) {
+    if (wanted == FULLSCREEN_MODE && SDL_SetWindowDisplayMode(window, &mode) == 0 &&
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) == 0) {
+        return FULLSCREEN_MODE;
+    }
+    if (wanted != FULLSCREEN_NONE &&
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0) {
+        return FULLSCREEN_DESKTOP;
+    }
+    return FULLSCREEN_NONE;
+}
+
+// One console line saying what kind of full screen was made, and why.
+void ReportFullScreen(const Renderer& r, FullScreenKind wanted, uint8_t choice) {
+    const int32_t w = r.video.width;
+    const int32_t h = r.video.height;
+    const PictureLayout& l = r.layout;
+    switch (r.fullScreenMade) {
+    case FULLSCREEN_MODE:
+        console.Printf("Full screen in the display mode %i x %i", w, h);
+        break;
+    case FULLSCREEN_DESKTOP:
+        if (choice == FULLSCREEN_MODE && wanted == FULLSCREEN_DESKTOP) {
+            console.Printf("Full screen on the desktop (%i x %i): the display has no %i x %i mode",
+                           l.drawableWidth, l.drawableHeight, w, h);
+        } else if (choice == FULLSCREEN_MODE) {
+            console.Printf("Full screen on the desktop (%i x %i): the %i x %i mode was refused",
+                           l.drawableWidth, l.drawableHeight, w, h);
+        } else {
+            console.Printf("Full screen on the desktop (%i x %i)", l.drawableWidth,
+                           l.drawableHeight);
+        }
+        break;
+    default:
+        console.Printf("Full screen was refused: a %i x %i window instead", w, h);
+        break;
+    }
+}
+
+// A new window's two buffers start black, so that the bars beside the picture are black
+// before the first full frame (the loading screen draws over whatever the buffer holds).
+void ClearBothBuffers(SDL_Window* window) {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SDL_GL_SwapWindow(window);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void OpenJoystick(Renderer* r) {
@@ -153,10 +217,7 @@ bool ControllerButtonDown(int button) {
 }
 
 void SetMouse2D(Renderer* r, int32_t x, int32_t y) {
-    const float width = r->video.width > 0 ? static_cast<float>(r->video.width) : 1.0f;
-    const float height = r->video.height > 0 ? static_cast<float>(r->video.height) : 1.0f;
-    r->input.mouse2D[0] = static_cast<float>(x) * 800.0f / width;
-    r->input.mouse2D[1] = static_cast<float>(y) * 600.0f / height;
+    r->layout.PointerToVirtual(x, y, &r->input.mouse2D[0], &r->input.mouse2D[1]);
 }
 
 // Button mode of a mouse move: one button alone, with no Shift or Control held; anything
@@ -276,14 +337,14 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
     SetContextAttributes(contextColourBits);
 
     SDL_DisplayMode mode = {};
-    if (video.fullScreen && !FindDisplayMode(video.width, video.height, &mode)) {
-        video.fullScreen = 0;  // refused: go on in a window, without a message
-    }
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
+    const uint8_t choice = video.fullScreen;
+    const FullScreenKind wanted = WantedFullScreen(choice, video.width, video.height, &mode);
+    // The drawable may be larger than the window (HiDPI); GL works in the drawable's pixels.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     int x = 0;
     int y = 0;
-    if (video.fullScreen) {
-        flags |= SDL_WINDOW_FULLSCREEN;
+    if (wanted != FULLSCREEN_NONE) {
+        flags |= wanted == FULLSCREEN_MODE ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
     } else {
         flags |= SDL_WINDOW_RESIZABLE;
         SDL_DisplayMode desktop = {};
@@ -299,10 +360,9 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
         return 0;
     }
     windowId = SDL_GetWindowID(window);
-    if (video.fullScreen &&
-        (SDL_SetWindowDisplayMode(window, &mode) != 0 ||
-         SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN) != 0)) {
-        video.fullScreen = 0;
+    fullScreenMade = EnterFullScreen(window, wanted, mode);
+    if (wanted != FULLSCREEN_NONE && fullScreenMade == FULLSCREEN_NONE) {
+        video.fullScreen = 0;  // refused: go on in a window
         SDL_SetWindowFullscreen(window, 0);
         SDL_SetWindowResizable(window, SDL_TRUE);
     }
@@ -324,12 +384,20 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
     // Keys are read as flags; text input events are not needed.
     SDL_StopTextInput();
 
+    ClearBothBuffers(window);
     if (!InitGL()) {
         Destroy();
         CreateFailure("zandor_Renderer : Initialization Failed.");
         return 0;
     }
-    Resize(video.width, video.height);
+    if (fullScreenMade != FULLSCREEN_NONE) {
+        LayOutFromWindow();
+    } else {
+        Resize(video.width, video.height);
+    }
+    if (wanted != FULLSCREEN_NONE) {
+        ReportFullScreen(*this, wanted, choice);
+    }
     return 1;
 }
 
@@ -350,6 +418,7 @@ void Renderer::Destroy() {
         SDL_DestroyWindow(window);
         window = nullptr;
     }
+    fullScreenMade = FULLSCREEN_NONE;
     windowId = 0;
     activeTexture = nullptr;
     multiTexCoord2f = nullptr;
@@ -395,16 +464,83 @@ void Renderer::Resize(int32_t width, int32_t height) {
     }
     video.width = width;
     video.height = height;
+    // The drawable keeps the window's pixel ratio (1 but on HiDPI displays).
+    int64_t drawableWidth = width;
+    int64_t drawableHeight = height;
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    if (window != nullptr) {
+        SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+        SDL_GL_GetDrawableSize(window, &pixelWidth, &pixelHeight);
+    }
+    if (windowWidth > 0 && windowHeight > 0 && pixelWidth > 0 && pixelHeight > 0) {
+        drawableWidth = drawableWidth * pixelWidth / windowWidth;
+        drawableHeight = drawableHeight * pixelHeight / windowHeight;
+    }
+    layout.Set(width, height, static_cast<int32_t>(drawableWidth),
+               static_cast<int32_t>(drawableHeight));
+    UsePictureViewport();
+}
+
+void Renderer::LayOutFromWindow() {
+    if (window == nullptr) {
+        return;
+    }
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    SDL_GetWindowSize(window, &windowWidth, &windowHeight);
+    SDL_GL_GetDrawableSize(window, &pixelWidth, &pixelHeight);
+    layout.Set(windowWidth, windowHeight, pixelWidth, pixelHeight);
+    UsePictureViewport();
+}
+
+void Renderer::UsePictureViewport() {
     if (context != nullptr) {
-        glViewport(0, 0, width, height);
+        glViewport(layout.picture[0], layout.picture[1], layout.picture[2], layout.picture[3]);
     }
 }
+
+namespace {
+
+// Clears one rectangle of the colour buffer (drawable pixels) to black.
+void ClearBlack(int32_t x, int32_t y, int32_t width, int32_t height) {
+    if (width <= 0 || height <= 0) {
+        return;
+    }
+    glScissor(x, y, width, height);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+// The bars on the two sides of the picture that it leaves free.
+void ClearBars(const PictureLayout& l) {
+    const int32_t* p = l.picture;
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glEnable(GL_SCISSOR_TEST);
+    ClearBlack(0, 0, p[0], l.drawableHeight);
+    ClearBlack(p[0] + p[2], 0, l.drawableWidth - p[0] - p[2], l.drawableHeight);
+    ClearBlack(p[0], 0, p[2], p[1]);
+    ClearBlack(p[0], p[1] + p[3], p[2], l.drawableHeight - p[1] - p[3]);
+    glScissor(p[0], p[1], p[2], p[3]);
+}
+
+}  // namespace
 
 void Renderer::Clear() {
     const float* colour = view.fogEnabled ? view.fogColour : video.clearColour;
     if (context != nullptr) {
+        const bool bars = layout.HasBars();
+        if (bars) {
+            ClearBars(layout);  // leaves the scissor on the picture
+        }
         glClearColor(colour[0], colour[1], colour[2], 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (bars) {
+            glDisable(GL_SCISSOR_TEST);
+        }
     }
     ++frameCount;
     polygonCount = 0;
@@ -464,8 +600,12 @@ namespace {
 void OnWindowEvent(Renderer* r, const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
-        if (!r->video.fullScreen) {
+        // A window's size is the setting; a full-screen window keeps the asked size and
+        // only lays its picture out again.
+        if (r->fullScreenMade == FULLSCREEN_NONE) {
             r->Resize(event.data1, event.data2);
+        } else {
+            r->LayOutFromWindow();
         }
         break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:

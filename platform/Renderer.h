@@ -7,6 +7,8 @@
 // key events are translated to them by one table (platform/KeyCodes.h).
 #pragma once
 
+#include "platform/PictureLayout.h"
+
 #include <cstdint>
 
 union SDL_Event;
@@ -23,7 +25,10 @@ struct VideoSettings {
     int32_t width = 800;             // client width in pixels (start-up sets 640)
     int32_t height = 600;            // client height in pixels (start-up sets 480)
     int32_t colourBits = 32;         // colour depth asked of the display mode and context
-    uint8_t fullScreen = 0;          // full-screen window with a display-mode change
+    // Full screen as the player chose it (VID_FULL, saved): 0 a window; 1 full screen in the
+    // display mode of this size, or on the desktop's own mode when the display has none;
+    // 2 always on the desktop's mode. Cleared when no full-screen window could be made.
+    uint8_t fullScreen = 0;
     uint8_t vsync = 0;               // swap interval 1 when set, 0 when clear
     uint8_t windowActive = 1;        // focused and shown normally; the loop sleeps while 0
     uint8_t showNormals = 0;         // draw vertex normals (VID_NORMALS)
@@ -70,6 +75,13 @@ struct JoystickReading {
     uint32_t buttons = 0;            // bit 0 = button 1 ... bit 11 = button 12
 };
 
+// What kind of full screen the window has (Renderer::fullScreenMade).
+enum FullScreenKind {
+    FULLSCREEN_NONE = 0,      // a window
+    FULLSCREEN_MODE = 1,      // the display switched to a mode of the asked size
+    FULLSCREEN_DESKTOP = 2,   // the desktop's own mode; the picture fits in it
+};
+
 typedef void (*RenderCallback)();
 
 // GL entry points that may be missing; the drawing code falls back when they are null.
@@ -82,6 +94,9 @@ struct Renderer {
     SDL_GLContext context = nullptr;
     uint32_t windowId = 0;           // SDL id of the window; events for others are discarded
     VideoSettings video;
+    uint8_t fullScreenMade = FULLSCREEN_NONE;  // the kind the current window has
+    // The window, its drawable and the 4:3 picture inside; GL's viewport is the picture.
+    PictureLayout layout;
     uint32_t frameCount = 0;         // incremented by every Clear; reset by the statistics
     float lightScale = 0.0f;         // factor on location light colours (VID_QUALITY)
     RenderCallback renderCallback = nullptr;
@@ -104,7 +119,15 @@ struct Renderer {
     int Create(const char* newTitle, int32_t width, int32_t height, uint8_t fullScreen);
     void Destroy();
     int InitGL();
+    // A window of this size (window units, saved as VID_SIZE; a height of 0 becomes 1): the
+    // drawable follows it at the window's pixel ratio and the picture is laid out again.
     void Resize(int32_t width, int32_t height);
+    // Lays the picture out again for the window's current size and drawable, as the window
+    // system reports them (full screen, where the settings keep the asked size).
+    void LayOutFromWindow();
+    // Sets GL's viewport to the picture.
+    void UsePictureViewport();
+    // Clears the picture to the clear colour (and depth), the bars around it to black.
     void Clear();
     void Present();
     // Shows the back buffer without running renderCallback (loading screens between steps).

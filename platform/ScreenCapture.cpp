@@ -29,7 +29,7 @@ void ScreenCapture::Create() {
     if (renderer.window == nullptr) {
         return;
     }
-    SizeFor(renderer.video.width, renderer.video.height, &width, &height);
+    SizeFor(renderer.layout.picture[2], renderer.layout.picture[3], &width, &height);
 
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -56,12 +56,29 @@ void ScreenCapture::Destroy() {
     }
 }
 
+void ScreenCapture::BeginPass() {
+    uint32_t fitWidth = 0;
+    uint32_t fitHeight = 0;
+    SizeFor(renderer.layout.picture[2], renderer.layout.picture[3], &fitWidth, &fitHeight);
+    if (texture != 0 && (fitWidth != width || fitHeight != height)) {
+        Destroy();
+        Create();
+    }
+    glViewport(renderer.layout.picture[0], renderer.layout.picture[1],
+               static_cast<GLsizei>(width), static_cast<GLsizei>(height));
+}
+
+void ScreenCapture::EndPass() {
+    renderer.UsePictureViewport();
+}
+
 void ScreenCapture::CopyFramebuffer() {
     if (texture == 0) {
         return;
     }
     glBindTexture(GL_TEXTURE_2D, texture);
-    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, static_cast<GLsizei>(width),
+    glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, renderer.layout.picture[0],
+                     renderer.layout.picture[1], static_cast<GLsizei>(width),
                      static_cast<GLsizei>(height), 0);
 }
 

@@ -8,5 +8,6 @@
 
 #include <cstdint>
 
-// Leaves out unchanged when the saved matrices do not invert (no 3D view set up yet).
+// x, y: the pointer in window units, y down from the top. Leaves out unchanged when the saved
+// matrices do not invert (no 3D view set up yet).
 void UnprojectScreenPoint(int32_t x, int32_t y, Vec3* out);

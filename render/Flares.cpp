@@ -47,9 +47,13 @@ void DrawFlares(const FlareList* flares) {
     if (depth < wz) {
         return;
     }
-    const float sx = static_cast<float>(wx) / static_cast<float>(renderer.video.width) * 800.0f;
+    // From the picture's pixels (the saved viewport) to the 800 x 600 layer, y downwards.
+    const int32_t* viewport = view.savedViewport;
+    const float width = viewport[2] > 0 ? static_cast<float>(viewport[2]) : 1.0f;
+    const float height = viewport[3] > 0 ? static_cast<float>(viewport[3]) : 1.0f;
+    const float sx = (static_cast<float>(wx) - static_cast<float>(viewport[0])) / width * 800.0f;
     const float sy =
-        600.0f - static_cast<float>(wy) / static_cast<float>(renderer.video.height) * 600.0f;
+        600.0f - (static_cast<float>(wy) - static_cast<float>(viewport[1])) / height * 600.0f;
     if (!(sx >= 0.0f && sx <= 800.0f && sy >= 0.0f && sy <= 600.0f)) {
         return;
     }

@@ -3,9 +3,10 @@
 // fixed perspective used over the HUD, the 800 x 600 top-left 2D layer, and the six frustum
 // planes with the sphere test that skips location objects which cannot be seen.
 //
-// The world view keeps the aspect ratio 4/3 whatever the window's shape: a wide window
-// stretches the picture rather than widening the view. Fog is never switched on (nothing sets
-// the fog switch), so the far plane stays at 2500.
+// The world view keeps the aspect ratio 4/3 whatever the window's shape: the picture is the
+// largest 4:3 rectangle of the window (the renderer's layout, GL's viewport), with black bars
+// beside it, so nothing is stretched. Fog is never switched on (nothing sets the fog switch),
+// so the far plane stays at 2500.
 #include "platform/Renderer.h"
 
 #include <GL/gl.h>
@@ -20,8 +21,6 @@ constexpr double kNearPlane = 10.0;
 constexpr double kFarPlane = 2500.0;
 constexpr double kFixedFieldOfView = 60.0;
 constexpr double kFixedNearPlane = 1.0;
-constexpr float kVirtualWidth = 800.0f;
-constexpr float kVirtualHeight = 600.0f;
 
 }  // namespace
 
@@ -65,8 +64,9 @@ void Renderer::SetupFixedView3D() {
 }
 
 void Renderer::Begin2D() {
-    const double width = video.width;
-    const double height = video.height;
+    // The picture's size in pixels: the 800 x 600 layer covers the picture, not the bars.
+    const double width = layout.picture[2];
+    const double height = layout.picture[3];
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluOrtho2D(0.0, width, 0.0, height);

@@ -281,6 +281,8 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{"VID_NORMALS 7", [](Settings& s) { s.showNormals = 1; }},
         EffectCase{"VID_FULL 1", [](Settings& s) { s.fullScreen = 1; }},
         EffectCase{"VID_FULL 256", [](Settings& s) { s.fullScreen = 1; }},
+        EffectCase{"VID_FULL 2", [](Settings& s) { s.fullScreen = 2; }},
+        EffectCase{"VID_FULL 3", [](Settings& s) { s.fullScreen = 1; }},
         EffectCase{"VID_VSYNC 0", [](Settings& s) { s.vsync = 0; }},
         EffectCase{"VID_VSYNC off", [](Settings& s) { s.vsync = 0; }},
         EffectCase{"HIGHSCORE 5000", [](Settings& s) { s.highScore = 5000; }},

@@ -132,6 +132,9 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"CameraRounded",
                       Make(0, 0, 640, 480, 0, 0, 0, 0, {0.126f, -7.001f, 2.0f}, {-0.004f, 0, 0}),
                       Make(0, 0, 640, 480, 0, 0, 0, 0, {0.13f, -7.0f, 2.0f}, {0, 0, 0})},
+        // The desktop full screen the player chose comes back as such.
+        RoundTripCase{"DesktopFullScreen", Make(2, 0, 1280, 720, 0, 0, 0, 0),
+                      Make(2, 0, 1280, 720, 0, 0, 0, 0)},
         RoundTripCase{"OddValues", Make(0, 1, 1600, 1200, 1, 2, 0, 99999),
                       Make(0, 1, 1600, 1200, 1, 2, 0, 99999)},
         // The page is saved only with the overlay on.

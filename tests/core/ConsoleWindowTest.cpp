@@ -172,8 +172,13 @@ TEST_F(ConsoleWindow, RestartMakesTheNewSize) {
 
 TEST_F(ConsoleWindow, SettingSelectsSizeAndRestarts) {
     RunCommand("VID_SETTING 2");
-    // The display may refuse the full-screen mode; then the window stays windowed.
-    ExpectWindowSize(800, 600);
+    // Full screen in an 800 x 600 display mode, or on the desktop when there is none; the
+    // setting keeps the size asked.
+    ASSERT_NE(renderer.window, nullptr);
+    EXPECT_NE(renderer.fullScreenMade, FULLSCREEN_NONE);
+    EXPECT_EQ(renderer.video.fullScreen, 1);
+    EXPECT_EQ(renderer.video.width, 800);
+    EXPECT_EQ(renderer.video.height, 600);
 }
 
 TEST_F(ConsoleWindow, FailedRestartFallsBackToTheLastWorkingMode) {

@@ -8,6 +8,7 @@
 #include "platform/Renderer.h"
 
 #include <gtest/gtest.h>
+#include <SDL.h>
 
 #include <ostream>
 #include <string>
@@ -23,6 +24,9 @@ void CountingRender() {
 class MainLoopFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Events that earlier tests' windows left behind would be taken by these passes.
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         mainLoop = MainLoopState();
         renderer.input = InputState();
         renderer.video = VideoSettings();
@@ -203,6 +207,32 @@ TEST_F(MainLoopFixture, AltEnterActsOncePerPress) {
     EXPECT_EQ(renderer.video.width, 800);
     EXPECT_EQ(renderer.video.height, 600);
     renderer.Destroy();
+}
+
+TEST_F(MainLoopFixture, AltEnterGoesBackToTheFullScreenKindLeft) {
+    // From the desktop's full screen (VID_FULL 2) to a window and back to VID_FULL 2; from a
+    // window that never was full screen, to VID_FULL 1.
+    const struct {
+        uint8_t before;
+        uint8_t after;
+    } presses[] = {{2, 0}, {0, 2}, {2, 0}, {0, 2}};
+    mainLoop.altEnterFullScreen = 1;
+    renderer.video.width = 640;
+    renderer.video.height = 480;
+    renderer.video.fullScreen = 2;
+    for (const auto& p : presses) {
+        EXPECT_EQ(renderer.video.fullScreen, p.before);
+        HandleAltEnter(true);
+        HandleAltEnter(false);
+        EXPECT_EQ(renderer.video.fullScreen, p.after);
+        EXPECT_EQ(renderer.fullScreenMade, p.after == 0 ? FULLSCREEN_NONE : FULLSCREEN_DESKTOP);
+    }
+    mainLoop = MainLoopState();
+    renderer.video.fullScreen = 0;
+    HandleAltEnter(true);
+    EXPECT_EQ(renderer.video.fullScreen, 1);
+    renderer.Destroy();
+    renderer.video.fullScreen = 0;
 }
 
 // One tick's joystick buttons and what the consumer does before the next tick.

@@ -120,17 +120,21 @@ TEST_F(RendererFixture, CreatesTheCentredWindowWithItsContext) {
     EXPECT_NE(renderer.multiTexCoord2f, nullptr);
 }
 
-TEST_F(RendererFixture, RefusedFullScreenModeFallsBackToAWindow) {
-    // No display has a 123 x 77 mode.
+TEST_F(RendererFixture, SizeWithoutADisplayModeGoesFullScreenOnTheDesktop) {
+    // No display has a 123 x 77 mode: the desktop's own mode is used instead of a window.
     ASSERT_EQ(renderer.Create(nullptr, 123, 77, 1), 1);
-    EXPECT_EQ(renderer.video.fullScreen, 0);
+    EXPECT_EQ(renderer.video.fullScreen, 1);
+    EXPECT_EQ(renderer.fullScreenMade, FULLSCREEN_DESKTOP);
     EXPECT_STREQ(renderer.title, "Halvek2");
-    EXPECT_EQ(SDL_GetWindowFlags(renderer.window) & SDL_WINDOW_FULLSCREEN, 0u);
-    int w = 0;
-    int h = 0;
-    SDL_GetWindowSize(renderer.window, &w, &h);
-    EXPECT_EQ(w, 123);
-    EXPECT_EQ(h, 77);
+    EXPECT_EQ(SDL_GetWindowFlags(renderer.window) & SDL_WINDOW_FULLSCREEN_DESKTOP,
+              static_cast<Uint32>(SDL_WINDOW_FULLSCREEN_DESKTOP));
+    // The asked size stays the setting; the picture fills the desktop's height.
+    EXPECT_EQ(renderer.video.width, 123);
+    EXPECT_EQ(renderer.video.height, 77);
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    EXPECT_EQ(renderer.layout.drawableWidth, desktop.w);
+    EXPECT_EQ(renderer.layout.drawableHeight, desktop.h);
 }
 
 TEST_F(RendererFixture, ZeroSizeKeepsTheCurrentOneAndRecreates) {
@@ -188,9 +192,12 @@ TEST_F(RendererFixture, ResizeKeepsHeightAboveZero) {
     renderer.Resize(300, 0);
     EXPECT_EQ(renderer.video.width, 300);
     EXPECT_EQ(renderer.video.height, 1);
+    // The picture of a 300 x 1 window: one pixel, in the middle.
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    EXPECT_EQ(viewport[2], 300);
+    EXPECT_EQ(viewport[0], 149);
+    EXPECT_EQ(viewport[1], 0);
+    EXPECT_EQ(viewport[2], 1);
     EXPECT_EQ(viewport[3], 1);
 }
 
@@ -306,7 +313,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Mouse2D,
                                            ScaleCase{640, 480, 320, 240, 400, 300},
                                            ScaleCase{640, 480, 640, 480, 800, 600},
                                            ScaleCase{1600, 1200, 400, 900, 200, 450},
-                                           ScaleCase{800, 600, 17, 33, 17, 33}));
+                                           ScaleCase{800, 600, 17, 33, 17, 33},
+                                           // The 960-column picture of a 1280 x 720 window.
+                                           ScaleCase{1280, 720, 160, 0, 0, 0},
+                                           ScaleCase{1280, 720, 1120, 720, 800, 600},
+                                           ScaleCase{1280, 720, 400, 360, 200, 300},
+                                           // The 480-row picture of a 640 x 720 window.
+                                           ScaleCase{640, 720, 320, 120, 400, 0}));
 
 TEST_F(RendererFixture, Mouse3DUnprojectsTheDepthUnderTheCursor) {
     // Identity matrices: the far plane (depth 1) unprojects to z = 1 and the window to -1..1.
@@ -391,11 +404,11 @@ TEST_F(RendererFixture, FullScreenIgnoresSizeChanges) {
     e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
     e.window.data1 = 500;
     e.window.data2 = 400;
-    renderer.video.fullScreen = 1;
+    renderer.fullScreenMade = FULLSCREEN_DESKTOP;
     WindowProc(e);
     EXPECT_EQ(renderer.video.width, 640);
     EXPECT_EQ(renderer.video.height, 480);
-    renderer.video.fullScreen = 0;
+    renderer.fullScreenMade = FULLSCREEN_NONE;
     WindowProc(e);
     EXPECT_EQ(renderer.video.width, 500);
     EXPECT_EQ(renderer.video.height, 400);

@@ -26,6 +26,7 @@ protected:
         context = SDL_GL_CreateContext(window);
         ASSERT_NE(context, nullptr) << SDL_GetError();
         glViewport(0, 0, kSide, kSide);
+        renderer.layout.Set(kSide, kSide, kSide, kSide);
         ViewState& view = renderer.view;
         const int32_t viewport[4] = {0, 0, kSide, kSide};
         for (int i = 0; i < 4; ++i) {
@@ -39,6 +40,7 @@ protected:
     }
     void TearDown() override {
         renderer.view = ViewState();
+        renderer.layout = PictureLayout();
         if (context != nullptr) {
             SDL_GL_DeleteContext(context);
         }
