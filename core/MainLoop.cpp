@@ -11,6 +11,7 @@
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "platform/System.h"
+#include "screens/GameScreens.h"
 #include "render/DebugMenu.h"
 
 MainLoopState mainLoop;
@@ -199,7 +200,8 @@ void GameTick() {
         mainLoop.dragMode = 0;
         mainLoop.dragMoved = 0;
     }
-    // Then the tick of the current game state (gameState): play, end sequence or title.
+    // The tick of the current game state: title, play or end sequence.
+    TickGameScreen();
 }
 
 int RunPass() {

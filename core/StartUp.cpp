@@ -10,6 +10,9 @@
 #include "render/Panels.h"
 #include "base/Timer.h"
 #include "core/VideoRestart.h"
+#include "game/GameFlow.h"
+#include "game/GameHooks.h"
+#include "game/ParticleSystem.h"
 #include "net/NetStartup.h"
 #include "platform/Renderer.h"
 #include "platform/ScreenCapture.h"
@@ -18,6 +21,7 @@
 #include "render/LightmapTextures.h"
 #include "resources/PackageSystem.h"
 #include "resources/TextureCache.h"
+#include "screens/GameScreens.h"
 
 #include <SDL_opengl.h>
 
@@ -99,6 +103,31 @@ void SetViewDefaults() {
     mainLoop.statsTickCount = 0;
 }
 
+// What the game asks of the window, the texture cache and the tick timer while it loads.
+void ShowLoadingProgress(float progress) {
+    DrawLoadingScreen("gui_loading.tga", "LOADING", progress);
+    renderer.SwapBuffers();
+}
+
+void CacheTexture(const char* name) {
+    textureCache.Bind(name);
+}
+
+void PurgeTextures() {
+    textureCache.Purge();
+}
+
+void DiscardDueTicks() {
+    timer.TicksDue(kGameTickSlot);
+}
+
+void InstallGameHooks() {
+    gameHooks.showLoading = ShowLoadingProgress;
+    gameHooks.cacheTexture = CacheTexture;
+    gameHooks.purgeTextures = PurgeTextures;
+    gameHooks.discardDueTicks = DiscardDueTicks;
+}
+
 void StartTimer() {
     timer.Init(TIMER_PERFORMANCE_COUNTER);
     timer.SetInterval(kGameTickSlot, kGameTickMs);
@@ -151,20 +180,26 @@ int StartUp() {
     // 10. The loading caption, statistics and header text panels.
     BuildStartUpPanels();
     // 11. The texture cache gets the package system; the loading screen is drawn and shown.
+    //     The game loads through the same screen and cache.
     textureCache.packages = &packageSystem;
+    InstallGameHooks();
     DrawLoadingScreen("gui_loading.tga", "LOADING", 0.0f);
     renderer.SwapBuffers();
-    // 12. renderCallback is set to the title screen's render function here.
+    // 12. Every frame draws the screen of the current game state (the title first).
+    renderer.renderCallback = RenderGameScreen;
     // 13. The timer: slot 1 the game tick, slot 2 the statistics refresh, slot 3 spare.
     StartTimer();
-    // 14. The particle pools are cleared here; the music stream gets the package system.
+    // 14. The particle pool is cleared; the music stream gets the package system.
+    particleSystem.Clear();
     musicStream.transitionMode = 0;
     musicStream.packageSystem = &packageSystem;
     // 15. The player's own commands.
     RunScript(kAutoexecFile, 0);
-    // 16. The screen-capture texture; the game's assets, the title scene and the game's
-    //     initialisation come here.
+    // 16. The screen-capture texture, the game's samples and panels (the title scene comes
+    //     here) and the game's initialisation.
     screenCapture.Create();
+    LoadGameAssets();
+    GameInit();
     // 17. The time spent loading does not turn into a burst of ticks.
     timer.TicksDue(kGameTickSlot);
     // 18. The loop clears quitRequested as it starts.
@@ -172,7 +207,8 @@ int StartUp() {
 }
 
 void ShutDown() {
-    // 1. The game's actors are released here.
+    // 1. The game's actors.
+    ReleaseActors();
     // 2. The configuration script.
     ConfigSettings settings;
     GatherConfigSettings(&settings);

@@ -491,7 +491,8 @@ TEST_F(LoopFixture, TerminationSignalEndsTheLoop) {
 }
 
 TEST_F(LoopFixture, PendingEventsComeBeforeTicks) {
-    SDL_Event e = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    // A key no screen's tick takes (Space would start a game on the start screen).
+    SDL_Event e = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F9);
     SDL_PushEvent(&e);
     SDL_Delay(25);  // a tick is due as well
     bool ticked = false;
@@ -505,7 +506,7 @@ TEST_F(LoopFixture, PendingEventsComeBeforeTicks) {
         } else if (mainLoop.ticksThisPass > 0) {
             ticked = true;
             // The key event was handled in an earlier pass, before any tick ran.
-            EXPECT_EQ(renderer.input.keys[0x20], 1);
+            EXPECT_EQ(renderer.input.keys[0x78], 1);
         }
     }
     EXPECT_TRUE(ticked);

@@ -1,0 +1,24 @@
+// The game's screens: per game state one record of its tick and its frame. The main loop
+// runs the tick of the current state once per game tick, and every rendered frame draws the
+// frame of the current state (the renderer's renderCallback is RenderGameScreen), so a change
+// of gameState changes both at once.
+#pragma once
+
+#include <cstdint>
+
+struct GameScreen {
+    void (*tick)();
+    void (*render)();
+};
+
+constexpr int kGameScreenCount = 3;
+// Indexed by gameState: 0 title, 1 play, 2 end sequence.
+extern const GameScreen gameScreens[kGameScreenCount];
+
+// The screen of a state; any value other than 1 and 2 is the title.
+const GameScreen& ScreenOfState(uint8_t state);
+
+// The current state's tick.
+void TickGameScreen();
+// The current state's frame.
+void RenderGameScreen();

@@ -1,0 +1,112 @@
+// The whole program with the game's own data in a real window: start-up shows the start
+// screen, a press of Space reaches level 1 and its frame shows the level, and SIGTERM ends
+// the loop the normal way with the configuration written.
+#include "core/MainLoop.h"
+#include "game/GameGlobals.h"
+#include "platform/Renderer.h"
+#include "platform/System.h"
+#include "world/Location.h"
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+namespace {
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void PushKey(Uint32 type, SDL_Scancode scancode) {
+    SDL_Event e = {};
+    e.type = type;
+    e.key.windowID = renderer.windowId;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = scancode;
+    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    SDL_PushEvent(&e);
+}
+
+// Passes of the loop until the condition holds or about five seconds have gone by.
+template <typename Condition>
+bool RunPassesUntil(Condition done) {
+    for (int i = 0; i < 5000 && !done(); ++i) {
+        if (RunPass()) {
+            SDL_Delay(1);
+        }
+    }
+    return done();
+}
+
+// One more frame as the loop renders it, read back before it would be shown: the share of
+// its pixels brighter than the near-black clear colour.
+double LitShare() {
+    renderer.Clear();
+    renderer.renderCallback();
+    glFinish();
+    const int w = renderer.video.width;
+    const int h = renderer.video.height;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 3);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+    size_t lit = 0;
+    for (size_t i = 0; i < pixels.size(); i += 3) {
+        if (pixels[i] + pixels[i + 1] + pixels[i + 2] > 60) {
+            ++lit;
+        }
+    }
+    return static_cast<double>(lit) / (static_cast<double>(w) * h);
+}
+
+TEST(PlayStart, SpaceReachesLevelOneWhichIsDrawnAndSigtermSavesTheConfig) {
+    messageBoxesShown = false;
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
+    char folder[] = "/tmp/halvek2_play_XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string dir = folder;
+    ASSERT_EQ(symlink((std::string(previous) + "/data").c_str(), (dir + "/data").c_str()), 0);
+    ASSERT_EQ(chdir(folder), 0);
+
+    ASSERT_EQ(StartUp(), 1);
+    mainLoop.quitRequested = 0;
+    EXPECT_TRUE(RunPassesUntil([] { return renderer.frameCount >= 5; }));
+    EXPECT_EQ(gameState, GAME_TITLE);
+
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
+    EXPECT_TRUE(RunPassesUntil([] { return gameState == GAME_PLAY; }));
+    PushKey(SDL_KEYUP, SDL_SCANCODE_SPACE);
+    EXPECT_EQ(levelNumber, 1u);
+    EXPECT_GT(levelLocation.objectCount, 0);
+    const uint32_t frames = renderer.frameCount;
+    EXPECT_TRUE(RunPassesUntil([frames] { return renderer.frameCount >= frames + 3; }));
+    EXPECT_GT(LitShare(), 0.5);  // the level fills the picture
+
+    std::raise(SIGTERM);
+    RunLoop();
+    ShutDown();
+    const std::string config = ReadFile("config.hbt");
+    renderer.Destroy();
+    ASSERT_EQ(chdir(previous), 0);
+    EXPECT_EQ(mainLoop.quitRequested, 1u);
+    EXPECT_EQ(config.rfind("//****", 0), 0u) << config;
+    EXPECT_EQ(config.find("CAMERA_POS 0.00,0.00,0.00"), std::string::npos) << config;
+    for (const char* name : {"/config.hbt", "/data"}) {
+        std::remove((dir + name).c_str());
+    }
+    rmdir(folder);
+}
+
+}  // namespace

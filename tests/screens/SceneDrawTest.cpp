@@ -1,0 +1,84 @@
+// The frames under a real context: a level in play drawn through the game's frame shows the
+// level, and the particle pass draws camera-facing quads from the last record to the first,
+// hidden behind walls but not behind each other.
+#include "tests/game/GameFixture.h"
+
+#include "render/ParticleDraw.h"
+#include "resources/TextureCache.h"
+#include "screens/GameScreens.h"
+#include "tests/render/GlTestWindow.h"
+#include "tests/render/SceneTestHelpers.h"
+
+#include <memory>
+
+namespace {
+
+using namespace gamefixture;
+
+void LookDownMinusZ() {
+    renderer.view.position[0] = renderer.view.position[1] = renderer.view.position[2] = 0.0f;
+    renderer.view.yaw = 180.0f;
+    renderer.view.pitch = 0.0f;
+    renderer.view.roll = 0.0f;
+    renderer.view.fieldOfView = 60.0f;
+    renderer.view.updateFrustum = 1;
+}
+
+ParticleDraw Square(float r, float g, float b, float z) {
+    ParticleDraw d;
+    d.position = {0, 0, z};
+    d.width = 40;
+    d.height = 40;
+    d.colour[0] = r;
+    d.colour[1] = g;
+    d.colour[2] = b;
+    d.colour[3] = 1.0f;
+    return d;
+}
+
+TEST(ParticlePass, TheFirstRecordIsDrawnLastAndWallsHideParticles) {
+    REQUIRE_WINDOW(800, 600);
+    textureCache.packages = nullptr;
+    LookDownMinusZ();
+    ClearToBlack();
+    renderer.SetupView3D();
+    const ParticleDraw draws[2] = {Square(0, 1, 0, -100), Square(1, 0, 0, -90)};
+    DrawParticlePass(draws, 2);
+    // Green was drawn last although red is nearer: particles write no depth.
+    EXPECT_TRUE(Near(ReadPixel(400, 300), Rgba{0, 255, 0, 255}, 2));
+    EXPECT_TRUE(Near(ReadPixel(10, 10), Rgba{0, 0, 0, 255}, 2));
+    EXPECT_FALSE(glIsEnabled(GL_BLEND));
+    GLboolean depthWrites = GL_FALSE;
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_EQ(depthWrites, GL_TRUE);
+
+    // A wall between the eye and the particle hides it.
+    ClearToBlack();
+    renderer.SetupView3D();
+    auto wall = std::make_unique<Location>();
+    AddObject(wall.get(), RepeatedQuad(1, -500, -500, 500, 500, -50), 0);
+    renderer.DrawLocationPass(wall.get());
+    const Rgba wallColour = ReadPixel(400, 300);
+    const ParticleDraw behind = Square(1, 0, 0, -100);
+    DrawParticlePass(&behind, 1);
+    EXPECT_TRUE(Near(ReadPixel(400, 300), wallColour, 2));
+}
+
+class GameSceneDraw : public GameTest {};
+
+TEST_F(GameSceneDraw, ALevelInPlayIsDrawnThroughTheStatesFrame) {
+    REQUIRE_WINDOW(800, 600);
+    textureCache.packages = nullptr;
+    WriteLevel("01", Level("Drawn", {Entity("player"), Entity("key1", {30, 0, 0})}, 3));
+    NewGame();
+    ASSERT_EQ(gameState, GAME_PLAY);
+    camera.position = {0, 120, 260};
+    camera.LookAt(0, 0, 0);
+    ClearToBlack();
+    RenderGameScreen();
+    // The floor tiles and the two actors: 12 triangles per box.
+    EXPECT_GE(renderer.polygonCount, 5u * 12u);
+    EXPECT_FALSE(Near(ReadPixel(400, 300), Rgba{0, 0, 0, 255}, 4));
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// The screens without a window: the start screen's keys, the screen of each game state, and
+// the particle records the particle pass draws (age blend and strip cells).
+#include "tests/game/GameFixture.h"
+
+#include "screens/GameScenes.h"
+#include "screens/GameScreens.h"
+#include "screens/ParticleDraws.h"
+#include "screens/StartScreen.h"
+
+#include <memory>
+
+namespace {
+
+using namespace gamefixture;
+
+struct KeyCase {
+    const char* name;
+    uint8_t key;
+    bool starts;
+};
+
+const KeyCase kKeyCases[] = {
+    {"space", 0x20, true},
+    {"enter", 0x0D, true},
+    {"letter_a", 0x41, false},
+    {"escape", 0x1B, false},
+};
+
+class StartScreenKeys : public GameTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(StartScreenKeys, SpaceOrEnterStartsANewGame) {
+    const KeyCase& c = GetParam();
+    WriteLevel("01", Level("Start", {Entity("player")}));
+    renderer.input.keys[c.key] = 1;
+    TickGameScreen();
+    EXPECT_EQ(gameState, c.starts ? GAME_PLAY : GAME_TITLE);
+    EXPECT_EQ(renderer.input.keys[c.key], c.starts ? 0 : 1);
+    if (c.starts) {
+        EXPECT_STREQ(levelLocation.name, "Start");
+        EXPECT_EQ(lives, 3);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartScreenKeys, ::testing::ValuesIn(kKeyCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GameScreens, EachStateHasItsTickAndFrameAndOthersAreTheTitle) {
+    EXPECT_EQ(ScreenOfState(GAME_PLAY).tick, &PlayTick);
+    EXPECT_EQ(ScreenOfState(GAME_PLAY).render, &GameSceneRender);
+    EXPECT_EQ(ScreenOfState(GAME_END).tick, &EndSequenceTick);
+    EXPECT_EQ(ScreenOfState(GAME_END).render, &EndSceneRender);
+    for (uint8_t state : {0, 3, 255}) {
+        EXPECT_EQ(ScreenOfState(state).tick, &StartScreenTick) << int(state);
+        EXPECT_EQ(ScreenOfState(state).render, &StartScreenRender) << int(state);
+    }
+}
+
+struct CellCase {
+    const char* name;
+    uint8_t frameCount;
+    float frame;
+    float u0;
+    float u1;
+};
+
+const CellCase kCellCases[] = {
+    {"one_frame_whole_texture", 1, 0.0f, 0.0f, 1.0f},
+    {"no_frame_count_whole_texture", 0, 0.0f, 0.0f, 1.0f},
+    {"fire_strip_cell_14", 16, 14.9f, 14.0f / 16.0f, 15.0f / 16.0f},
+    {"gib_picture_2", 4, 2.0f, 0.5f, 0.75f},
+};
+
+class ParticleCells : public ::testing::TestWithParam<CellCase> {};
+
+TEST_P(ParticleCells, TheFrameSelectsItsStripCell) {
+    const CellCase& c = GetParam();
+    Particle p;
+    p.frameCount = c.frameCount;
+    p.frame = c.frame;
+    const ParticleDraw d = MakeParticleDraw(p);
+    EXPECT_FLOAT_EQ(d.u0, c.u0);
+    EXPECT_FLOAT_EQ(d.u1, c.u1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParticleCells, ::testing::ValuesIn(kCellCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ParticleRecords, SizeColourAndAlphaBlendByAge) {
+    Particle p;
+    p.age = 0.25f;
+    p.startSize[0] = 8;
+    p.startSize[1] = 4;
+    p.endSize[0] = 4;
+    p.endSize[1] = 12;
+    p.startColour[0] = 0.8f;
+    p.endColour[0] = 0.0f;
+    p.startColour[2] = 1.0f;
+    p.endColour[2] = 1.0f;
+    p.startAlpha = 1.0f;
+    p.endAlpha = 0.0f;
+    p.frameCount = 1;
+    const ParticleDraw d = MakeParticleDraw(p);
+    EXPECT_FLOAT_EQ(d.width, 7.0f);
+    EXPECT_FLOAT_EQ(d.height, 6.0f);
+    EXPECT_FLOAT_EQ(d.colour[0], 0.6f);
+    EXPECT_FLOAT_EQ(d.colour[2], 1.0f);
+    EXPECT_FLOAT_EQ(d.colour[3], 0.75f);
+}
+
+TEST(ParticleRecords, OneRecordPerListedParticleInListOrder) {
+    auto system = std::make_unique<ParticleSystem>();
+    system->Clear();
+    for (int i = 0; i < 3; ++i) {
+        ParticleSpawn s;
+        s.position = {static_cast<float>(i), 0, 0};
+        s.ageRate = 0.5f;
+        system->Spawn(s);
+    }
+    system->Update();
+    system->pool[1].active = 0;  // still listed until the next update
+    static ParticleDraw draws[kMaxParticles];
+    ASSERT_EQ(CollectParticleDraws(*system, draws), 3);
+    EXPECT_FLOAT_EQ(draws[2].position.x, 2.0f);
+    system->Update();
+    EXPECT_EQ(CollectParticleDraws(*system, draws), 2);
+}
+
+}  // namespace
