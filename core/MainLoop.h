@@ -23,7 +23,6 @@ struct MainLoopState {
     uint8_t dragMode = 0;          // camera drag of the last tick: 0 none, 1 left, 2 right, 4 middle
     uint8_t dragMoved = 0;         // the current drag has moved the mouse
     float previousMouse[3] = {};   // mouse 2D position at the end of the last tick
-    uint8_t capturingScreen = 0;   // 1 while the screen-capture pass renders
     uint32_t statsTickCount = 0;   // game ticks since the last statistics refresh
     uint32_t ticksThisPass = 0;    // game ticks the current (or last) pass ran
     uint8_t altEnterHeld = 0;      // Alt+Enter was down at the last pass (acts once per press)

@@ -106,6 +106,9 @@ struct Renderer {
     int32_t screenEffect = 0;        // VID_QUALITY; 2 turns on the screen-capture pass
     float fadeAlpha = 0.0f;
     float fadeColour[3] = {1.0f, 1.0f, 1.0f};
+    // 1 while the main loop's screen-capture pass renders the scene into the capture texture;
+    // the frames leave out what only the displayed frame shows (console, panels, menu).
+    uint8_t capturingScreen = 0;
 
     ActiveTextureProc activeTexture = nullptr;       // glActiveTextureARB
     MultiTexCoord2fProc multiTexCoord2f = nullptr;   // glMultiTexCoord2fARB

@@ -1,0 +1,186 @@
+// The shared pieces of the scene frames.
+#include "screens/FrameParts.h"
+
+#include "base/Console.h"
+#include "base/DebugSwitches.h"
+#include "base/TextPanel.h"
+#include "game/GameGlobals.h"
+#include "platform/Camera.h"
+#include "platform/Renderer.h"
+#include "render/DebugMenu.h"
+#include "render/Draw2D.h"
+#include "render/Panels.h"
+#include "resources/TextureCache.h"
+#include "world/Location.h"
+
+#include <GL/gl.h>
+
+namespace {
+
+constexpr int kLightingPage = 4;
+constexpr float kSheetColumnX = 536.0f;
+constexpr float kSheetColumnY = 8.0f;
+constexpr float kSheetSize = 256.0f;
+constexpr float kSheetSpacing = 260.0f;
+constexpr float kAirBarX = 278.0f;
+constexpr float kAirBarY = 532.0f;
+constexpr float kAirBarWidth = 512.0f;  // 5.12 per unit of air
+constexpr float kAirBarHeight = 64.0f;
+
+void BlendOver() {
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+// A 2D quad wound so that back-face culling keeps it, with texture corners per vertex.
+void TexturedQuad(float x0, float y0, float x1, float y1, float uLeft, float uRight, float vTop,
+                  float vBottom) {
+    glBegin(GL_QUADS);
+    glTexCoord2f(uLeft, vTop);
+    glVertex2f(x0, y0);
+    glTexCoord2f(uLeft, vBottom);
+    glVertex2f(x0, y1);
+    glTexCoord2f(uRight, vBottom);
+    glVertex2f(x1, y1);
+    glTexCoord2f(uRight, vTop);
+    glVertex2f(x1, y0);
+    glEnd();
+}
+
+// The edges of every triangle of the location that lies on sheet l, in sheet units.
+void OutlineSheetTriangles(const Location& location, uint32_t sheet) {
+    glBegin(GL_LINES);
+    for (int i = 0; i < location.objectCount && i < kMaxLocationObjects; ++i) {
+        const std::vector<LightmapCorner>& corners = location.lightmaps.corners[i];
+        for (size_t t = 0; t + 2 < corners.size(); t += 3) {
+            if (corners[t].sheet != sheet) {
+                continue;
+            }
+            for (int e = 0; e < 3; ++e) {
+                const LightmapCorner& a = corners[t + e];
+                const LightmapCorner& b = corners[t + (e + 1) % 3];
+                glVertex3f(a.u * kSheetSize, a.v * kSheetSize, 1.0f);
+                glVertex3f(b.u * kSheetSize, b.v * kSheetSize, 1.0f);
+            }
+        }
+    }
+    glEnd();
+}
+
+}  // namespace
+
+void SetupCameraView() {
+    ViewState& v = renderer.view;
+    v.position[0] = camera.position.x;
+    v.position[1] = camera.position.y;
+    v.position[2] = camera.position.z;
+    v.pitch = camera.rotation.x;
+    v.yaw = camera.rotation.y;
+    v.roll = camera.rotation.z;
+    renderer.SetupView3D();
+}
+
+void DrawPicture(const char* texture, float x, float y, float width, float height, float u0,
+                 float u1) {
+    glEnable(GL_TEXTURE_2D);
+    textureCache.Bind(texture);
+    TexturedQuad(x, y, x + width, y + height, u0, u1, 1.0f, 0.0f);
+}
+
+void DrawBox(float x, float y, float width, float height) {
+    glBindTexture(GL_TEXTURE_2D, 0);
+    TexturedQuad(x, y, x + width, y + height, 0.0f, 1.0f, 1.0f, 0.0f);
+}
+
+void DrawPanelAt(TextPanel* panel, const char* font, float x, float y) {
+    glEnable(GL_TEXTURE_2D);
+    textureCache.Bind(font);
+    renderer.DrawMesh(panel->vertices, panel->triangleCount, x, y, 0, 0, 0, 0, 1, 1, 1);
+}
+
+void DrawHudFrame() {
+    glDisable(GL_BLEND);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    DrawPicture("gui\\level_bar.tga", 0, 460, 800, 40);
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    DrawBox(0, 500, 800, 100);
+}
+
+void DrawAirBar(float air) {
+    BlendOver();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    const float split = air * kAirBarWidth / 100.0f;
+    DrawPicture("gui\\air_bar_full.tga", kAirBarX, kAirBarY, split, kAirBarHeight, 0.0f,
+                air / 100.0f);
+    DrawPicture("gui\\air_bar_empty.tga", kAirBarX + split, kAirBarY, kAirBarWidth - split,
+                kAirBarHeight, air / 100.0f, 1.0f);
+}
+
+void DrawAirLabelAndLevelName() {
+    BlendOver();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    DrawPicture("gui\\air.tga", 170, 500, 128, 128);
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    DrawPanelAt(&levelNamePanel, "gui_font2.tga", 0, 470);
+}
+
+void DrawBottomBand() {
+    DrawHudFrame();
+    BlendOver();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    DrawPicture("gui\\air_bar_full.tga", kAirBarX, kAirBarY, kAirBarWidth, kAirBarHeight);
+    DrawAirLabelAndLevelName();
+    glDisable(GL_BLEND);
+}
+
+void DrawLightmapViewer(const Location& location) {
+    if (debugSwitches.overlay == 0 || debugSwitches.page != kLightingPage) {
+        return;
+    }
+    const Lightmapper& store = location.lightmaps;
+    glPushMatrix();
+    glTranslatef(kSheetColumnX, kSheetColumnY, 0.0f);
+    for (uint32_t l = 0; l < store.sheetCount && l < kMaxSheets; ++l) {
+        glEnable(GL_TEXTURE_2D);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        glBindTexture(GL_TEXTURE_2D, store.sheetTextures[l]);
+        TexturedQuad(0, 0, kSheetSize, kSheetSize, 0.0f, 1.0f, 0.0f, 1.0f);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glLineWidth(1.0f);
+        glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+        OutlineSheetTriangles(location, l);
+        glTranslatef(0.0f, kSheetSpacing, 0.0f);
+    }
+    glPopMatrix();
+}
+
+void DrawScreenFade(float red, float green, float blue, float alpha) {
+    if (alpha <= 0.0f) {
+        return;
+    }
+    BlendOver();
+    glColor4f(red, green, blue, alpha);
+    DrawBox(0, 0, 800, 600);
+    glDisable(GL_BLEND);
+}
+
+void DrawOverlays() {
+    if (debugSwitches.overlay != 0) {
+        BlendOver();
+        glColor4f(1.0f, 1.0f, 1.0f, 0.85f);
+        DrawPanelAt(&statisticsPanel, "gui_font.tga", 0, 0);
+        glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
+        DrawPanelAt(&headerPanel, "gui_font.tga", 0, 0);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        DrawPicture("gui_logo.tga", 768 - 32, 566 - 32, 64, 64);
+        glDisable(GL_BLEND);
+    }
+    glLineWidth(1.0f);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (ConsoleShown(&console)) {
+        DrawConsole(&console, 0, console.slideOffset, 0, 0, 0, 0);
+    }
+    if (debugMenu.visible) {
+        DrawDebugMenu(&debugMenu);
+    }
+}
