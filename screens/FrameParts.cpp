@@ -15,6 +15,8 @@
 
 #include <GL/gl.h>
 
+#include <cmath>
+
 namespace {
 
 constexpr int kLightingPage = 4;
@@ -26,6 +28,10 @@ constexpr float kAirBarX = 278.0f;
 constexpr float kAirBarY = 532.0f;
 constexpr float kAirBarWidth = 512.0f;  // 5.12 per unit of air
 constexpr float kAirBarHeight = 64.0f;
+constexpr float kFirstLifeX = -2.0f;
+constexpr float kLifeY = 518.0f;
+constexpr float kLifeSpacing = 38.0f;
+constexpr float kLifeSize = 64.0f;
 
 void BlendOver() {
     glEnable(GL_BLEND);
@@ -65,6 +71,29 @@ void OutlineSheetTriangles(const Location& location, uint32_t sheet) {
         }
     }
     glEnd();
+}
+
+void DrawAirLabel() {
+    BlendOver();
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    DrawPicture("gui\\air.tga", 170, 500, 128, 128);
+}
+
+void DrawLevelName() {
+    BlendOver();
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    DrawPanelAt(&levelNamePanel, "gui_font2.tga", 0, 470);
+}
+
+// One icon for each life after the one in play, each wobbling on a circle of radius 1.
+void DrawSpareLives() {
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    for (int i = 1; i < lives; ++i) {
+        const float angle = 5.0f * sceneClock + 10.0f * static_cast<float>(i);
+        const float x = kFirstLifeX + kLifeSpacing * static_cast<float>(i - 1) + std::sin(angle);
+        const float y = kLifeY + std::cos(angle);
+        DrawPicture("gui\\lives.tga", x, y, kLifeSize, kLifeSize);
+    }
 }
 
 }  // namespace
@@ -116,20 +145,30 @@ void DrawAirBar(float air) {
                 kAirBarHeight, air / 100.0f, 1.0f);
 }
 
-void DrawAirLabelAndLevelName() {
-    BlendOver();
-    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawPicture("gui\\air.tga", 170, 500, 128, 128);
-    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-    DrawPanelAt(&levelNamePanel, "gui_font2.tga", 0, 470);
-}
-
 void DrawBottomBand() {
     DrawHudFrame();
     BlendOver();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     DrawPicture("gui\\air_bar_full.tga", kAirBarX, kAirBarY, kAirBarWidth, kAirBarHeight);
-    DrawAirLabelAndLevelName();
+    DrawAirLabel();
+    DrawLevelName();
+    glDisable(GL_BLEND);
+}
+
+void DrawPlayHud() {
+    DrawHudFrame();
+    DrawAirBar(air);
+    DrawAirLabel();
+    if (player != nullptr) {
+        DrawSpareLives();
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        DrawPanelAt(&scorePanel, "gui_font2.tga", 0, 510);
+    }
+    if (levelComplete) {
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        DrawPanelAt(&completedPanel, "gui_font2.tga", 0, 210);
+    }
+    DrawLevelName();
     glDisable(GL_BLEND);
 }
 

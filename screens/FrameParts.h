@@ -24,10 +24,12 @@ void DrawPanelAt(TextPanel* panel, const char* font, float x, float y);
 void DrawHudFrame();
 // The air bar split at air (0 to 100): the filled part from the left, the empty part after.
 void DrawAirBar(float air);
-// The air label and the location's name over the band.
-void DrawAirLabelAndLevelName();
 // The reduced HUD of the end sequence and the title: frame, full air bar, label and name.
 void DrawBottomBand();
+// The HUD of a level in play: frame, air bar split at air, label, the spare lives wobbling (a
+// life in play is not shown), score and "Completed!" while a player exists or the level is
+// complete, and the location's name.
+void DrawPlayHud();
 
 // With the debug overlay on the Lighting page: every lightmap sheet of the location in a
 // column at x 536, one every 260 units, with its triangles outlined in black.

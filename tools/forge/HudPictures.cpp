@@ -11,22 +11,28 @@
 namespace {
 
 // The level bar: 800 x 40 on screen, black text on it. A pale brass strip with a bright top
-// edge, a dark bottom edge, brushed streaks and darker riveted end caps.
+// edge, a dark bottom edge, brushed streaks and darker riveted end caps. The 512 x 64 picture
+// is stretched to 800 x 40, so it is painted in screen units (a pixel is 1.5625 wide and 0.625
+// high there): the rivets come out round and the edges even on screen.
 Canvas PaintLevelBar() {
+    constexpr float kSx = 800.0f / 512.0f;
+    constexpr float kSy = 40.0f / 64.0f;
     Canvas c(512, 64, Rgb(0, 0, 0));
     c.Shade([](float x, float y, Colour) {
-        const float v = y / 64.0f;
+        const float sx = x * kSx;
+        const float sy = y * kSy;
+        const float v = sy / 40.0f;
         Colour base = Mix(Rgb(0.98f, 0.90f, 0.66f), Rgb(0.80f, 0.64f, 0.36f), v);
         const float brushed = TileFbm(x / 64.0f, y / 2.0f, 8, 3, 11) - 0.5f;
         base = Scale(base, 1.0f + brushed * 0.10f);
-        if (y < 4) {
-            base = Mix(base, Rgb(1, 0.98f, 0.9f), (4 - y) / 4.0f * 0.8f);
+        if (sy < 2.5f) {
+            base = Mix(base, Rgb(1, 0.98f, 0.9f), (2.5f - sy) / 2.5f * 0.8f);
         }
-        if (y > 58) {
-            base = Mix(base, Rgb(0.25f, 0.16f, 0.06f), (y - 58) / 6.0f);
+        if (sy > 36.5f) {
+            base = Mix(base, Rgb(0.25f, 0.16f, 0.06f), (sy - 36.5f) / 3.5f);
         }
-        // End caps: the outer 40 pixels darker, with a groove where they meet the strip.
-        const float edge = std::fmin(x, 512 - x);
+        // End caps: the outer 40 units darker, with a groove where they meet the strip.
+        const float edge = std::fmin(sx, 800 - sx);
         if (edge < 40) {
             base = Scale(base, 0.72f);
         }
@@ -35,10 +41,10 @@ Canvas PaintLevelBar() {
         }
         return base;
     });
-    for (float cx : {20.0f, 492.0f}) {
-        c.Fill([cx](float x, float y) { return CircleDistance(x, y, cx, 32, 6); },
+    for (float cx : {20.0f, 780.0f}) {
+        c.Fill([cx](float x, float y) { return std::hypot(x * kSx - cx, (y - 32) * kSy) / kSy - 9.6f; },
                [cx](float x, float y, float) {
-                   const float lit = Clamp01(0.5f - ((x - cx) + (y - 32)) / 12.0f);
+                   const float lit = Clamp01(0.5f - ((x * kSx - cx) + (y - 32) * kSy) / 8.0f);
                    return Mix(Rgb(0.35f, 0.25f, 0.1f), Rgb(1, 0.95f, 0.8f), lit);
                });
     }
@@ -104,41 +110,47 @@ Canvas PaintAirLabel() {
     return c;
 }
 
-// The hero's head, front on: round face, big eyes, the red cap with its white badge.
+// The hero's head, front on: round face, big eyes, the red cap with its white badge. The head
+// is 34 pixels wide in the middle of the 64 x 64 picture: the HUD draws the spare lives 38
+// apart, so neighbours never touch, even as they wobble.
 Canvas PaintLifeIcon() {
     Canvas c(64, 64, Rgb(0, 0, 0, 0));
+    constexpr float k = 0.66f;  // the head was drawn for a 94-pixel picture
+    auto P = [](float v) { return 32 + (v - 32) * k; };
     const Colour outline = Rgb(0.08f, 0.04f, 0.02f);
-    auto face = [](float x, float y) { return EllipseDistance(x, y, 32, 36, 21, 20); };
-    c.Fill([&](float x, float y) { return face(x, y) - 2; }, [&](float, float, float) { return outline; });
-    c.Fill(face, [](float x, float y, float) {
-        const float lit = Clamp01(1 - std::hypot(x - 25, y - 30) / 30);
+    auto face = [=](float x, float y) { return EllipseDistance(x, y, P(32), P(36), 21 * k, 20 * k); };
+    c.Fill([&](float x, float y) { return face(x, y) - 1.5f; }, [&](float, float, float) { return outline; });
+    c.Fill(face, [=](float x, float y, float) {
+        const float lit = Clamp01(1 - std::hypot(x - P(25), y - P(30)) / (30 * k));
         return Mix(Rgb(0.78f, 0.5f, 0.32f), Rgb(1, 0.82f, 0.64f), lit);
     });
     // Cap: a dome over the top half and a peak.
-    auto cap = [](float x, float y) {
-        return std::fmax(EllipseDistance(x, y, 32, 30, 23, 20), y - 26);
+    auto cap = [=](float x, float y) {
+        return std::fmax(EllipseDistance(x, y, P(32), P(30), 23 * k, 20 * k), y - P(26));
     };
-    c.Fill([&](float x, float y) { return cap(x, y) - 2; }, [&](float, float, float) { return outline; });
-    c.Fill(cap, [](float x, float y, float) {
-        const float lit = Clamp01(1 - std::hypot(x - 24, y - 14) / 26);
+    c.Fill([&](float x, float y) { return cap(x, y) - 1.5f; }, [&](float, float, float) { return outline; });
+    c.Fill(cap, [=](float x, float y, float) {
+        const float lit = Clamp01(1 - std::hypot(x - P(24), y - P(14)) / (26 * k));
         return Mix(Rgb(0.55f, 0.04f, 0.04f), Rgb(1, 0.3f, 0.25f), lit);
     });
-    c.Fill([](float x, float y) { return BoxDistance(x, y, 32, 27, 25, 3, 3); },
-           [](float, float y, float) { return Mix(Rgb(0.9f, 0.2f, 0.15f), Rgb(0.45f, 0.02f, 0.02f), (y - 24) / 6); });
-    c.Fill([](float x, float y) { return CircleDistance(x, y, 32, 17, 4); },
+    c.Fill([=](float x, float y) { return BoxDistance(x, y, P(32), P(27), 25 * k, 3 * k, 3 * k); },
+           [=](float, float y, float) {
+               return Mix(Rgb(0.9f, 0.2f, 0.15f), Rgb(0.45f, 0.02f, 0.02f), (y - P(24)) / (6 * k));
+           });
+    c.Fill([=](float x, float y) { return CircleDistance(x, y, P(32), P(17), 4 * k); },
            [](float, float, float) { return Rgb(1, 1, 0.9f); });
     for (float ex : {24.0f, 40.0f}) {
-        c.Fill([ex](float x, float y) { return EllipseDistance(x, y, ex, 38, 5, 6.5f); },
+        c.Fill([=](float x, float y) { return EllipseDistance(x, y, P(ex), P(38), 5 * k, 6.5f * k); },
                [](float, float, float) { return Rgb(1, 1, 1); });
-        c.Fill([ex](float x, float y) { return CircleDistance(x, y, ex + 1, 39, 3); },
+        c.Fill([=](float x, float y) { return CircleDistance(x, y, P(ex + 1), P(39), 3 * k); },
                [](float, float, float) { return Rgb(0.05f, 0.05f, 0.1f); });
-        c.Fill([ex](float x, float y) { return CircleDistance(x, y, ex + 2, 37.5f, 1); },
+        c.Fill([=](float x, float y) { return CircleDistance(x, y, P(ex + 2), P(37.5f), 1 * k); },
                [](float, float, float) { return Rgb(1, 1, 1); });
     }
     // Smile.
-    c.Fill([](float x, float y) {
-               const float ring = std::fabs(CircleDistance(x, y, 32, 42, 8)) - 1.2f;
-               return std::fmax(ring, 47 - y);
+    c.Fill([=](float x, float y) {
+               const float ring = std::fabs(CircleDistance(x, y, P(32), P(42), 8 * k)) - 1.0f;
+               return std::fmax(ring, P(47) - y);
            },
            [](float, float, float) { return Rgb(0.35f, 0.1f, 0.05f); });
     return c;
