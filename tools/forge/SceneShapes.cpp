@@ -3,7 +3,8 @@
 //
 //   box         min, max, tile                 an axis-aligned block (floors, walls, ledges)
 //   backdrop    x [x0, x1], y [y0, y1], z, repeat, yaw  an upright picture facing +z, turned by yaw
-//   terrain     x, z ranges, cells, base, tile, noise, hills [{x, z, radius, height}], seed
+//   terrain     x, z ranges, cells, base, tile, noise, hills [{x, z, radius, height}],
+//               banks [{from, to, height, width}], seed
 //   trunk       base, height, radius, lean      a tree trunk with two boughs
 //   foliage     centre, radius, clumps, seed, squash, spread  a crown of leafy clumps (bushes too)
 //   plant       base, height, leaves, seed      a fern of bent leaf blades, both sides
@@ -108,8 +109,23 @@ bool BuildTerrain(const json& p, ForgeMesh* m, std::string* error) {
     const float tile = Num(p, "tile", 128);
     const uint32_t seed = static_cast<uint32_t>(Num(p, "seed", 1));
     const json hills = p.contains("hills") ? p["hills"] : json::array();
+    const json banks = p.contains("banks") ? p["banks"] : json::array();
     auto height = [&](float x, float z) {
         float h = base + (TileFbm(x / 180.0f + 50, z / 180.0f + 50, 1024, 3, seed) - 0.5f) * 2 * noise;
+        // A bank rises to the right of the line from `from` to `to` (seen along the line),
+        // over `width` from its foot, and stays at its height beyond.
+        for (const json& bank : banks) {
+            const float ax = bank["from"][0].get<float>();
+            const float az = bank["from"][1].get<float>();
+            const float dx = bank["to"][0].get<float>() - ax;
+            const float dz = bank["to"][1].get<float>() - az;
+            const float length = std::hypot(dx, dz);
+            if (length <= 0) {
+                continue;
+            }
+            const float across = ((x - ax) * -dz + (z - az) * dx) / length;
+            h += bank.value("height", 0.0f) * SmoothStep(0, bank.value("width", 100.0f), across);
+        }
         for (const json& hill : hills) {
             const float d = std::hypot(x - hill.value("x", 0.0f), z - hill.value("z", 0.0f));
             const float r = hill.value("radius", 100.0f);
