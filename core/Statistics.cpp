@@ -32,13 +32,13 @@ void Camera(TextPanel* p) {
     p->SetLabelf(4, "CamPt: %.2f", v.pitch);
 }
 
-// The stick as the player's steering reads it; centred when no joystick answers.
+// The stick as the player's steering reads it (this tick's reading); centred when no
+// joystick answered.
 void Mouse(TextPanel* p) {
     const InputState& in = renderer.input;
-    JoystickReading reading;
     StickDirection stick;
-    if (renderer.ReadJoystick(&reading)) {
-        stick = ReadStickDirection(reading);
+    if (in.stickRead != 0) {
+        stick = ReadStickDirection(in.stickX, in.stickY);
     }
     p->SetLabelf(0, "2D.x: %.2f", in.mouse2D[0]);
     p->SetLabelf(1, "2D.y: %.2f", in.mouse2D[1]);

@@ -19,6 +19,7 @@
 #include "game/Random.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
+#include "platform/Stick.h"
 #include "world/CollisionSet.h"
 #include "world/Location.h"
 
@@ -51,8 +52,6 @@ constexpr float kAssistSpread = 30.0f;     // the jump assist tries yaw - 30 ...
 constexpr float kAssistStep = 5.0f;
 constexpr int kAssistTries = 12;
 constexpr int kPredictionSteps = 1000;
-constexpr float kStickDeadZone = 0.01f;
-constexpr float kAxisRange = 65535.0f;
 
 // Where the camera stands while a level has no player.
 constexpr Vec3 kNoPlayerCamera{5.6f, 206.2f, 1080.9f};
@@ -100,33 +99,11 @@ const Mesh* SolidBounds(const LocationObject& object) {
 // The stick's direction as an angle (forward 0, right 90, back 180, left 270); false in the
 // dead zone.
 bool StickAngle(uint32_t rawX, uint32_t rawY, float* angle) {
-    float x = (static_cast<float>(rawX) / kAxisRange - 0.5f) * 2.0f;
-    float y = (static_cast<float>(rawY) / kAxisRange - 0.5f) * 2.0f;
-    const float m = std::sqrt(x * x + y * y);
-    if (x > -kStickDeadZone && x < kStickDeadZone) {
-        x = 0.0f;
-    }
-    if (y > -kStickDeadZone && y < kStickDeadZone) {
-        y = 0.0f;
-    }
-    if (x == 0.0f && y == 0.0f) {
+    const StickDirection d = ReadStickDirection(rawX, rawY);
+    if (d.x == 0.0f && d.y == 0.0f) {
         return false;
     }
-    if (x != 0.0f) {
-        x /= m;
-    }
-    if (y != 0.0f) {
-        y /= m;
-    }
-    // Rounding can put x a hair past 1; asin would give no angle at all.
-    x = std::fmax(-1.0f, std::fmin(1.0f, x));
-    float a = std::asin(x) / kDegToRad;
-    if (y > 0.0f) {
-        a = 180.0f - a;
-    } else if (x < 0.0f) {
-        a += 360.0f;
-    }
-    *angle = a;
+    *angle = d.angle;
     return true;
 }
 

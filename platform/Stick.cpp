@@ -1,8 +1,6 @@
 // The stick's normalised direction and angle.
 #include "platform/Stick.h"
 
-#include "platform/Renderer.h"
-
 #include <cmath>
 
 namespace {
@@ -17,10 +15,10 @@ float Axis(uint32_t position) {
 
 }  // namespace
 
-StickDirection ReadStickDirection(const JoystickReading& reading) {
+StickDirection ReadStickDirection(uint32_t rawX, uint32_t rawY) {
     StickDirection d;
-    float x = Axis(reading.x);
-    float y = Axis(reading.y);
+    float x = Axis(rawX);
+    float y = Axis(rawY);
     const float length = std::sqrt(x * x + y * y);
     if (x > -kDeadZone && x < kDeadZone) {
         x = 0.0f;

@@ -4,7 +4,7 @@
 // statistics page both read the stick this way.
 #pragma once
 
-struct JoystickReading;
+#include <cstdint>
 
 struct StickDirection {
     float x = 0.0f;      // -1 (left) ... 1 (right); 0 inside the dead zone
@@ -12,4 +12,5 @@ struct StickDirection {
     float angle = 0.0f;  // degrees, 0 <= angle < 360 (0 when the stick is centred)
 };
 
-StickDirection ReadStickDirection(const JoystickReading& reading);
+// From the two raw axes, 0...65535 with the centre at 32767.
+StickDirection ReadStickDirection(uint32_t rawX, uint32_t rawY);

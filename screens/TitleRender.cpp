@@ -90,7 +90,7 @@ void TitleSceneRender() {
     renderer.DrawLocationPass(&titleLocation);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_LIGHTING);
-    // PARTICLES-PENDING
+    // The particle pass joins here.
     renderer.Begin2D();
     for (int i = 0; i < 3; ++i) {
         flareList.source[i] = kFlareSource[i];

@@ -1,6 +1,5 @@
 // The stick's direction: axes mapped to -1...1, a dead zone around the centre, the direction
 // made unit length, and the angle clockwise from forward.
-#include "platform/Renderer.h"
 #include "platform/Stick.h"
 
 #include <gtest/gtest.h>
@@ -25,10 +24,7 @@ TEST(StickDirection, AxesAndAngleFromTheReading) {
         {32900, 32767, 0, 0, 0},             // 0.004 right: still the dead zone
     };
     for (const StickCase& c : cases) {
-        JoystickReading reading;
-        reading.x = c.x;
-        reading.y = c.y;
-        const StickDirection d = ReadStickDirection(reading);
+        const StickDirection d = ReadStickDirection(c.x, c.y);
         EXPECT_NEAR(d.x, c.dx, 1e-4f) << c.x << ", " << c.y;
         EXPECT_NEAR(d.y, c.dy, 1e-4f) << c.x << ", " << c.y;
         EXPECT_NEAR(d.angle, c.angle, 0.01f) << c.x << ", " << c.y;
