@@ -14,3 +14,18 @@ add_custom_target(data ALL
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Building the data folder"
   VERBATIM USES_TERMINAL)
+
+# The desktop icons of the installed game, in the hicolor layout (<size>x<size>/apps/), painted
+# by the forge from the game's own life icon, the hero's head. They are not game data, so they
+# are made beside the data folder.
+set(HALVEK_ICON_SIZES 16 22 24 32 48 64 128 256)
+set(HALVEK_ICONS)
+foreach(size IN LISTS HALVEK_ICON_SIZES)
+  list(APPEND HALVEK_ICONS ${CMAKE_BINARY_DIR}/icons/${size}x${size}/apps/halvek2.png)
+endforeach()
+add_custom_command(OUTPUT ${HALVEK_ICONS}
+  COMMAND forge --icons ${CMAKE_BINARY_DIR}/icons
+  DEPENDS forge
+  COMMENT "Painting the desktop icons"
+  VERBATIM)
+add_custom_target(icons ALL DEPENDS ${HALVEK_ICONS})

@@ -1,7 +1,17 @@
-// The program's entry: start-up, the main loop and shutdown are ordinary functions of core/.
+// The program's entry: the command line, then start-up, the main loop and shutdown, which are
+// ordinary functions of core/.
+#include "core/CommandLine.h"
 #include "core/MainLoop.h"
+#include "core/UserFiles.h"
 
-int main() {
+int main(int argc, char** argv) {
+    char error[kCommandLineErrorBytes];
+    const int action = ParseCommandLine(argc, argv, &commandLine, error);
+    if (action != CL_RUN) {
+        return AnswerCommandLine(action, error);
+    }
+    // An installed copy runs in its installed data folder, wherever it was started from.
+    FindInstalledData();
     // A window that cannot be made has been reported; nothing runs and nothing is saved.
     if (!StartUp()) {
         return 1;

@@ -6,6 +6,8 @@
 #include "audio/SoundSystem.h"
 #include "core/Commands.h"
 #include "core/ConfigWriter.h"
+#include "core/CommandLine.h"
+#include "core/UserFiles.h"
 #include "base/Console.h"
 #include "render/Panels.h"
 #include "base/Timer.h"
@@ -151,13 +153,16 @@ int StartUp() {
         ShowMessageBox(text, "Error", MB_KIND_ERROR);
         return 0;
     }
+    //    The player's files: the working folder, or the user's folders for an installed copy;
+    //    the first console lines name them.
+    SetUpUserFiles();
     // 1. The first window's size and view angle.
     renderer.video.width = kStartWidth;
     renderer.video.height = kStartHeight;
     renderer.view.fieldOfView = kStartFieldOfView;
     // 2. The saved settings: full screen, vsync, size, quality, camera, debug switches and
     //    the high score, before the window exists.
-    RunScript(kConfigFile, 0);
+    RunScript(userFiles.configToRun, 0);
     // 3. The window and its GL context.
     if (!renderer.Create("Halvek2", renderer.video.width, renderer.video.height,
                          renderer.video.fullScreen)) {
@@ -194,12 +199,14 @@ int StartUp() {
     musicStream.transitionMode = 0;
     musicStream.packageSystem = &packageSystem;
     // 15. The player's own commands.
-    RunScript(kAutoexecFile, 0);
+    RunScript(userFiles.autoexecToRun, 0);
     // 16. The screen-capture texture, the game's samples and panels (the title scene comes
     //     here) and the game's initialisation.
     screenCapture.Create();
     LoadGameAssets();
     GameInit();
+    //     Last, with the game up, the commands given on the command line, in their order.
+    RunCommandLine();
     // 17. The time spent loading does not turn into a burst of ticks.
     timer.TicksDue(kGameTickSlot);
     // 18. The loop clears quitRequested as it starts.
@@ -212,5 +219,5 @@ void ShutDown() {
     // 2. The configuration script.
     ConfigSettings settings;
     GatherConfigSettings(&settings);
-    WriteConfigFile(kConfigFile, settings);
+    WriteConfigFile(userFiles.configScript, settings);
 }

@@ -1,7 +1,7 @@
 // Canvas painting, masks, distances and noise.
 #include "tools/forge/Canvas.h"
 
-#include "tools/forge/Png.h"
+#include "platform/Png.h"
 #include "tools/forge/Steps.h"
 
 #include <algorithm>

@@ -55,6 +55,12 @@ struct Canvas {
     int width = 0;
     int height = 0;
     std::vector<Colour> pixels;
+    // Pixels per painting unit, and the painting position at the picture's top left corner.
+    // Fill and Shade give their shapes and paints positions and distances in units, so one
+    // painting can be made at several sizes and framings; masks stay in pixels.
+    float unit = 1.0f;
+    float originX = 0.0f;
+    float originY = 0.0f;
 
     Canvas(int w, int h, Colour fill = Colour{0, 0, 0, 0})
         : width(w), height(h), pixels(static_cast<size_t>(w) * h, fill) {}
@@ -71,10 +77,10 @@ struct Canvas {
     void Fill(Shape shape, Paint paint) {
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                const float px = x + 0.5f;
-                const float py = y + 0.5f;
+                const float px = (x + 0.5f) / unit + originX;
+                const float py = (y + 0.5f) / unit + originY;
                 const float d = shape(px, py);
-                const float coverage = Clamp01(0.5f - d);
+                const float coverage = Clamp01(0.5f - d * unit);
                 if (coverage > 0.0f) {
                     Over(x, y, paint(px, py, d), coverage);
                 }
@@ -100,7 +106,7 @@ struct Canvas {
     void Shade(Paint paint) {
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                At(x, y) = paint(x + 0.5f, y + 0.5f, At(x, y));
+                At(x, y) = paint((x + 0.5f) / unit + originX, (y + 0.5f) / unit + originY, At(x, y));
             }
         }
     }

@@ -1,6 +1,8 @@
 // The HUD's pictures and the engine's screen emblems: the level bar behind the level name, the
 // air bar (full and empty halves of one glass tube, so the two meet without a seam), the "AIR"
 // label, the life icon (the hero's head), the debug logo and the loading pictures.
+#include "tools/forge/HudPictures.h"
+
 #include "tools/forge/Canvas.h"
 #include "tools/forge/Glyphs.h"
 #include "tools/forge/Lettering.h"
@@ -110,11 +112,17 @@ Canvas PaintAirLabel() {
     return c;
 }
 
+}  // namespace
+
 // The hero's head, front on: round face, big eyes, the red cap with its white badge. The head
-// is 34 pixels wide in the middle of the 64 x 64 picture: the HUD draws the spare lives 38
-// apart, so neighbours never touch, even as they wobble.
-Canvas PaintLifeIcon() {
-    Canvas c(64, 64, Rgb(0, 0, 0, 0));
+// is 34 units wide in the middle of a 64-unit square: the HUD's 64 x 64 picture shows all of
+// it, since the HUD draws the spare lives 38 apart, so neighbours never touch, even as they
+// wobble; span picks a smaller centred square to show.
+Canvas PaintLifeIcon(int size, float span) {
+    Canvas c(size, size, Rgb(0, 0, 0, 0));
+    c.unit = static_cast<float>(size) / span;
+    c.originX = 32.0f - span / 2.0f;
+    c.originY = c.originX;
     constexpr float k = 0.66f;  // the head was drawn for a 94-pixel picture
     auto P = [](float v) { return 32 + (v - 32) * k; };
     const Colour outline = Rgb(0.08f, 0.04f, 0.02f);
@@ -155,6 +163,10 @@ Canvas PaintLifeIcon() {
            [](float, float, float) { return Rgb(0.35f, 0.1f, 0.05f); });
     return c;
 }
+
+namespace {
+
+Canvas PaintHudLifeIcon() { return PaintLifeIcon(64, 64.0f); }
 
 // A hexagonal badge with "H2", the engine's mark (debug overlay, loading pictures).
 void PaintEmblem(Canvas* c, float cx, float cy, float r, const char* text, Colour tint) {
@@ -225,7 +237,7 @@ constexpr PictureSpec kPictures[] = {
     {"hud-air-full", "gui\\air_bar_full.tga", PaintAirBarFull, true},
     {"hud-air-empty", "gui\\air_bar_empty.tga", PaintAirBarEmpty, true},
     {"hud-air-label", "gui\\air.tga", PaintAirLabel, true},
-    {"hud-lives", "gui\\lives.tga", PaintLifeIcon, true},
+    {"hud-lives", "gui\\lives.tga", PaintHudLifeIcon, true},
     {"screen-logo", "gui_logo.tga", PaintEngineLogo, true},
     {"screen-loading", "gui_loading.tga", PaintLoading, false},
     {"screen-lighting", "gui_lighting.tga", PaintLighting, false},

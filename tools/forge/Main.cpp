@@ -2,9 +2,12 @@
 //
 //   forge [--source DIR] [--data DIR] [--state DIR] [--pack FILE] [--previews DIR] [--jobs N] [--force]
 //         [--list] [STEP...]
+//   forge --icons DIR
 //
 // With step names only those steps (and the steps they need) are built. --previews keeps a PNG
-// of every painted picture for people to look at; --force rebuilds everything.
+// of every painted picture for people to look at; --force rebuilds everything. --icons paints
+// the desktop icons of the installed game into DIR (hicolor layout) and builds nothing else.
+#include "tools/forge/AppIcons.h"
 #include "tools/forge/Forge.h"
 #include "tools/forge/Steps.h"
 
@@ -18,7 +21,8 @@ namespace {
 void PrintUsage() {
     std::fprintf(stderr,
                  "usage: forge [--source DIR] [--data DIR] [--state DIR] [--pack FILE] "
-                 "[--previews DIR] [--jobs N] [--force] [--list] [STEP...]\n");
+                 "[--previews DIR] [--jobs N] [--force] [--list] [STEP...]\n"
+                 "       forge --icons DIR\n");
 }
 
 void ListSteps() {
@@ -50,6 +54,8 @@ int main(int argc, char** argv) {
             options.previewRoot = argv[++i];
         } else if (std::strcmp(arg, "--jobs") == 0 && hasValue) {
             options.jobs = std::atoi(argv[++i]);
+        } else if (std::strcmp(arg, "--icons") == 0 && hasValue) {
+            return WriteAppIcons(argv[++i]) ? 0 : 1;
         } else if (std::strcmp(arg, "--force") == 0) {
             options.force = true;
         } else if (std::strcmp(arg, "--list") == 0) {

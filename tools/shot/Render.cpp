@@ -14,7 +14,7 @@
 #include "resources/PackageSystem.h"
 #include "render/LightmapTextures.h"
 #include "resources/TextureCache.h"
-#include "tools/forge/Png.h"
+#include "platform/Png.h"
 #include "world/Location.h"
 #include "world/Model.h"
 

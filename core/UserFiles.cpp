@@ -1,0 +1,192 @@
+// Where the player's files live: the choice of folders, the installed tree's data found from
+// the program's place, and the start-up lines that name the folders.
+#include "core/UserFiles.h"
+
+#include "base/Console.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifndef HALVEK_DATA_FROM_PROGRAM
+#define HALVEK_DATA_FROM_PROGRAM "../share/halvek2"
+#endif
+
+UserFiles userFiles;
+
+namespace {
+
+constexpr const char* kConfigName = "config.hbt";
+constexpr const char* kAutoexecName = "autoexec.hbt";
+
+// Formats into a path buffer; false (and an empty path) when it does not fit.
+bool SetPath(char (&path)[kUserPathBytes], const char* first, const char* second) {
+    const int n = std::snprintf(path, sizeof(path), "%s%s", first, second);
+    if (n < 0 || n >= kUserPathBytes) {
+        path[0] = '\0';
+        return false;
+    }
+    return true;
+}
+
+bool IsAbsolute(const char* path) { return path != nullptr && path[0] == '/'; }
+
+// The XDG base folder: the variable when it is an absolute path, else home + fallback.
+// Relative values are ignored, as the XDG rules ask.
+bool BaseFolder(const char* variable, const char* home, const char* fallback,
+                char (&out)[kUserPathBytes]) {
+    if (IsAbsolute(variable)) {
+        return SetPath(out, variable, "");
+    }
+    if (!IsAbsolute(home)) {
+        return false;
+    }
+    return SetPath(out, home, fallback);
+}
+
+// base + "/halvek2/" + leaf, without doubling a slash that base already ends with.
+bool GameFolder(const char* base, const char* leaf, char (&out)[kUserPathBytes]) {
+    const size_t length = std::strlen(base);
+    const char* slash = length > 0 && base[length - 1] == '/' ? "" : "/";
+    const int n = std::snprintf(out, sizeof(out), "%s%shalvek2/%s", base, slash, leaf);
+    return n >= 0 && n < kUserPathBytes;
+}
+
+bool FileExists(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool FolderExists(const char* path) {
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+const char* HomeFolder() {
+    const char* home = std::getenv("HOME");
+    if (IsAbsolute(home)) {
+        return home;
+    }
+    const passwd* entry = getpwuid(getuid());
+    return entry != nullptr ? entry->pw_dir : nullptr;
+}
+
+// A script of the user's folder, or the one left in the working folder while the user's
+// folder has none: what was saved before the files moved is not lost.
+void PickScript(const char* userPath, const char* oldName, char (&toRun)[kUserPathBytes]) {
+    if (!FileExists(userPath) && FileExists(oldName)) {
+        SetPath(toRun, oldName, "");
+        console.Printf("No %s in the user's folder yet: running the one in the game's folder",
+                       oldName);
+        return;
+    }
+    SetPath(toRun, userPath, "");
+}
+
+}  // namespace
+
+int ChooseUserFolders(const UserFolderInputs& in, UserFiles* files) {
+    const uint8_t installed = files->installedCopy;
+    *files = UserFiles();
+    files->installedCopy = installed;
+    if (in.workingFolderWritable && !in.installedCopy) {
+        return 1;
+    }
+    char configBase[kUserPathBytes];
+    char dataBase[kUserPathBytes];
+    UserFiles user = *files;
+    const bool ok = BaseFolder(in.configHome, in.home, "/.config", configBase) &&
+                    BaseFolder(in.dataHome, in.home, "/.local/share", dataBase) &&
+                    GameFolder(configBase, "", user.configFolder) &&
+                    GameFolder(configBase, kConfigName, user.configScript) &&
+                    GameFolder(configBase, kAutoexecName, user.autoexecScript) &&
+                    GameFolder(configBase, "demos/", user.demoFolder) &&
+                    GameFolder(dataBase, "screenshots/", user.screenshotFolder) &&
+                    SetPath(user.configToRun, user.configScript, "") &&
+                    SetPath(user.autoexecToRun, user.autoexecScript, "");
+    if (!ok) {
+        return 0;
+    }
+    user.inWorkingFolder = 0;
+    *files = user;
+    return 1;
+}
+
+int FindInstalledData() {
+    char program[kUserPathBytes];
+    const ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
+    if (length <= 0) {
+        return 0;
+    }
+    program[length] = '\0';
+    char* slash = std::strrchr(program, '/');
+    if (slash == nullptr) {
+        return 0;
+    }
+    slash[1] = '\0';
+    char gameFolder[kUserPathBytes];
+    char dataFolder[kUserPathBytes];
+    if (!SetPath(gameFolder, program, HALVEK_DATA_FROM_PROGRAM) ||
+        !SetPath(dataFolder, gameFolder, "/data") || !FolderExists(dataFolder) ||
+        chdir(gameFolder) != 0) {
+        return 0;
+    }
+    userFiles.installedCopy = 1;
+    return 1;
+}
+
+int MakeFolders(const char* path) {
+    char partial[kUserPathBytes];
+    if (path == nullptr || path[0] == '\0' || !SetPath(partial, path, "")) {
+        return 0;
+    }
+    // Each parent in turn, then the whole path.
+    for (char* p = partial + 1; *p != '\0'; ++p) {
+        if (*p != '/') {
+            continue;
+        }
+        *p = '\0';
+        if (mkdir(partial, 0700) != 0 && errno != EEXIST) {
+            return 0;
+        }
+        *p = '/';
+    }
+    if (mkdir(partial, 0700) != 0 && errno != EEXIST) {
+        return 0;
+    }
+    return FolderExists(partial) ? 1 : 0;
+}
+
+void SetUpUserFiles() {
+    UserFolderInputs in;
+    in.workingFolderWritable = access(".", W_OK) == 0;
+    in.installedCopy = userFiles.installedCopy != 0;
+    in.configHome = std::getenv("XDG_CONFIG_HOME");
+    in.dataHome = std::getenv("XDG_DATA_HOME");
+    in.home = HomeFolder();
+    ChooseUserFolders(in, &userFiles);
+    if (userFiles.inWorkingFolder) {
+        char here[kUserPathBytes];
+        if (getcwd(here, sizeof(here)) == nullptr) {
+            SetPath(here, ".", "");
+        }
+        console.Printf("Settings and scripts in %s/", here);
+        console.Printf("Screenshots in %s/%s", here, userFiles.screenshotFolder);
+        if (!in.workingFolderWritable) {
+            console.Print("No home folder and the game's folder is not writable: settings will "
+                          "not be saved");
+        }
+        return;
+    }
+    console.Printf("Settings and scripts in %s", userFiles.configFolder);
+    console.Printf("Screenshots in %s", userFiles.screenshotFolder);
+    if (!MakeFolders(userFiles.configFolder)) {
+        console.Printf("Could not make %s: settings will not be saved", userFiles.configFolder);
+    }
+    PickScript(userFiles.configScript, kConfigName, userFiles.configToRun);
+    PickScript(userFiles.autoexecScript, kAutoexecName, userFiles.autoexecToRun);
+}
