@@ -12,6 +12,8 @@
 #include "platform/Renderer.h"
 #include "platform/ScreenCapture.h"
 #include "platform/System.h"
+#include "platform/UnprojectScreenPoint.h"
+#include "render/DebugMenu.h"
 #include "render/Draw2D.h"
 
 #include <GL/gl.h>
@@ -443,6 +445,28 @@ TEST_F(Desktop, CaptureTextureTakesThePictureNotTheBar) {
 
 // ---- the pointer ---------------------------------------------------------------------------
 
+// The world point under the pointer on the desktop's full screen: the picture's centre looks
+// straight ahead, its left edge along the view's left side, and a pointer over the left bar
+// takes the picture's edge.
+TEST_F(Desktop, DepthUnderThePointerIsReadInThePicture) {
+    Open("1280,720", 2, kDesktopWidth, kDesktopHeight);
+    DrawTestFrame();  // a quad 100 ahead, field of view 60 degrees
+    const float halfWidth = 100.0f * std::tan(30.0f * 3.14159265f / 180.0f) * 4.0f / 3.0f;
+    const struct {
+        int x, y;
+        float worldX;
+    } points[] = {{960, 540, 0.0f}, {240, 540, -halfWidth}, {100, 540, -halfWidth},
+                  {1500, 540, (1500.0f - 960.0f) / 720.0f * halfWidth}};
+    for (const auto& p : points) {
+        // What the mouse handler does with a motion event's position.
+        Vec3 world{0.0f, 0.0f, 0.0f};
+        UnprojectScreenPoint(p.x, p.y, &world);
+        EXPECT_NEAR(world.x, p.worldX, 0.5f) << "pointer at " << p.x;
+        EXPECT_NEAR(world.y, 0.0f, 0.5f) << "pointer at " << p.x;
+        EXPECT_NEAR(world.z, -100.0f, 0.5f) << "pointer at " << p.x;
+    }
+}
+
 struct PointerCase {
     const char* label;
     const char* size;
@@ -476,14 +500,21 @@ TEST_P(Pointer, LandsOnTheLayerWhereItIs) {
         EXPECT_TRUE(arrived) << "pointer at " << p.x << ", " << p.y << " gave "
                              << renderer.input.mouse2D[0] << ", " << renderer.input.mouse2D[1];
     }
-    // A right press takes the position of the pointer with it.
+    // A right click there opens the debug menu under the pointer: its box starts 10 below it.
     const auto& last = c.points[3];
+    debugMenu.Reset();
+    RunPasses(100);  // the game runs on while the pointer rests
     ASSERT_TRUE(RunOnDisplay("xdotool mousedown 3"));
-    EXPECT_TRUE(PumpUntil([] { return renderer.input.buttonMode == 2; }, 2000));
+    RunPasses(100);
     EXPECT_NEAR(renderer.input.mouse2D[0], last.vx, 0.01f);
     EXPECT_NEAR(renderer.input.mouse2D[1], last.vy, 0.01f);
     ASSERT_TRUE(RunOnDisplay("xdotool mouseup 3"));
-    EXPECT_TRUE(PumpUntil([] { return renderer.input.buttonsDown == 0; }, 2000));
+    RunPasses(100);
+    EXPECT_EQ(debugMenu.visible, 1);
+    EXPECT_EQ(debugMenu.kind, MENU_MAIN);
+    EXPECT_NEAR(debugMenu.position[0], last.vx, 0.01f);
+    EXPECT_NEAR(debugMenu.position[1], last.vy + 10.0f, 0.01f);
+    debugMenu.Reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(
