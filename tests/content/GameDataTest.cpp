@@ -77,10 +77,17 @@ constexpr NamedFile kGameFiles[] = {
     {"logo\\keyboard.hmd", READ_MODEL}, {"logo\\3d.hmd", READ_MODEL},
     {"logo\\logo.hlc", READ_LOCATION}, {"levels\\end.hlc", READ_LOCATION},
     {"levels\\done.hlc", READ_LOCATION}, {"levels\\01.hlc", READ_LOCATION},
+    {"levels\\02.hlc", READ_LOCATION}, {"levels\\03.hlc", READ_LOCATION},
+    {"levels\\04.hlc", READ_LOCATION}, {"levels\\05.hlc", READ_LOCATION},
+    {"levels\\06.hlc", READ_LOCATION}, {"levels\\07.hlc", READ_LOCATION},
+    {"levels\\08.hlc", READ_LOCATION}, {"levels\\09.hlc", READ_LOCATION},
+    {"levels\\10.hlc", READ_LOCATION},
     {"test.hfl", READ_FLARES},
     // The enemy kinds the levels place, each named after its entity.
     {"enemy_bat.hmd", READ_MODEL}, {"enemy_bat.tga", READ_TGA},
     {"enemy_urchin.hmd", READ_MODEL}, {"enemy_urchin.tga", READ_TGA},
+    {"enemy_bat2.hmd", READ_MODEL}, {"enemy_bat2.tga", READ_TGA},
+    {"enemy_urchin2.hmd", READ_MODEL}, {"enemy_urchin2.tga", READ_TGA},
     // The game's samples by their numbers 1 to 10, its three pieces of music and the title's
     // piano roll.
     {"sound\\run01.wav", READ_WAV}, {"sound\\run02.wav", READ_WAV}, {"sound\\run03.wav", READ_WAV},
@@ -295,6 +302,7 @@ constexpr ModelFrames kModels[] = {
     {"keys.hmd", 1},             {"door.hmd", 1},     {"spikes.hmd", 1},
     {"platform.hmd", 1},         {"platform_collapse.hmd", 8}, {"foot.hmd", 1},
     {"enemy_bat.hmd", 8},        {"enemy_urchin.hmd", 8},
+    {"enemy_bat2.hmd", 8},       {"enemy_urchin2.hmd", 8},
     {"logo\\keyboard.hmd", 1},   {"logo\\3d.hmd", 1},
 };
 

@@ -5,7 +5,9 @@
 //   "platform.hmd" a plank platform whose top is its entity's height;
 //   "platform_collapse.hmd" the same as sixteen plank tiles, 8 frames of crumbling away;
 //   "foot.hmd"  the giant's foot of the game-over scene, sole at y = 0, leg rising far up;
-//   "enemy_bat.hmd" a bat flapping its wings, "enemy_urchin.hmd" a hopping spiky ball.
+//   "enemy_bat.hmd" a bat flapping its wings, "enemy_urchin.hmd" a hopping spiky ball;
+//   "enemy_bat2.hmd" and "enemy_urchin2.hmd" the same again, since an enemy's files are named
+//   after its entity: a level holds one enemy of each name.
 // Everything faces +z; the door and the platforms are axis-aligned, as their collision boxes.
 #include "tools/forge/Canvas.h"
 #include "tools/forge/ModelFile.h"
@@ -512,6 +514,8 @@ constexpr PropSpec kProps[] = {
     {"prop-foot", "foot.hmd", "foot.tga", FootModel, PaintFootSkin, false},
     {"enemy-bat", "enemy_bat.hmd", "enemy_bat.tga", BatModel, PaintBatSkin, false},
     {"enemy-urchin", "enemy_urchin.hmd", "enemy_urchin.tga", UrchinModel, PaintUrchinSkin, false},
+    {"enemy-bat2", "enemy_bat2.hmd", "enemy_bat2.tga", BatModel, PaintBatSkin, false},
+    {"enemy-urchin2", "enemy_urchin2.hmd", "enemy_urchin2.tga", UrchinModel, PaintUrchinSkin, false},
 };
 constexpr int kPropCount = sizeof(kProps) / sizeof(kProps[0]);
 

@@ -1,7 +1,8 @@
-// The scenes' textures: the first level's stone, grass, conveyor and finish portal, and the
-// title scene's sky, clouds, hills, grass, bark, leaves, fern, rock and campfire, and the skies
-// of the two end scenes. Surfaces tile; pictures that are cut out by the alpha test (clouds,
-// hills, fern) keep their colour under transparent texels so filtered edges stay clean.
+// The scenes' textures: the first level's stone, grass, conveyor and finish portal, each later
+// level's stone, ground and sky, the title scene's sky, clouds, hills, grass, bark, leaves,
+// fern, rock and campfire, and the skies of the two end scenes. Surfaces tile; pictures that
+// are cut out by the alpha test (clouds, hills, fern) keep their colour under transparent
+// texels so filtered edges stay clean.
 #include "tools/forge/Canvas.h"
 #include "tools/forge/Steps.h"
 
@@ -240,6 +241,35 @@ Canvas TitleSky() { return PaintSky(Rgb(0.12f, 0.2f, 0.45f), Rgb(0.55f, 0.45f, 0
 Canvas EndSky() { return PaintSky(Rgb(0.05f, 0.02f, 0.05f), Rgb(0.35f, 0.06f, 0.08f), Rgb(0.8f, 0.3f, 0.1f), 128); }
 Canvas DoneSky() { return PaintSky(Rgb(0.2f, 0.45f, 0.9f), Rgb(0.5f, 0.72f, 1), Rgb(1, 0.95f, 0.8f), 128); }
 
+// Levels 2 to 10: each its own stone, ground and sky.
+Canvas Stone02() { return PaintStone(128, 4, Rgb(0.8f, 0.68f, 0.5f), Rgb(0.45f, 0.35f, 0.24f), 221, 0.22f); }
+Canvas Ground02() { return PaintGrass(128, Rgb(0.46f, 0.6f, 0.22f), Rgb(0.16f, 0.3f, 0.08f), 222); }
+Canvas Sky02() { return PaintSky(Rgb(0.15f, 0.2f, 0.45f), Rgb(0.72f, 0.45f, 0.45f), Rgb(1, 0.6f, 0.25f), 90); }
+Canvas Stone03() { return PaintStone(128, 3, Rgb(0.8f, 0.52f, 0.36f), Rgb(0.44f, 0.22f, 0.14f), 231, 0.0f); }
+Canvas Ground03() { return PaintGrass(128, Rgb(0.88f, 0.76f, 0.5f), Rgb(0.62f, 0.48f, 0.28f), 232); }
+Canvas Sky03() { return PaintSky(Rgb(0.25f, 0.45f, 0.8f), Rgb(0.62f, 0.72f, 0.86f), Rgb(1, 0.86f, 0.6f), 160); }
+Canvas Stone04() { return PaintStone(128, 5, Rgb(0.58f, 0.63f, 0.72f), Rgb(0.24f, 0.27f, 0.36f), 241, 0.05f); }
+Canvas Ground04() { return PaintGrass(128, Rgb(0.96f, 0.97f, 1), Rgb(0.68f, 0.74f, 0.84f), 242); }
+Canvas Sky04() { return PaintSky(Rgb(0.3f, 0.4f, 0.58f), Rgb(0.68f, 0.76f, 0.86f), Rgb(0.92f, 0.93f, 0.96f), 200); }
+Canvas Brick05() { return PaintStone(128, 8, Rgb(0.72f, 0.36f, 0.25f), Rgb(0.4f, 0.15f, 0.1f), 251, 0.04f); }
+Canvas Ground05() { return PaintGrass(128, Rgb(0.46f, 0.37f, 0.25f), Rgb(0.24f, 0.17f, 0.11f), 252); }
+Canvas Sky05() { return PaintSky(Rgb(0.34f, 0.37f, 0.42f), Rgb(0.56f, 0.58f, 0.62f), Rgb(0.78f, 0.74f, 0.66f), 60); }
+Canvas Stone06() { return PaintStone(128, 4, Rgb(0.52f, 0.5f, 0.55f), Rgb(0.2f, 0.2f, 0.25f), 261, 0.3f); }
+Canvas Ground06() { return PaintGrass(128, Rgb(0.28f, 0.36f, 0.22f), Rgb(0.1f, 0.16f, 0.1f), 262); }
+Canvas Sky06() { return PaintSky(Rgb(0.07f, 0.05f, 0.2f), Rgb(0.36f, 0.2f, 0.46f), Rgb(0.82f, 0.42f, 0.35f), 120); }
+Canvas Stone07() { return PaintStone(128, 4, Rgb(0.52f, 0.6f, 0.45f), Rgb(0.25f, 0.32f, 0.2f), 271, 0.35f); }
+Canvas Ground07() { return PaintGrass(128, Rgb(0.4f, 0.66f, 0.24f), Rgb(0.14f, 0.36f, 0.1f), 272); }
+Canvas Sky07() { return PaintSky(Rgb(0.35f, 0.6f, 0.9f), Rgb(0.7f, 0.85f, 0.96f), Rgb(1, 0.95f, 0.8f), 210); }
+Canvas Rock08() { return PaintStone(128, 3, Rgb(0.72f, 0.56f, 0.36f), Rgb(0.38f, 0.28f, 0.16f), 281, 0.0f); }
+Canvas Ground08() { return PaintGrass(128, Rgb(0.62f, 0.52f, 0.36f), Rgb(0.4f, 0.3f, 0.2f), 282); }
+Canvas Sky08() { return PaintSky(Rgb(0.5f, 0.45f, 0.36f), Rgb(0.76f, 0.66f, 0.46f), Rgb(0.96f, 0.8f, 0.5f), 140); }
+Canvas Stone09() { return PaintStone(128, 4, Rgb(0.36f, 0.36f, 0.42f), Rgb(0.12f, 0.12f, 0.16f), 291, 0.1f); }
+Canvas Ground09() { return PaintGrass(128, Rgb(0.16f, 0.22f, 0.16f), Rgb(0.05f, 0.08f, 0.06f), 292); }
+Canvas Sky09() { return PaintSky(Rgb(0.01f, 0.01f, 0.04f), Rgb(0.04f, 0.05f, 0.13f), Rgb(0.16f, 0.12f, 0.22f), 180); }
+Canvas Marble10() { return PaintStone(128, 2, Rgb(0.94f, 0.92f, 0.88f), Rgb(0.66f, 0.63f, 0.6f), 301, 0.0f); }
+Canvas Gold10() { return PaintStone(64, 2, Rgb(1, 0.85f, 0.4f), Rgb(0.6f, 0.42f, 0.12f), 302, 0.0f); }
+Canvas Sky10() { return PaintSky(Rgb(0.1f, 0.3f, 0.8f), Rgb(0.45f, 0.65f, 1), Rgb(1, 1, 0.9f), 100); }
+
 constexpr TextureSpec kTextures[] = {
     {"tex-stone", "textures\\01\\stone.tga", LevelStone, false},
     {"tex-column", "textures\\01\\column.tga", LevelColumn, false},
@@ -257,6 +287,33 @@ constexpr TextureSpec kTextures[] = {
     {"tex-title-campfire", "logo\\campfire.tga", PaintCampfire, false},
     {"tex-end-sky", "levels\\end_sky.tga", EndSky, false},
     {"tex-done-sky", "levels\\done_sky.tga", DoneSky, false},
+    {"tex-02-stone", "textures\\02\\stone.tga", Stone02, false},
+    {"tex-02-grass", "textures\\02\\grass.tga", Ground02, false},
+    {"tex-sky-02", "levels\\sky_02.tga", Sky02, false},
+    {"tex-03-stone", "textures\\03\\stone.tga", Stone03, false},
+    {"tex-03-sand", "textures\\03\\sand.tga", Ground03, false},
+    {"tex-sky-03", "levels\\sky_03.tga", Sky03, false},
+    {"tex-04-slate", "textures\\04\\slate.tga", Stone04, false},
+    {"tex-04-snow", "textures\\04\\snow.tga", Ground04, false},
+    {"tex-sky-04", "levels\\sky_04.tga", Sky04, false},
+    {"tex-05-brick", "textures\\05\\brick.tga", Brick05, false},
+    {"tex-05-dirt", "textures\\05\\dirt.tga", Ground05, false},
+    {"tex-sky-05", "levels\\sky_05.tga", Sky05, false},
+    {"tex-06-stone", "textures\\06\\stone.tga", Stone06, false},
+    {"tex-06-grass", "textures\\06\\grass.tga", Ground06, false},
+    {"tex-sky-06", "levels\\sky_06.tga", Sky06, false},
+    {"tex-07-stone", "textures\\07\\stone.tga", Stone07, false},
+    {"tex-07-grass", "textures\\07\\grass.tga", Ground07, false},
+    {"tex-sky-07", "levels\\sky_07.tga", Sky07, false},
+    {"tex-08-rock", "textures\\08\\rock.tga", Rock08, false},
+    {"tex-08-dust", "textures\\08\\dust.tga", Ground08, false},
+    {"tex-sky-08", "levels\\sky_08.tga", Sky08, false},
+    {"tex-09-stone", "textures\\09\\stone.tga", Stone09, false},
+    {"tex-09-grass", "textures\\09\\grass.tga", Ground09, false},
+    {"tex-sky-09", "levels\\sky_09.tga", Sky09, false},
+    {"tex-10-marble", "textures\\10\\marble.tga", Marble10, false},
+    {"tex-10-gold", "textures\\10\\gold.tga", Gold10, false},
+    {"tex-sky-10", "levels\\sky_10.tga", Sky10, false},
 };
 constexpr int kTextureCount = sizeof(kTextures) / sizeof(kTextures[0]);
 
