@@ -19,5 +19,5 @@ struct ParticleDraw {
 };
 
 // Draws the records from the last to the first, each turned to face the view of the last
-// Renderer::SetupView3D.
+// Renderer::SetupView3D (its yaw and pitch in the renderer's view fields).
 void DrawParticlePass(const ParticleDraw* draws, int count);

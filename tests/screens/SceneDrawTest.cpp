@@ -64,6 +64,50 @@ TEST(ParticlePass, TheFirstRecordIsDrawnLastAndWallsHideParticles) {
     EXPECT_TRUE(Near(ReadPixel(400, 300), wallColour, 2));
 }
 
+struct FacingCase {
+    const char* name;
+    float yaw;
+    float pitch;
+    float roll;
+    bool upright;  // the 200 x 4 bar shows vertical on screen
+};
+
+const FacingCase kFacingCases[] = {
+    {"ahead", 180, 0, 0, false},
+    {"rolled", 180, 0, 90, true},
+    {"turned_and_looking_down", 90, 30, 0, false},
+    {"turned_looking_up_rolled", 300, -40, 90, true},
+};
+
+class ParticleFacing : public ::testing::TestWithParam<FacingCase> {};
+
+// A thin bar straight ahead of the eye, whatever the view's yaw and pitch, lies across the
+// screen unless its roll turns it upright.
+TEST_P(ParticleFacing, QuadsFaceTheViewAndRollAboutItsAxis) {
+    const FacingCase& c = GetParam();
+    REQUIRE_WINDOW(800, 600);
+    textureCache.packages = nullptr;
+    LookDownMinusZ();
+    renderer.view.yaw = c.yaw;
+    renderer.view.pitch = c.pitch;
+    ClearToBlack();
+    renderer.SetupView3D();
+    const Vec3 eye = {0, 0, 0};
+    ParticleDraw bar = Square(1, 1, 1, 0);
+    PointAtAngles(&eye, &bar.position, c.yaw, c.pitch, 100.0f);
+    bar.width = 60;
+    bar.height = 2;
+    bar.rotation = c.roll;
+    DrawParticlePass(&bar, 1);
+    const Rgba white = {255, 255, 255, 255};
+    EXPECT_TRUE(Near(ReadPixel(400, 300), white, 8));
+    EXPECT_EQ(Near(ReadPixel(400, 360), white, 8), c.upright);
+    EXPECT_EQ(Near(ReadPixel(460, 300), white, 8), !c.upright);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParticleFacing, ::testing::ValuesIn(kFacingCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class GameSceneDraw : public GameTest {};
 
 TEST_F(GameSceneDraw, ALevelInPlayIsDrawnThroughTheStatesFrame) {
