@@ -86,4 +86,41 @@ TEST(ScreenCapture, CopiesTheLowerLeftOfTheFramebuffer) {
     glEnable(GL_TEXTURE_2D);
 }
 
+// A window resized between capture passes: the next pass makes the texture again for the new
+// picture and renders at the picture's corner; the pass ends on the picture's viewport.
+TEST(ScreenCapture, PassFollowsAResizedPicture) {
+    REQUIRE_WINDOW(640, 480);
+    ScreenCapture capture;
+    capture.Create();
+    EXPECT_EQ(capture.width, 512u);
+    EXPECT_EQ(capture.height, 256u);
+    const struct {
+        int32_t width, height;
+        uint32_t textureWidth, textureHeight;
+        GLint pass[4];
+        GLint picture[4];
+    } steps[] = {{1280, 720, 512, 512, {160, 0, 512, 512}, {160, 0, 960, 720}},
+                 {640, 480, 512, 256, {0, 0, 512, 256}, {0, 0, 640, 480}},
+                 {400, 900, 256, 256, {0, 300, 256, 256}, {0, 300, 400, 300}}};
+    for (const auto& step : steps) {
+        renderer.Resize(step.width, step.height);
+        capture.BeginPass();
+        EXPECT_NE(capture.texture, 0u);
+        EXPECT_EQ(capture.width, step.textureWidth) << step.width << "x" << step.height;
+        EXPECT_EQ(capture.height, step.textureHeight) << step.width << "x" << step.height;
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(viewport[i], step.pass[i]) << "pass, element " << i;
+        }
+        capture.EndPass();
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(viewport[i], step.picture[i]) << "picture, element " << i;
+        }
+    }
+    capture.Destroy();
+    renderer.Resize(640, 480);
+}
+
 }  // namespace
