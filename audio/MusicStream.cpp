@@ -152,15 +152,19 @@ MusicTrack::MusicTrack() {
     alSourcef(source, AL_PITCH, 1.0f);
 }
 
-MusicTrack::~MusicTrack() {
+MusicTrack::~MusicTrack() { FreeStream(); }
+
+void MusicTrack::ReleaseVoice() {
     Close();
     Stop();
     if (source != 0) {
         alDeleteSources(1, &source);
+        source = 0;
     }
     for (ALuint& buffer : buffers) {
         if (buffer != 0) {
             alDeleteBuffers(1, &buffer);
+            buffer = 0;
         }
     }
 }
@@ -207,6 +211,10 @@ void MusicTrack::Close() {
         return;
     }
     Stop();
+    FreeStream();
+}
+
+void MusicTrack::FreeStream() {
     if (decoderOpen) {
         ov_clear(&decoder);
         decoderOpen = false;
@@ -342,6 +350,15 @@ MusicTrack* FreshTrack(MusicTrack** slot) {
     return *slot;
 }
 
+// Deletes a track with its source and buffers.
+void DeleteTrack(MusicTrack** slot) {
+    if (*slot != nullptr) {
+        (*slot)->ReleaseVoice();
+        delete *slot;
+        *slot = nullptr;
+    }
+}
+
 // False once the current context's device reports it is gone (unplugged, or its output
 // failed). Its sources then stop at once and every buffer counts as played, so refilling
 // would decode two buffers per tick for nothing.
@@ -358,7 +375,14 @@ bool OutputConnected() {
 
 }  // namespace
 
-MusicStream::~MusicStream() { Release(); }
+// At exit only the memory is freed: the tracks' sources and buffers go with the OpenAL
+// context, which the shutdown has closed by then (Release, then the sound system).
+MusicStream::~MusicStream() {
+    for (MusicTrack*& track : tracks) {
+        delete track;
+        track = nullptr;
+    }
+}
 
 void MusicStream::PlayTrack(const char* fileName) {
     if (packageSystem == nullptr) {
@@ -400,8 +424,7 @@ void MusicStream::Update() {
             track->Play(-1.0);
         }
         if (letGo[slot] && slot != currentSlot) {
-            delete track;
-            tracks[slot] = nullptr;
+            DeleteTrack(&tracks[slot]);
             letGo[slot] = 0;
         }
     }
@@ -409,7 +432,6 @@ void MusicStream::Update() {
 
 void MusicStream::Release() {
     for (MusicTrack*& track : tracks) {
-        delete track;
-        track = nullptr;
+        DeleteTrack(&track);
     }
 }

@@ -34,6 +34,7 @@ struct MusicTrack {
 
     // Makes the buffers and a listener-relative, unattenuated source.
     MusicTrack();
+    // Frees the decoder and the file copy only; ReleaseVoice deletes the OpenAL objects.
     ~MusicTrack();
     MusicTrack(const MusicTrack&) = delete;
     MusicTrack& operator=(const MusicTrack&) = delete;
@@ -41,6 +42,8 @@ struct MusicTrack {
     // Reads the file and opens the decoder over the copy. 1 on success, else 0.
     int Open(PackageSystem* packages, const char* fileName);
     void Close();
+    // Closes the track and deletes its source and buffers (before the track is deleted).
+    void ReleaseVoice();
     // Starts from startTime seconds with both buffers filled; -1.0 resumes the queued
     // buffers (after an underrun) without refilling. 1 on success.
     int Play(double startTime);
@@ -51,6 +54,8 @@ struct MusicTrack {
     void SetGain(float gain);
 
 private:
+    // The memory part of Close: the decoder's state and the file copy.
+    void FreeStream();
     // Decodes a full 262144-byte piece into a buffer, looping at the end of the stream.
     int FillBuffer(ALuint buffer);
     // One decoder read of PCM in the track's output format; bytes written, 0 at the end of
@@ -67,6 +72,7 @@ struct MusicStream {
     uint8_t letGo[kMusicSlots] = {};  // a non-current slot with this set is deleted on update
     PackageSystem* packageSystem = nullptr;  // while null no track can start
 
+    // Frees the tracks' memory; their OpenAL objects are deleted by Release.
     ~MusicStream();
 
     // Starts a file from its beginning in the other slot and cuts the old track.
@@ -75,7 +81,8 @@ struct MusicStream {
     void StopMusic();
     // Once per game tick: refill both slots, resume after an underrun, delete let-go tracks.
     void Update();
-    // Deletes both tracks (their sources and buffers).
+    // Deletes both tracks with their sources and buffers (the shutdown, before the sound
+    // system closes the device).
     void Release();
 };
 

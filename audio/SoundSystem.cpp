@@ -32,8 +32,6 @@ void ListenerFromCamera(const Vec3* position, const Vec3* angles) {
 
 }  // namespace
 
-SoundSystem::~SoundSystem() { Shutdown(); }
-
 int SoundSystem::Init() {
     if (device != nullptr) {
         return 1;

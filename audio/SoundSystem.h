@@ -28,12 +28,11 @@ struct SoundSystem {
     const char* deviceName = nullptr;  // ALC_DEVICE_SPECIFIER of the opened device
     uint8_t nextSource = 0;            // rotation index for source -1, 0..13
 
-    ~SoundSystem();
-
     // Opens "DirectSound3D", or the default output device when OpenAL does not know that
     // name; creates the context, listener and sources. 1 when a device opened, else 0.
     int Init();
-    // Frees sources, sample buffers, context and device; safe to call more than once.
+    // Frees sources, sample buffers, context and device; safe to call more than once. The
+    // shutdown calls it; there is no destructor, so nothing talks to OpenAL at exit.
     void Shutdown();
 
     // Reads a WAV through the package system into a slot. 1 on success, else 0.

@@ -3,6 +3,7 @@
 #include "core/CommandTargets.h"
 
 #include "base/Console.h"
+#include "base/StopRequest.h"
 #include "core/MainLoop.h"
 #include "game/GameFlow.h"
 #include "base/Timer.h"
@@ -13,6 +14,9 @@
 #include "world/Location.h"
 
 void LoadLevelLocation(const char* name) {
+    if (stopRequest.Raised()) {
+        return;  // the program is ending: the old location stays
+    }
     // A file that cannot be read or is malformed leaves the location that was loaded.
     if (!levelLocation.Load(&packageSystem, name)) {
         console.Printf("Could not load location %s", name);
@@ -27,7 +31,8 @@ void LoadLevelLocation(const char* name) {
 
 void CacheLevelTextureSet() {
     const int count = levelLocation.objectCount;
-    for (int i = 0; i < count; ++i) {
+    // A stop request ends the preload early; the rest of the set loads at its first draw.
+    for (int i = 0; i < count && !stopRequest.Raised(); ++i) {
         DrawLoadingScreen("gui_loading.tga", "LOADING",
                           static_cast<float>(i) / static_cast<float>(count));
         renderer.SwapBuffers();
@@ -36,11 +41,17 @@ void CacheLevelTextureSet() {
 }
 
 void BuildLevelLightmaps() {
+    if (stopRequest.Raised()) {
+        return;
+    }
     const uint32_t start = timer.Now();
-    levelLocation.lightmaps.Release();
     DrawLoadingScreen("gui_lighting.tga", "LIGHTING", 0.0f);
     renderer.SwapBuffers();
-    levelLocation.lightmaps.Build(levelLocation, false);
+    // The old lightmaps are replaced only by a finished bake; one stopped early (the program
+    // is ending) leaves them as they were.
+    if (!levelLocation.lightmaps.Build(levelLocation, false)) {
+        return;
+    }
     console.Printf("Lightmaps processed (%dms)", static_cast<int>(timer.Now() - start));
 }
 

@@ -5,12 +5,15 @@
 #pragma once
 
 // LOCATION_LOAD: loads the named location into levelLocation, caches its texture set, asks
-// the game-tick timer slot once and prints "Texture set cached (%dms)".
+// the game-tick timer slot once and prints "Texture set cached (%dms)". Does nothing once the
+// program is ending (base/StopRequest.h).
 void LoadLevelLocation(const char* name);
-// Binds every texture of levelLocation's texture set behind the loading screen.
+// Binds every texture of levelLocation's texture set behind the loading screen; a stop
+// request ends it early.
 void CacheLevelTextureSet();
 // LMAP_BUILD: rebuilds levelLocation's lightmaps behind the "LIGHTING" loading screen and
-// prints "Lightmaps processed (%dms)".
+// prints "Lightmaps processed (%dms)". A bake stopped by a stop request leaves the old
+// lightmaps and prints nothing.
 void BuildLevelLightmaps();
 // The lightmap texel density of levelLocation's lightmap store (LMAP_QUALITY).
 float LightmapQuality();

@@ -3,6 +3,7 @@
 #include "core/ConfigWriter.h"
 
 #include "core/MainLoop.h"
+#include "core/UserFiles.h"
 #include "game/GameGlobals.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
@@ -129,4 +130,10 @@ int WriteConfigFile(const char* path, const ConfigSettings& settings) {
     }
     ProbeConfigWrite(CONFIG_STEP_RENAMED);
     return 1;
+}
+
+int SaveConfiguration() {
+    ConfigSettings settings;
+    GatherConfigSettings(&settings);
+    return WriteConfigFile(userFiles.configScript, settings);
 }

@@ -45,3 +45,7 @@ extern ConfigWriteProbe configWriteProbe;
 
 // Writes the script to path atomically; 1 when written, 0 when nothing was changed.
 int WriteConfigFile(const char* path, const ConfigSettings& settings);
+
+// The current settings into the configuration script (core/UserFiles.h): the shutdown's write,
+// also made when the display is lost. Reads only the program's own state, never the window. 1 when written.
+int SaveConfiguration();

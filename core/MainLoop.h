@@ -42,7 +42,8 @@ void GameTick();
 // Clears quitRequested and runs passes until the quit event arrives; idle passes wait for the
 // next event or until the next tick is due.
 void RunLoop();
-// After the loop: releases the game and rewrites "config.hbt".
+// After the loop: releases the game, rewrites "config.hbt", then ends the music, the sound
+// system, the GL objects, the window and SDL, in that order.
 void ShutDown();
 
 // Alt+Enter with the keys' state of this pass: on a press (not while held) it leaves full

@@ -24,6 +24,7 @@
 #include "resources/PackageSystem.h"
 #include "resources/TextureCache.h"
 #include "screens/GameScreens.h"
+#include "world/Location.h"
 
 #include <SDL_opengl.h>
 
@@ -137,12 +138,28 @@ void StartTimer() {
     timer.SetInterval(kSpareSlot, kStatsMs);
 }
 
+// What the shutdown ends, in order: the music's voices and the sound system, the GL objects
+// of the subsystems, then the window, its context and SDL. The global objects' destructors at
+// exit only free memory, so nothing talks to a device or the display after this.
+void ReleaseDevices() {
+    musicStream.Release();
+    soundSystem.Shutdown();
+    for (Location* location : {&levelLocation, &endLocation, &titleLocation}) {
+        location->lightmaps.ReleaseTextures();
+    }
+    textureCache.Purge();
+    screenCapture.Destroy();
+    renderer.Shutdown();
+}
+
 }  // namespace
 
 int StartUp() {
-    // 0. Ctrl+C and SIGTERM end the program through the quit event, so the exit is the normal
-    //    one and the configuration is written.
+    // 0. Ctrl+C, SIGTERM and a closed terminal end the program through the quit event, so
+    //    the exit is the normal one and the configuration is written. A display lost before
+    //    the window exists ends the program without writing it.
     InstallQuitSignals();
+    InstallDisplayLossHandler(nullptr);
     // The game cannot run without its data: say so rather than open an empty window.
     if (!packageSystem.FolderExists()) {
         char text[512];
@@ -168,8 +185,11 @@ int StartUp() {
                          renderer.video.fullScreen)) {
         ShowMessageBox("WinMain : Could not create OpenGL Rendering device", "Error",
                        MB_KIND_ERROR);
+        renderer.Shutdown();
         return 0;
     }
+    // From here a lost display still saves the settings before the program ends.
+    InstallDisplayLossHandler([] { SaveConfiguration(); });
     RememberVideoMode();
     InstallSheetTextureUpload();
     // 4 to 6. Banners: OpenGL, shaders, sockets.
@@ -217,7 +237,7 @@ void ShutDown() {
     // 1. The game's actors.
     ReleaseActors();
     // 2. The configuration script.
-    ConfigSettings settings;
-    GatherConfigSettings(&settings);
-    WriteConfigFile(userFiles.configScript, settings);
+    SaveConfiguration();
+    // 3. The sound device and the display, while both are still there.
+    ReleaseDevices();
 }

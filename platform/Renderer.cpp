@@ -54,6 +54,8 @@ bool StartVideo() {
     // The window's close button is turned into the quit event by the event handler, not by SDL.
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // The quit signals are the program's own (platform/System.h).
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         return false;
     }
@@ -295,11 +297,11 @@ Renderer::Renderer() {
     // starts (first Create), since the keymap is not known before.
 }
 
-Renderer::~Renderer() {
+void Renderer::Shutdown() {
     if (window != nullptr) {
         Destroy();
     }
-    if (this == &renderer && videoStarted) {
+    if (videoStarted) {
         SDL_Quit();
         videoStarted = false;
     }

@@ -117,10 +117,13 @@ struct Renderer {
     ActiveTextureProc clientActiveTexture = nullptr;
 
     Renderer();
-    ~Renderer();
 
     int Create(const char* newTitle, int32_t width, int32_t height, uint8_t fullScreen);
     void Destroy();
+    // The end of the program's video: Destroy, then SDL itself stops (the desktop's display
+    // mode comes back). Called by the shutdown; the renderer has no destructor, since a
+    // teardown at exit would talk to a display that may be gone.
+    void Shutdown();
     int InitGL();
     // A window of this size (window units, saved as VID_SIZE; a height of 0 becomes 1): the
     // drawable follows it at the window's pixel ratio and the picture is laid out again.

@@ -1,20 +1,76 @@
-// Clocks, sleep, event wait, message boxes, the Alt+Enter key state and the quit signals, on
-// SDL and POSIX.
+// Clocks, sleep, event wait, message boxes, the Alt+Enter key state, the quit signals and the
+// lost-display handler, on SDL, POSIX and Xlib.
 #include "platform/System.h"
+
+#include "base/StopRequest.h"
 
 #include <SDL.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+// Last: Xlib's macros (Bool, Status, None...) must not reach the headers above.
+#include <X11/Xlib.h>
 
 bool messageBoxesShown = true;
 
 namespace {
 
-volatile sig_atomic_t quitSignalled = 0;
+volatile sig_atomic_t quitSignalled = 0;   // taken by the next PumpMessage
+volatile sig_atomic_t endSignals = 0;      // a SIGTERM or SIGINT has been noted
 
-void OnQuitSignal(int) {
+void OnQuitSignal(int signal) {
+    if (signal != SIGHUP) {
+        if (endSignals != 0) {
+            // Asked again while the normal end is under way: end now, as the default action
+            // would have. The signal is blocked inside its handler, so it is taken on return.
+            struct sigaction fallback = {};
+            fallback.sa_handler = SIG_DFL;
+            sigemptyset(&fallback.sa_mask);
+            sigaction(signal, &fallback, nullptr);
+            raise(signal);
+            return;
+        }
+        endSignals = 1;
+    }
     quitSignalled = 1;
+    stopRequest.Raise();
+}
+
+void (*displayLostSave)() = nullptr;
+volatile sig_atomic_t displayLost = 0;
+
+void WriteError(const char* text) {
+    size_t left = std::strlen(text);
+    while (left > 0) {
+        const ssize_t written = write(STDERR_FILENO, text, left);
+        if (written <= 0) {
+            return;
+        }
+        text += written;
+        left -= static_cast<size_t>(written);
+    }
+}
+
+// Xlib calls this when the connection fails and would end the process with exit() on return,
+// which runs the exit handlers; a teardown there that still talks to the display waits for
+// ever. Nothing here talks to the display: the save reads the program's own state and writes
+// a file.
+int OnDisplayLost(Display* display) {
+    if (displayLost == 0) {
+        displayLost = 1;   // a failure inside the save comes back here and skips it
+        if (displayLostSave != nullptr) {
+            displayLostSave();
+        }
+    }
+    const char* name = display != nullptr ? DisplayString(display) : nullptr;
+    char line[256];
+    std::snprintf(line, sizeof(line), "Halvek2: the connection to display %s was lost\n",
+                  name != nullptr ? name : "");
+    WriteError(line);
+    _exit(kDisplayLostStatus);
 }
 
 }  // namespace
@@ -73,9 +129,18 @@ void InstallQuitSignals() {
     struct sigaction action = {};
     action.sa_handler = OnQuitSignal;
     sigemptyset(&action.sa_mask);
+    // One handler at a time: a second signal waits for the first to have been noted.
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
+    sigaddset(&action.sa_mask, SIGHUP);
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 bool TakeQuitSignal() {
@@ -84,4 +149,16 @@ bool TakeQuitSignal() {
     }
     quitSignalled = 0;
     return true;
+}
+
+void ForgetQuitSignals() {
+    quitSignalled = 0;
+    endSignals = 0;
+    stopRequest.Clear();
+}
+
+void InstallDisplayLossHandler(void (*saveSettings)()) {
+    displayLostSave = saveSettings;
+    // Process-wide in Xlib: it covers every connection, SDL's and the GL driver's alike.
+    XSetIOErrorHandler(OnDisplayLost);
 }

@@ -1,6 +1,7 @@
 // The operating-system services the core uses outside the window itself: the two clocks the
 // timer reads, a short sleep, waiting for the next event without taking it, message boxes,
-// the asynchronous state of Alt and Enter, and turning SIGINT / SIGTERM into the quit event.
+// the asynchronous state of Alt and Enter, turning SIGTERM / SIGINT / SIGHUP into the quit
+// event, and ending the program when its display connection is lost.
 #pragma once
 
 #include "base/Timer.h"
@@ -32,7 +33,22 @@ extern bool messageBoxesShown;
 // True while both Alt and Enter are held, as the keyboard reports it now.
 bool AltEnterDown();
 
-// SIGINT and SIGTERM end the program the normal way: the handler only notes the signal, and
-// the next PumpMessage posts the quit event for it.
+// SIGTERM, SIGINT and SIGHUP (the terminal closed) end the program the normal way: the
+// handler notes the signal and raises the stop request (base/StopRequest.h), so a long step
+// stops early, and the next PumpMessage posts the quit event. A second SIGTERM or SIGINT
+// while the normal end has not finished ends the process at once with the signal's default
+// action (the configuration file is replaced whole, so it is the old one or a complete new
+// one). SIGPIPE is ignored: a closed pipe or display socket fails the write instead of ending
+// the process before it could save anything.
 void InstallQuitSignals();
+// True once for each noted quit signal.
 bool TakeQuitSignal();
+// Tests: forgets the quit signals seen so far, so the next one is a first one again.
+void ForgetQuitSignals();
+
+// A lost display connection (the X server ended, crashed or was restarted) ends the program
+// at once: saveSettings runs (it must not touch the display), one line on standard error says
+// the display was lost, and the process ends with kDisplayLostStatus without the teardown
+// that would wait for ever on the dead connection.
+constexpr int kDisplayLostStatus = 1;
+void InstallDisplayLossHandler(void (*saveSettings)());

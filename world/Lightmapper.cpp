@@ -8,9 +8,14 @@
 // lights. (3) On one thread, in object and triangle order, each region is placed first-fit,
 // its corners get their sheet coordinates, unlit regions are shared, and the texels are copied
 // into the sheets. The result is the same as lighting and placing one triangle after another.
+//
+// A bake fills a store of its own and hands it over whole when it completes, so a bake that
+// stops early on a stop request (the program is ending) leaves the old lightmaps as they were.
+// The workers look at the request before every triangle and every row of texels.
 #include "world/Lightmapper.h"
 
 #include "base/ByteReader.h"
+#include "base/StopRequest.h"
 #include "base/WorkerCount.h"
 #include "world/Location.h"
 #include "world/ShadowScene.h"
@@ -20,6 +25,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 #include <strings.h>
 #include <thread>
@@ -240,6 +247,9 @@ void LightRegion(const TrianglePlan& plan, const Light* lights, uint32_t lightCo
         return;
     }
     for (int s = 0; s < w; ++s) {
+        if (stopRequest.Raised()) {
+            return;  // the bake is abandoned; what is left here is never used
+        }
         const float fs = static_cast<float>(s) / static_cast<float>(w - 1);
         for (int t = 0; t < h; ++t) {
             const float ft = static_cast<float>(t) / static_cast<float>(h - 1);
@@ -278,7 +288,8 @@ void LightBatch(std::vector<TrianglePlan>* plans, size_t begin, size_t end,
     auto work = [&]() {
         std::vector<uint32_t> casters;
         std::vector<LightUse> uses;
-        for (size_t i = next.fetch_add(1); i < end; i = next.fetch_add(1)) {
+        for (size_t i = next.fetch_add(1); i < end && !stopRequest.Raised();
+             i = next.fetch_add(1)) {
             const TrianglePlan& plan = (*plans)[i];
             if (!plan.degenerate) {
                 LightRegion(plan, store.lights, store.lightCount, scene,
@@ -336,7 +347,11 @@ void BoundingBoxTriangles(const Vec3& lo, const Vec3& hi, Vec3 out[36]) {
 
 Lightmapper::Lightmapper() { Release(); }
 
-Lightmapper::~Lightmapper() { Release(); }
+// Memory only: the sheet textures belong to the GL context, which the shutdown has ended.
+Lightmapper::~Lightmapper() {
+    ForgetTextures();
+    Release();
+}
 
 SheetTextureHooks sheetTextureHooks;
 
@@ -406,20 +421,53 @@ void Lightmapper::GatherLights(const Location& location) {
     }
 }
 
-void Lightmapper::Build(const Location& location, bool lightsOnly) {
+bool Lightmapper::Build(const Location& location, bool lightsOnly) {
     if (lightsOnly) {
         lightCount = 0;
         GatherLights(location);
-        return;
+        return true;
     }
-    Bake(location);
+    if (!Bake(location)) {
+        return false;
+    }
     Upload();
+    return true;
 }
 
-void Lightmapper::Bake(const Location& location) {
+bool Lightmapper::Bake(const Location& location) {
+    if (stopRequest.Raised()) {
+        return false;
+    }
+    const std::unique_ptr<Lightmapper> baked(new (std::nothrow) Lightmapper);
+    if (baked == nullptr) {
+        return false;
+    }
+    baked->quality = quality;
+    baked->cellSize = cellSize;
+    baked->GatherLights(location);
+    if (!baked->BakeObjects(location)) {
+        return false;
+    }
     Release();
-    GatherLights(location);
-    BakeObjects(location);
+    TakeStore(baked.get());
+    return true;
+}
+
+void Lightmapper::TakeStore(Lightmapper* other) {
+    lightCount = other->lightCount;
+    sheetCount = other->sheetCount;
+    regionCount = other->regionCount;
+    std::copy(std::begin(other->lights), std::end(other->lights), std::begin(lights));
+    std::memcpy(cellRows, other->cellRows, sizeof(cellRows));
+    std::memcpy(freeCells, other->freeCells, sizeof(freeCells));
+    for (int i = 0; i < kMaxLocationObjects; ++i) {
+        corners[i].swap(other->corners[i]);
+    }
+    for (int s = 0; s < kMaxSheets; ++s) {
+        sheetImages[s].swap(other->sheetImages[s]);
+    }
+    hasSharedBlack = other->hasSharedBlack;
+    sharedBlack = other->sharedBlack;
 }
 
 bool Lightmapper::PlaceRegion(int cw, int ch, uint32_t* sheet, int* column, int* row) {
@@ -463,7 +511,7 @@ void Lightmapper::MarkCells(uint32_t sheet, int column, int row, int cw, int ch,
     freeCells[sheet] = free ? freeCells[sheet] + count : freeCells[sheet] - count;
 }
 
-void Lightmapper::BakeObjects(const Location& location) {
+bool Lightmapper::BakeObjects(const Location& location) {
     // Step 1: plan every triangle of every visible object, in order.
     std::vector<TrianglePlan> plans;
     float extent = 0.0f;
@@ -520,6 +568,9 @@ void Lightmapper::BakeObjects(const Location& location) {
         }
         buffer.resize(bytes);
         LightBatch(&plans, begin, end, *this, scene, &buffer);
+        if (stopRequest.Raised()) {
+            return false;
+        }
         for (size_t i = begin; i < end; ++i) {
             const TrianglePlan& plan = plans[i];
             StoreRegion(plan.object, plan.triangle, plan.degenerate, plan.cw, plan.ch, plan.u,
@@ -528,6 +579,7 @@ void Lightmapper::BakeObjects(const Location& location) {
         }
         begin = end;
     }
+    return true;
 }
 
 void Lightmapper::StoreRegion(int object, uint32_t triangle, bool degenerate, int cw, int ch,

@@ -100,10 +100,13 @@ struct Lightmapper {
     Lightmapper& operator=(const Lightmapper&) = delete;
 
     // lightsOnly: gathers the light list again and keeps the lightmaps. Otherwise releases
-    // everything, gathers the lights, bakes every object and uploads the sheets.
-    void Build(const Location& location, bool lightsOnly);
-    // Releases, gathers and bakes like Build without uploading (tools write the result).
-    void Bake(const Location& location);
+    // everything, gathers the lights, bakes every object and uploads the sheets. False when
+    // the bake stopped early (base/StopRequest.h): the store is then as it was.
+    bool Build(const Location& location, bool lightsOnly);
+    // Releases, gathers and bakes like Build without uploading (tools write the result). The
+    // bake fills a store aside and replaces this one only when it completes; false when it
+    // stopped early or had no memory, with this store left as it was.
+    bool Bake(const Location& location);
     void AddLight(const Vec3* position, float red, float green, float blue, float radius,
                   bool castsShadows);
     void Release();
@@ -126,7 +129,10 @@ struct Lightmapper {
 
 private:
     void GatherLights(const Location& location);
-    void BakeObjects(const Location& location);
+    // False when it stopped early on a stop request.
+    bool BakeObjects(const Location& location);
+    // Takes over everything a finished bake made (the texture names stay out of it).
+    void TakeStore(Lightmapper* other);
     void FreeAllCells();
     // First fit: the first sheet, row and column where cw x ch free cells lie; marks them.
     bool PlaceRegion(int cw, int ch, uint32_t* sheet, int* column, int* row);

@@ -34,10 +34,7 @@ constexpr uint32_t kChunkHeaderBytes = 8;
 
 Location::Location() { Clear(); }
 
-Location::~Location() {
-    Clear();
-    lightmaps.Release();
-}
+Location::~Location() { Clear(); }
 
 void Location::DeleteObjects() {
     for (std::unique_ptr<LocationObject>& object : objects) {

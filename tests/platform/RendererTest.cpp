@@ -7,6 +7,7 @@
 #include "core/MainLoop.h"
 #include "base/Timer.h"
 #include "platform/System.h"
+#include "base/StopRequest.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -483,11 +484,29 @@ TEST_F(LoopFixture, CloseButtonEndsTheLoopAndKeepsTheWindow) {
     EXPECT_NE(renderer.window, nullptr);
 }
 
-TEST_F(LoopFixture, TerminationSignalEndsTheLoop) {
+// Each quit signal, as the first one: the loop ends and the long steps are asked to stop.
+TEST_F(LoopFixture, QuitSignalsEndTheLoop) {
     InstallQuitSignals();
+    for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+        ForgetQuitSignals();
+        std::raise(signal);
+        EXPECT_TRUE(stopRequest.Raised()) << signal;
+        RunLoop();
+        EXPECT_EQ(mainLoop.quitRequested, 1u) << signal;
+    }
+    ForgetQuitSignals();
+}
+
+// SIGHUP does not count as a first SIGTERM or SIGINT: after it, one SIGTERM still ends the
+// program the normal way (a second one would end the test process).
+TEST_F(LoopFixture, HangUpThenTerminationIsStillTheNormalEnd) {
+    InstallQuitSignals();
+    ForgetQuitSignals();
+    std::raise(SIGHUP);
     std::raise(SIGTERM);
     RunLoop();
     EXPECT_EQ(mainLoop.quitRequested, 1u);
+    ForgetQuitSignals();
 }
 
 TEST_F(LoopFixture, PendingEventsComeBeforeTicks) {

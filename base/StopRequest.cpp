@@ -1,0 +1,4 @@
+// The program-wide stop request.
+#include "base/StopRequest.h"
+
+StopRequest stopRequest;
