@@ -27,6 +27,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <pthread.h>
 #include <string>
 #include <strings.h>
 #include <thread>
@@ -301,7 +302,11 @@ void LightBatch(std::vector<TrianglePlan>* plans, size_t begin, size_t end,
     const size_t workers = std::min<size_t>(cores, end - begin);
     std::vector<std::thread> threads;
     for (size_t i = 1; i < workers; ++i) {
-        threads.emplace_back(work);
+        threads.emplace_back([&work]() {
+            // Named for thread listings (top -H, a debugger, /proc).
+            pthread_setname_np(pthread_self(), "lightmap-bake");
+            work();
+        });
     }
     work();
     for (std::thread& thread : threads) {

@@ -1,0 +1,264 @@
+// The real game ends cleanly whatever ends it. Each case starts the game binary on an X server
+// of its own, brings it to a moment (the title, after VID_RESTART, after an Alt+Enter
+// full-screen toggle, inside a level load's texture preload, inside LMAP_BUILD's bake of a
+// large location, hung in its end) and then ends the X server or sends quit signals. In every
+// case the process is gone within 5 seconds (a generous bound: the real ends take a small part
+// of it), has used at most a second of CPU after the event, and "config.hbt" is either the
+// old file or a complete new one.
+#include "tests/core/GameProcess.h"
+#include "tests/world/LightmapScenes.h"
+
+#include "formats/LocationWriter.h"
+#include "formats/ModelWriter.h"
+#include "formats/TgaWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace gameprocess;
+
+constexpr double kEndBound = 5.0;        // seconds from the event to the process's end
+constexpr double kCpuAfterEvent = 1.0;   // seconds of CPU from the event to the end
+constexpr double kStartBound = 60.0;     // seconds for the game to reach the moment
+
+// The old configuration: a high score the game keeps, so a new file written from the running
+// game differs from it only in the header and the order of its lines.
+const char* const kOldConfig =
+    "// the old configuration\r\nVID_SIZE 640,480\r\nHIGHSCORE 4242\r\n";
+
+// The complete file the game writes with the settings these cases leave.
+std::string NewConfig(bool fullScreen, int width, int height) {
+    const std::string stars(59, '*');
+    return "//" + stars + "\r\n" +
+           "//Created by Halvek2. Do not modify as any changes may be lost\r\n" + "//" + stars +
+           "\r\n" + "VID_FULL " + (fullScreen ? "1" : "0") + "\r\nVID_VSYNC 0\r\n" +
+           "VID_SIZE " + std::to_string(width) + "," + std::to_string(height) + "\r\n" +
+           "VID_QUALITY 0\r\nCAMERA_POS 0.00,0.00,0.00\r\nCAMERA_ROT 0.00,0.00,0.00\r\n" +
+           "HIGHSCORE 4242\r\n";
+}
+
+enum Moment {
+    AT_TITLE,
+    AFTER_VID_RESTART,
+    AFTER_FULL_SCREEN_TOGGLE,
+    DURING_LEVEL_LOAD,
+    DURING_LMAP_BUILD,
+    HUNG_IN_ITS_END,       // a first SIGTERM started the end, which cannot finish
+};
+
+enum Event {
+    END_DISPLAY,
+    SEND_SIGTERM,
+    SEND_SIGINT,
+    SEND_SIGHUP,
+};
+
+enum Outcome {
+    SAVED_AND_ENDED,       // exit status 0, the new configuration
+    DISPLAY_LOST,          // non-zero status, one line on standard error, the new configuration
+    ENDED_BY_SIGNAL,       // the signal's default action at once, the old configuration
+};
+
+struct EndCase {
+    const char* label;
+    Moment moment;
+    Event event;
+    Outcome outcome;
+};
+
+const EndCase kEndCases[] = {
+    {"DisplayEndsAtTheTitle", AT_TITLE, END_DISPLAY, DISPLAY_LOST},
+    {"DisplayEndsAfterVidRestart", AFTER_VID_RESTART, END_DISPLAY, DISPLAY_LOST},
+    {"DisplayEndsAfterFullScreenToggle", AFTER_FULL_SCREEN_TOGGLE, END_DISPLAY, DISPLAY_LOST},
+    {"DisplayEndsDuringLevelLoad", DURING_LEVEL_LOAD, END_DISPLAY, DISPLAY_LOST},
+    {"SigtermAtTheTitle", AT_TITLE, SEND_SIGTERM, SAVED_AND_ENDED},
+    {"SigintAtTheTitle", AT_TITLE, SEND_SIGINT, SAVED_AND_ENDED},
+    {"SighupAtTheTitle", AT_TITLE, SEND_SIGHUP, SAVED_AND_ENDED},
+    {"SigtermDuringLevelLoad", DURING_LEVEL_LOAD, SEND_SIGTERM, SAVED_AND_ENDED},
+    {"SigintDuringLevelLoad", DURING_LEVEL_LOAD, SEND_SIGINT, SAVED_AND_ENDED},
+    {"SighupDuringLevelLoad", DURING_LEVEL_LOAD, SEND_SIGHUP, SAVED_AND_ENDED},
+    {"SigtermDuringLmapBuild", DURING_LMAP_BUILD, SEND_SIGTERM, SAVED_AND_ENDED},
+    {"SigintDuringLmapBuild", DURING_LMAP_BUILD, SEND_SIGINT, SAVED_AND_ENDED},
+    {"SighupDuringLmapBuild", DURING_LMAP_BUILD, SEND_SIGHUP, SAVED_AND_ENDED},
+    {"SecondSigtermWhileTheEndHangs", HUNG_IN_ITS_END, SEND_SIGTERM, ENDED_BY_SIGNAL},
+};
+
+std::ostream& operator<<(std::ostream& out, const EndCase& c) { return out << c.label; }
+
+// The screen matches a full-screen size that Alt+Enter snaps 1280 to, so full screen is granted.
+const char* const kScreen = "1280x960x24";
+constexpr int kToggleWidth = 1280;
+constexpr int kToggleHeight = 960;
+
+// A level whose texture preload takes seconds: one small box per object, each with a texture
+// of its own in a folder the test watches.
+constexpr int kLoadObjects = 250;
+const char* const kLoadTextures = "test_textures";
+
+void WriteLoadLevel(const fs::path& data) {
+    fs::create_directory(data / kLoadTextures);
+    TgaImage image;
+    image.width = 128;
+    image.height = 128;
+    image.bitsPerPixel = 24;
+    LocationData level;
+    level.name = "preload";
+    for (int i = 0; i < kLoadObjects; ++i) {
+        image.pixels.assign(128 * 128 * 3, static_cast<uint8_t>(i));
+        const std::string texture = "t" + std::to_string(1000 + i) + ".tga";
+        WriteTga((data / kLoadTextures / texture).string(), image, false);
+        const float x = static_cast<float>(i % 16) * 10.0f;
+        const float z = static_cast<float>(i / 16) * 10.0f;
+        level.objects.push_back(LocationObjectData{
+            "box" + std::to_string(i), std::string(kLoadTextures) + "\\" + texture,
+            BoxModel(Vec3{x, 0, z}, Vec3{x + 5, 5, z + 5}, MF_SOLID)});
+    }
+    WriteLocation((data / "test_load.hlc").string(), level);
+}
+
+// A location whose bake at LMAP_QUALITY 40 takes about a minute on sixteen cores.
+void WriteBakeLocation(const fs::path& data) {
+    SceneSpec spec;
+    spec.boxes = 500;
+    spec.lights = 32;
+    spec.area = 300.0f;
+    spec.lightRadius = 600.0f;
+    WriteLocation((data / "test_bake.hlc").string(), GenerateScene(spec));
+}
+
+class ProcessEnd : public ::testing::TestWithParam<EndCase> {
+protected:
+    // Prepares the folder and starts the game and its display, then waits for the moment.
+    void StartAtMoment(const EndCase& c) {
+        std::string autoexec;
+        std::string config = kOldConfig;
+        if (c.moment == AFTER_VID_RESTART) {
+            autoexec = "VID_RESTART\r\n";
+        } else if (c.moment == AFTER_FULL_SCREEN_TOGGLE) {
+            config += "VID_SIZE " + std::to_string(kToggleWidth) + "," +
+                      std::to_string(kToggleHeight) + "\r\n";
+        } else if (c.moment == DURING_LEVEL_LOAD) {
+            WriteLoadLevel(folder.root / "data");
+            textures = std::make_unique<OpenWatch>(folder.root / "data" / kLoadTextures);
+            autoexec = "LOCATION_LOAD test_load.hlc\r\n";
+        } else if (c.moment == DURING_LMAP_BUILD) {
+            WriteBakeLocation(folder.root / "data");
+            autoexec = "LOCATION_LOAD test_bake.hlc\r\nLMAP_QUALITY 40\r\nLMAP_BUILD\r\n";
+        } else if (c.moment == HUNG_IN_ITS_END) {
+            // The end's write opens the temporary file, a pipe nobody reads: it waits there.
+            ASSERT_EQ(mkfifo((folder.root / "config.hbt.tmp").c_str(), 0644), 0);
+        }
+        WriteWhole(folder.root / "config.hbt", config);
+        WriteWhole(folder.root / "autoexec.hbt", autoexec);
+        oldConfig = config;
+
+        ASSERT_TRUE(display.Start(kScreen));
+        OpenWatch scripts(folder.root);
+        ASSERT_TRUE(game.Start(folder.root, display.name));
+        ASSERT_TRUE(scripts.WaitForOpens("autoexec.hbt", 1, kStartBound)) << "no start-up";
+        if (c.moment == DURING_LEVEL_LOAD) {
+            ASSERT_TRUE(textures->WaitForOpens("t", 3, kStartBound)) << "no texture preload";
+            return;
+        }
+        if (c.moment == DURING_LMAP_BUILD) {
+            // The bake's worker threads run (on a machine with more than one core).
+            if (std::thread::hardware_concurrency() > 1) {
+                ASSERT_TRUE(game.WaitForThread("lightmap-bake", kStartBound)) << "no bake";
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+            }
+            return;
+        }
+        // The rest of the start-up after the script, then the loop.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        if (c.moment == AFTER_FULL_SCREEN_TOGGLE) {
+            PressAltEnter();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        }
+        if (c.moment == HUNG_IN_ITS_END) {
+            ASSERT_EQ(kill(game.pid, SIGTERM), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            ASSERT_TRUE(game.Running()) << "the end did not hang";
+        }
+    }
+
+    void PressAltEnter() {
+        const std::string command =
+            "DISPLAY=" + display.name + " xdotool key --clearmodifiers alt+Return";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    void Send(Event event) {
+        if (event == END_DISPLAY) {
+            display.Kill(SIGTERM);
+            return;
+        }
+        const int signal = event == SEND_SIGTERM ? SIGTERM : (event == SEND_SIGINT ? SIGINT : SIGHUP);
+        ASSERT_EQ(kill(game.pid, signal), 0);
+    }
+
+    GameFolder folder;
+    std::unique_ptr<OpenWatch> textures;   // the level's texture folder, while it loads
+    PrivateDisplay display;
+    GameProcess game;
+    std::string oldConfig;
+};
+
+TEST_P(ProcessEnd, EndsPromptlyWithTheConfigurationOldOrComplete) {
+    const EndCase& c = GetParam();
+    ASSERT_FALSE(folder.root.empty());
+    StartAtMoment(c);
+    if (HasFatalFailure()) {
+        return;
+    }
+    ASSERT_TRUE(game.Running()) << "ended before the event";
+    const double cpuAtEvent = game.CpuSeconds();
+    const Clock::time_point event = Clock::now();
+    Send(c.event);
+    const bool ended = game.WaitForEnd(kEndBound);
+    const double took = SecondsSince(event);
+    ASSERT_TRUE(ended) << "still running " << kEndBound << " s after the event";
+    EXPECT_LE(took, kEndBound);
+    EXPECT_LE(game.totalCpu - cpuAtEvent, kCpuAfterEvent) << "CPU after the event";
+    if (textures != nullptr) {
+        EXPECT_LT(textures->Opens("t"), kLoadObjects) << "the preload went on to its end";
+    }
+
+    const std::string config = ReadWhole(folder.root / "config.hbt");
+    const std::string errors = ReadWhole(game.errorFile);
+    const bool toggled = c.moment == AFTER_FULL_SCREEN_TOGGLE;
+    const std::string complete = toggled ? NewConfig(true, kToggleWidth, kToggleHeight)
+                                         : NewConfig(false, 640, 480);
+    EXPECT_TRUE(config == oldConfig || config == complete) << config;
+    switch (c.outcome) {
+    case SAVED_AND_ENDED:
+        ASSERT_TRUE(WIFEXITED(game.status));
+        EXPECT_EQ(WEXITSTATUS(game.status), 0);
+        EXPECT_EQ(config, complete);
+        break;
+    case DISPLAY_LOST:
+        ASSERT_TRUE(WIFEXITED(game.status));
+        EXPECT_NE(WEXITSTATUS(game.status), 0);
+        EXPECT_EQ(config, complete);
+        EXPECT_EQ(errors, "Halvek2: the connection to display " + display.name + " was lost\n");
+        break;
+    case ENDED_BY_SIGNAL:
+        ASSERT_TRUE(WIFSIGNALED(game.status));
+        EXPECT_EQ(WTERMSIG(game.status), SIGTERM);
+        EXPECT_EQ(config, oldConfig);
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProcessEnd, ::testing::ValuesIn(kEndCases),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+}  // namespace
