@@ -8,6 +8,8 @@
 #include "tests/core/GameProcess.h"
 #include "tests/world/LightmapScenes.h"
 
+#include "base/WorkerCount.h"
+
 #include "formats/LocationWriter.h"
 #include "formats/ModelWriter.h"
 #include "formats/TgaWriter.h"
@@ -170,7 +172,7 @@ protected:
         }
         if (c.moment == DURING_LMAP_BUILD) {
             // The bake's worker threads run (on a machine with more than one core).
-            if (std::thread::hardware_concurrency() > 1) {
+            if (WorkerCount() > 1) {
                 ASSERT_TRUE(game.WaitForThread("lightmap-bake", kStartBound)) << "no bake";
             } else {
                 std::this_thread::sleep_for(std::chrono::milliseconds(3000));
