@@ -2,6 +2,7 @@
 #include "game/LevelLoad.h"
 
 #include "audio/MusicStream.h"
+#include "base/StopRequest.h"
 #include "game/Actor.h"
 #include "game/EntityKinds.h"
 #include "game/GameGlobals.h"
@@ -113,7 +114,8 @@ void DiscardDueTicks() {
 
 void PreloadTextureSet(const Location& location) {
     const int count = location.objectCount;
-    for (int i = 0; i < count; ++i) {
+    // A stop request (the program is ending) ends it early; the rest loads at its first draw.
+    for (int i = 0; i < count && !stopRequest.Raised(); ++i) {
         if (gameHooks.showLoading != nullptr) {
             gameHooks.showLoading(static_cast<float>(i) / static_cast<float>(count));
         }

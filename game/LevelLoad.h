@@ -34,7 +34,8 @@ int CreateActor(const LocationEntity& entity, const EntityKind& row);
 void DeleteAllActors();
 
 // Draws the loading bar before each object of a location and loads its texture, object i at
-// progress i / n (so the bar never shows full).
+// progress i / n (so the bar never shows full). A stop request (base/StopRequest.h) ends it
+// early.
 struct Location;
 void PreloadTextureSet(const Location& location);
 

@@ -1,7 +1,7 @@
 // The real game ends cleanly whatever ends it. Each case starts the game binary on an X server
 // of its own, brings it to a moment (the title, after VID_RESTART, after an Alt+Enter
-// full-screen toggle, inside a level load's texture preload, inside LMAP_BUILD's bake of a
-// large location, hung in its end) and then ends the X server or sends quit signals. In every
+// full-screen toggle, inside the texture preload of a level started from the title or of
+// LOCATION_LOAD, inside LMAP_BUILD's bake of a large location, hung in its end) and then ends the X server or sends quit signals. In every
 // case the process is gone within 5 seconds (a generous bound: the real ends take a small part
 // of it), has used at most a second of CPU after the event, and "config.hbt" is either the
 // old file or a complete new one.
@@ -20,6 +20,7 @@
 
 #include <memory>
 #include <ostream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -31,27 +32,30 @@ constexpr double kEndBound = 5.0;        // seconds from the event to the proces
 constexpr double kCpuAfterEvent = 1.0;   // seconds of CPU from the event to the end
 constexpr double kStartBound = 60.0;     // seconds for the game to reach the moment
 
-// The old configuration: a high score the game keeps, so a new file written from the running
-// game differs from it only in the header and the order of its lines.
+// The old configuration, with a high score the game keeps and writes back.
 const char* const kOldConfig =
     "// the old configuration\r\nVID_SIZE 640,480\r\nHIGHSCORE 4242\r\n";
 
-// The complete file the game writes with the settings these cases leave.
-std::string NewConfig(bool fullScreen, int width, int height) {
-    const std::string stars(59, '*');
-    return "//" + stars + "\r\n" +
-           "//Created by Halvek2. Do not modify as any changes may be lost\r\n" + "//" + stars +
-           "\r\n" + "VID_FULL " + (fullScreen ? "1" : "0") + "\r\nVID_VSYNC 0\r\n" +
-           "VID_SIZE " + std::to_string(width) + "," + std::to_string(height) + "\r\n" +
-           "VID_QUALITY 0\r\nCAMERA_POS 0.00,0.00,0.00\r\nCAMERA_ROT 0.00,0.00,0.00\r\n" +
-           "HIGHSCORE 4242\r\n";
+// A complete file as the game writes it, with the old file's high score; the camera stands
+// wherever the game left it.
+bool CompleteNewConfig(const std::string& text) {
+    static const std::regex complete(
+        "//\\*{59}\r\n"
+        "//Created by Halvek2\\. Do not modify as any changes may be lost\r\n"
+        "//\\*{59}\r\n"
+        "VID_FULL [01]\r\nVID_VSYNC 0\r\nVID_SIZE [0-9]+,[0-9]+\r\nVID_QUALITY 0\r\n"
+        "CAMERA_POS -?[0-9]+\\.[0-9]{2},-?[0-9]+\\.[0-9]{2},-?[0-9]+\\.[0-9]{2}\r\n"
+        "CAMERA_ROT -?[0-9]+\\.[0-9]{2},-?[0-9]+\\.[0-9]{2},-?[0-9]+\\.[0-9]{2}\r\n"
+        "HIGHSCORE 4242\r\n");
+    return std::regex_match(text, complete);
 }
 
 enum Moment {
     AT_TITLE,
     AFTER_VID_RESTART,
     AFTER_FULL_SCREEN_TOGGLE,
-    DURING_LEVEL_LOAD,
+    DURING_LEVEL_LOAD,     // the first level, started by Space on the title
+    DURING_LOCATION_LOAD,  // LOCATION_LOAD from autoexec.hbt
     DURING_LMAP_BUILD,
     HUNG_IN_ITS_END,       // a first SIGTERM started the end, which cannot finish
 };
@@ -87,6 +91,8 @@ const EndCase kEndCases[] = {
     {"SigtermDuringLevelLoad", DURING_LEVEL_LOAD, SEND_SIGTERM, SAVED_AND_ENDED},
     {"SigintDuringLevelLoad", DURING_LEVEL_LOAD, SEND_SIGINT, SAVED_AND_ENDED},
     {"SighupDuringLevelLoad", DURING_LEVEL_LOAD, SEND_SIGHUP, SAVED_AND_ENDED},
+    {"DisplayEndsDuringLocationLoad", DURING_LOCATION_LOAD, END_DISPLAY, DISPLAY_LOST},
+    {"SigtermDuringLocationLoad", DURING_LOCATION_LOAD, SEND_SIGTERM, SAVED_AND_ENDED},
     {"SigtermDuringLmapBuild", DURING_LMAP_BUILD, SEND_SIGTERM, SAVED_AND_ENDED},
     {"SigintDuringLmapBuild", DURING_LMAP_BUILD, SEND_SIGINT, SAVED_AND_ENDED},
     {"SighupDuringLmapBuild", DURING_LMAP_BUILD, SEND_SIGHUP, SAVED_AND_ENDED},
@@ -97,15 +103,13 @@ std::ostream& operator<<(std::ostream& out, const EndCase& c) { return out << c.
 
 // The screen matches a full-screen size that Alt+Enter snaps 1280 to, so full screen is granted.
 const char* const kScreen = "1280x960x24";
-constexpr int kToggleWidth = 1280;
-constexpr int kToggleHeight = 960;
 
 // A level whose texture preload takes seconds: one small box per object, each with a texture
-// of its own in a folder the test watches.
+// of its own in a folder the test watches, and a player.
 constexpr int kLoadObjects = 250;
 const char* const kLoadTextures = "test_textures";
 
-void WriteLoadLevel(const fs::path& data) {
+void WriteLoadLevel(const fs::path& data, const fs::path& file) {
     fs::create_directory(data / kLoadTextures);
     TgaImage image;
     image.width = 128;
@@ -123,7 +127,21 @@ void WriteLoadLevel(const fs::path& data) {
             "box" + std::to_string(i), std::string(kLoadTextures) + "\\" + texture,
             BoxModel(Vec3{x, 0, z}, Vec3{x + 5, 5, z + 5}, MF_SOLID)});
     }
-    WriteLocation((data / "test_load.hlc").string(), level);
+    level.entities.push_back(LocationEntityData{"player", Vec3{20, 10, 20}, Vec3{}, ""});
+    WriteLocation((data / file).string(), level);
+}
+
+// The data folder's levels/ with the test's level as the first one.
+void UseLoadLevelFirst(const fs::path& data) {
+    const fs::path built = fs::read_symlink(data / "levels");
+    fs::remove(data / "levels");
+    fs::create_directory(data / "levels");
+    for (const fs::directory_entry& entry : fs::directory_iterator(built)) {
+        if (entry.path().filename() != "01.hlc") {
+            fs::create_symlink(entry.path(), data / "levels" / entry.path().filename());
+        }
+    }
+    WriteLoadLevel(data, fs::path("levels") / "01.hlc");
 }
 
 // A location whose bake at LMAP_QUALITY 40 takes about a minute on sixteen cores.
@@ -145,10 +163,12 @@ protected:
         if (c.moment == AFTER_VID_RESTART) {
             autoexec = "VID_RESTART\r\n";
         } else if (c.moment == AFTER_FULL_SCREEN_TOGGLE) {
-            config += "VID_SIZE " + std::to_string(kToggleWidth) + "," +
-                      std::to_string(kToggleHeight) + "\r\n";
+            config += "VID_SIZE 1280,960\r\n";
         } else if (c.moment == DURING_LEVEL_LOAD) {
-            WriteLoadLevel(folder.root / "data");
+            UseLoadLevelFirst(folder.root / "data");
+            textures = std::make_unique<OpenWatch>(folder.root / "data" / kLoadTextures);
+        } else if (c.moment == DURING_LOCATION_LOAD) {
+            WriteLoadLevel(folder.root / "data", "test_load.hlc");
             textures = std::make_unique<OpenWatch>(folder.root / "data" / kLoadTextures);
             autoexec = "LOCATION_LOAD test_load.hlc\r\n";
         } else if (c.moment == DURING_LMAP_BUILD) {
@@ -166,7 +186,7 @@ protected:
         OpenWatch scripts(folder.root);
         ASSERT_TRUE(game.Start(folder.root, display.name));
         ASSERT_TRUE(scripts.WaitForOpens("autoexec.hbt", 1, kStartBound)) << "no start-up";
-        if (c.moment == DURING_LEVEL_LOAD) {
+        if (c.moment == DURING_LOCATION_LOAD) {
             ASSERT_TRUE(textures->WaitForOpens("t", 3, kStartBound)) << "no texture preload";
             return;
         }
@@ -182,8 +202,13 @@ protected:
         // The rest of the start-up after the script, then the loop.
         std::this_thread::sleep_for(std::chrono::milliseconds(1500));
         if (c.moment == AFTER_FULL_SCREEN_TOGGLE) {
-            PressAltEnter();
+            PressKeys("alt+Return");
             std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        }
+        if (c.moment == DURING_LEVEL_LOAD) {
+            PressKeys("space");
+            ASSERT_TRUE(textures->WaitForOpens("t", 3, kStartBound)) << "no texture preload";
+            return;
         }
         if (c.moment == HUNG_IN_ITS_END) {
             ASSERT_EQ(kill(game.pid, SIGTERM), 0);
@@ -192,9 +217,11 @@ protected:
         }
     }
 
-    void PressAltEnter() {
-        const std::string command =
-            "DISPLAY=" + display.name + " xdotool key --clearmodifiers alt+Return";
+    // Holds the keys down for a fifth of a second, as a player's press does (a press and its
+    // release taken in the same pass would leave no key down for the tick to see).
+    void PressKeys(const char* keys) {
+        const std::string command = "DISPLAY=" + display.name + " xdotool keydown " + keys +
+                                    " sleep 0.2 keyup " + keys;
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
 
@@ -236,20 +263,25 @@ TEST_P(ProcessEnd, EndsPromptlyWithTheConfigurationOldOrComplete) {
 
     const std::string config = ReadWhole(folder.root / "config.hbt");
     const std::string errors = ReadWhole(game.errorFile);
-    const bool toggled = c.moment == AFTER_FULL_SCREEN_TOGGLE;
-    const std::string complete = toggled ? NewConfig(true, kToggleWidth, kToggleHeight)
-                                         : NewConfig(false, 640, 480);
-    EXPECT_TRUE(config == oldConfig || config == complete) << config;
+    const bool newFile = CompleteNewConfig(config);
+    EXPECT_TRUE(config == oldConfig || newFile) << config;
+    if (newFile) {
+        // The window's settings as the moment left them.
+        const bool toggled = c.moment == AFTER_FULL_SCREEN_TOGGLE;
+        const std::string video = toggled ? "VID_FULL 1\r\nVID_VSYNC 0\r\nVID_SIZE 1280,960\r\n"
+                                          : "VID_FULL 0\r\nVID_VSYNC 0\r\nVID_SIZE 640,480\r\n";
+        EXPECT_NE(config.find(video), std::string::npos) << config;
+    }
     switch (c.outcome) {
     case SAVED_AND_ENDED:
         ASSERT_TRUE(WIFEXITED(game.status));
         EXPECT_EQ(WEXITSTATUS(game.status), 0);
-        EXPECT_EQ(config, complete);
+        EXPECT_TRUE(newFile);
         break;
     case DISPLAY_LOST:
         ASSERT_TRUE(WIFEXITED(game.status));
         EXPECT_NE(WEXITSTATUS(game.status), 0);
-        EXPECT_EQ(config, complete);
+        EXPECT_TRUE(newFile);
         EXPECT_EQ(errors, "Halvek2: the connection to display " + display.name + " was lost\n");
         break;
     case ENDED_BY_SIGNAL:

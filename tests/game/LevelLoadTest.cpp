@@ -4,6 +4,7 @@
 // labels, a failed load leaving the old level).
 #include "tests/game/GameFixture.h"
 
+#include "base/StopRequest.h"
 #include "game/EntityKinds.h"
 
 #include <cmath>
@@ -184,6 +185,26 @@ TEST_F(GameTest, TheLoadingBarStepsOncePerObjectAndNeverShowsFull) {
                                                         "textures\\tile2.tga",
                                                         "textures\\tile3.tga"}));
     EXPECT_EQ(purges, 1);
+}
+
+// A stop request (the program is ending) raised while the third texture loads ends the
+// preload there; the load itself still finishes.
+TEST_F(GameTest, AStopRequestEndsTheTexturePreloadEarly) {
+    cachedTextures.clear();
+    gameHooks.cacheTexture = [](const char* name) {
+        cachedTextures.push_back(name);
+        if (cachedTextures.size() == 3) {
+            stopRequest.Raise();
+        }
+    };
+    WriteLevel("01", Level("Stopped", {Entity("player")}, 8));
+    levelNumber = 1;
+    const bool loaded = LoadLevel();
+    stopRequest.Clear();
+    gameHooks.cacheTexture = nullptr;
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(cachedTextures.size(), 3u);
+    EXPECT_STREQ(levelLocation.name, "Stopped");
 }
 
 TEST_F(GameTest, ALoadSetsTheStateTheHudAndClearsParticles) {
