@@ -167,6 +167,8 @@ public:
             setenv("GALLIUM_DRIVER", "llvmpipe", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             setenv("ALSOFT_DRIVERS", "null", 1);
+            // Two bake workers: enough to show a pool, without crowding the tests beside it.
+            setenv("HALVEK_JOBS", "2", 1);
             execl(binary.c_str(), binary.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }

@@ -144,7 +144,7 @@ void UseLoadLevelFirst(const fs::path& data) {
     WriteLoadLevel(data, fs::path("levels") / "01.hlc");
 }
 
-// A location whose bake at LMAP_QUALITY 40 takes about a minute on sixteen cores.
+// A location whose bake at LMAP_QUALITY 40 takes minutes on the game's two bake workers.
 void WriteBakeLocation(const fs::path& data) {
     SceneSpec spec;
     spec.boxes = 500;

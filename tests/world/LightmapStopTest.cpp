@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -20,7 +21,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A scene whose bake at the high quality takes about a minute on sixteen cores.
+// A scene whose bake at the high quality takes minutes on four cores.
 SceneSpec BigScene() {
     SceneSpec spec;
     spec.boxes = 500;
@@ -80,6 +81,9 @@ class LightmapStop : public ::testing::TestWithParam<StopCase> {
 protected:
     void SetUp() override {
         stopRequest.Clear();
+        // A few workers are enough to show that all of them stop; the tests beside this one
+        // keep the other cores.
+        setenv("HALVEK_JOBS", "4", 1);
         const std::vector<uint8_t> bytes = EncodeLocation(GenerateScene(BigScene()));
         location = std::make_unique<Location>();
         ASSERT_NE(location->Parse(bytes.data(), static_cast<uint32_t>(bytes.size())), 0u);
@@ -98,7 +102,10 @@ protected:
         ASSERT_GT(location->lightmaps.sheetCount, 0u);
         before = Copy(location->lightmaps);
     }
-    void TearDown() override { stopRequest.Clear(); }
+    void TearDown() override {
+        stopRequest.Clear();
+        unsetenv("HALVEK_JOBS");
+    }
 
     std::unique_ptr<Location> location;
     StoreCopy before;
