@@ -5,6 +5,7 @@
 // output.
 #include "tests/game/GameFixture.h"
 
+#include "core/Commands.h"
 #include "game/GameSound.h"
 
 #include <cmath>
@@ -250,8 +251,8 @@ TEST_F(GameFlow, APlaySceneWithoutAPlayerKeepsItsAir) {
 
 TEST_F(GameFlow, TheHighScoreCommandRewritesItsLabel) {
     NewGame();
-    highScore = 4321;
-    ShowHighScoreLabel();
+    RunCommand("HIGHSCORE 4321");
+    EXPECT_EQ(highScore, 4321u);
     EXPECT_EQ(LabelText(scorePanel, 0), "High-score:04321");
     EXPECT_EQ(LabelText(scorePanel, 1), "Score:00000");
 }
