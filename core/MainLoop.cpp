@@ -11,6 +11,8 @@
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "platform/System.h"
+#include "platform/ScreenCapture.h"
+#include "screens/GameScenes.h"
 #include "screens/GameScreens.h"
 #include "render/DebugMenu.h"
 
@@ -204,6 +206,22 @@ void GameTick() {
     TickGameScreen();
 }
 
+// With the glow effect (screenEffect 2) the scene in play is rendered once more before each
+// frame, into the capture texture, which the next frames draw over the scene. It runs only in
+// passes that render a frame, so it doubles the frame count and no more.
+void CaptureScreen() {
+    if (renderer.screenEffect != kGlowEffect) {
+        return;
+    }
+    renderer.capturingScreen = 1;
+    screenCapture.BeginPass();
+    renderer.Clear();
+    GameSceneRender();
+    screenCapture.CopyFramebuffer();
+    screenCapture.EndPass();
+    renderer.capturingScreen = 0;
+}
+
 int RunPass() {
     // Every pending event is handled before any frame work.
     const int pumped = PumpMessage();
@@ -232,10 +250,10 @@ int RunPass() {
     if (!renderer.video.windowActive) {
         SleepMs(1);
     }
-    // The screen-capture pass renders here when screenEffect is 2.
     if (ticks == 0) {
         return 1;
     }
+    CaptureScreen();
     renderer.Clear();
     renderer.Present();
     return 0;

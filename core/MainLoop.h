@@ -17,6 +17,7 @@ constexpr int kStartWidth = 640;
 constexpr int kStartHeight = 480;
 constexpr float kStartFieldOfView = 20.0f;
 constexpr float kConsoleSlideStep = 48.0f;
+constexpr int32_t kGlowEffect = 2;       // screenEffect that turns on the screen-capture pass
 
 struct MainLoopState {
     uint32_t quitRequested = 0;    // set when the quit event is taken; ends the loop
@@ -39,6 +40,9 @@ int StartUp();
 int RunPass();
 // One game tick.
 void GameTick();
+// The screen-capture pass of the glow effect: the scene in play rendered into the capture
+// texture (nothing unless screenEffect is 2).
+void CaptureScreen();
 // Clears quitRequested and runs passes until the quit event arrives; idle passes wait for the
 // next event or until the next tick is due.
 void RunLoop();

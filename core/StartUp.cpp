@@ -24,6 +24,7 @@
 #include "resources/PackageSystem.h"
 #include "resources/TextureCache.h"
 #include "screens/GameScreens.h"
+#include "screens/TitleScreen.h"
 #include "world/Location.h"
 
 #include <SDL_opengl.h>
@@ -220,10 +221,11 @@ int StartUp() {
     musicStream.packageSystem = &packageSystem;
     // 15. The player's own commands.
     RunScript(userFiles.autoexecToRun, 0);
-    // 16. The screen-capture texture, the game's samples and panels (the title scene comes
-    //     here) and the game's initialisation.
+    // 16. The screen-capture texture, the game's samples and panels, the title scene and the
+    //     game's initialisation.
     screenCapture.Create();
     LoadGameAssets();
+    LoadTitleScene();
     GameInit();
     //     Last, with the game up, the commands given on the command line, in their order.
     RunCommandLine();

@@ -26,7 +26,8 @@ void AlphaTestOn() {
     glAlphaFunc(GL_GREATER, 0.0f);
 }
 
-// The 12 edges of a box as 24 GL_LINES vertices.
+}  // namespace
+
 void DrawBoxEdges(const Vec3& lo, const Vec3& hi) {
     const float x[2] = {lo.x, hi.x};
     const float y[2] = {lo.y, hi.y};
@@ -44,8 +45,6 @@ void DrawBoxEdges(const Vec3& lo, const Vec3& hi) {
     }
     glEnd();
 }
-
-}  // namespace
 
 void Renderer::DrawActorPass(const ActorDraw* actors, int count, const Location* location) {
     const Lightmapper* lights = location != nullptr ? &location->lightmaps : nullptr;

@@ -14,3 +14,6 @@ struct ActorDraw {
     const ModelVertex* vertices = nullptr; // the model's current vertex array; null: not drawn
     uint32_t triangleCount = 0;
 };
+
+// The 12 edges of the box from lo to hi as GL_LINES, in the current colour (debug outlines).
+void DrawBoxEdges(const Vec3& lo, const Vec3& hi);

@@ -1,10 +1,9 @@
-// The frames of a level in play and of the end sequence: the camera's view of the actors,
-// the lightmapped location and the particles, then the console and the debug menu over them.
+// The frames of a level in play and of the end sequence: the camera's view of the actors, the
+// lightmapped location and the particles, then the 2D layer with the lightmap viewer of the
+// Lighting page, the glow of the screen-capture texture, the fade, the HUD, and the overlays
+// only the displayed frame shows. The main loop's screen-capture pass also renders
+// GameSceneRender, with renderer.capturingScreen set.
 #pragma once
 
 void GameSceneRender();
 void EndSceneRender();
-
-// The console band (while open or sliding) and the debug menu (while visible), in the 2D
-// layer; every screen ends its frame with them.
-void DrawScreenOverlays();

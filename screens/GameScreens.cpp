@@ -4,10 +4,10 @@
 #include "game/GameFlow.h"
 #include "game/GameGlobals.h"
 #include "screens/GameScenes.h"
-#include "screens/StartScreen.h"
+#include "screens/TitleScreen.h"
 
 const GameScreen gameScreens[kGameScreenCount] = {
-    {StartScreenTick, StartScreenRender},  // GAME_TITLE
+    {TitleTick, TitleSceneRender},         // GAME_TITLE
     {PlayTick, GameSceneRender},           // GAME_PLAY
     {EndSequenceTick, EndSceneRender},     // GAME_END
 };

@@ -9,10 +9,12 @@
 
 #include "game/Actor.h"
 #include "game/GameGlobals.h"
+#include "game/ParticleSystem.h"
 #include "platform/Renderer.h"
 #include "render/Flares.h"
 #include "resources/TextureCache.h"
 #include "screens/FrameParts.h"
+#include "screens/ParticleDraws.h"
 #include "screens/Piano.h"
 #include "world/FlareList.h"
 #include "world/Location.h"
@@ -90,7 +92,7 @@ void TitleSceneRender() {
     renderer.DrawLocationPass(&titleLocation);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_LIGHTING);
-    // The particle pass joins here.
+    DrawParticles(particleSystem);
     renderer.Begin2D();
     for (int i = 0; i < 3; ++i) {
         flareList.source[i] = kFlareSource[i];

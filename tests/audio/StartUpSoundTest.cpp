@@ -10,6 +10,8 @@
 #include "resources/PackageSystem.h"
 #include "WaveCapture.h"
 
+#include "game/GameGlobals.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -151,9 +153,14 @@ TEST(GameTickMusic, UpdatesTheMusicStream) {
     const uint32_t playingSlot = musicStream.currentSlot;
     ASSERT_NE(musicStream.tracks[playingSlot], nullptr);
     musicStream.StopMusic();
-    // The stopped track is let go by the stream's update inside the next game tick.
+    // The stopped track is let go by the stream's update inside the next game tick. The game
+    // is paused with no level, so its own tick starts no music.
     ASSERT_NE(musicStream.tracks[playingSlot], nullptr);
+    gameState = GAME_PLAY;
+    orbitMode = 1;
     GameTick();
+    gameState = GAME_TITLE;
+    orbitMode = 0;
     EXPECT_EQ(musicStream.tracks[playingSlot], nullptr);
     musicStream.Release();
     musicStream = MusicStream();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/MainLoop.h"
+#include "game/GameGlobals.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
 
@@ -25,6 +26,16 @@ struct DragCase {
 
 void PrintTo(const DragCase& c, std::ostream* os) { *os << c.label; }
 
+// One game tick with the game paused in play with no level: the one game state whose tick
+// leaves the camera alone (the title and the end sequence place it every tick).
+void TickWithTheCameraFree() {
+    gameState = GAME_PLAY;
+    orbitMode = 1;
+    GameTick();
+    gameState = GAME_TITLE;
+    orbitMode = 0;
+}
+
 class CameraDrag : public ::testing::TestWithParam<DragCase> {};
 
 TEST_P(CameraDrag, OneTickMovesTheCamera) {
@@ -39,7 +50,7 @@ TEST_P(CameraDrag, OneTickMovesTheCamera) {
     renderer.input.mouse2D[1] = 300 + c.dy;
     renderer.input.buttonMode = c.mode;
     renderer.input.buttonsDown = c.mode;
-    GameTick();
+    TickWithTheCameraFree();
     EXPECT_NEAR(camera.position.x, c.position.x, 1e-4f);
     EXPECT_NEAR(camera.position.y, c.position.y, 1e-4f);
     EXPECT_NEAR(camera.position.z, c.position.z, 1e-4f);
@@ -73,7 +84,7 @@ TEST(CameraDrag, ReleasingTheButtonEndsTheDrag) {
     renderer.input.mouse2D[1] = 310;
     renderer.input.buttonMode = 4;
     renderer.input.buttonsDown = 0;
-    GameTick();
+    TickWithTheCameraFree();
     EXPECT_NEAR(camera.position.y, -2.5f, 1e-4f);
     EXPECT_EQ(mainLoop.dragMode, 0);
     EXPECT_EQ(mainLoop.dragMoved, 0);

@@ -1,6 +1,6 @@
-// The whole program with the game's own data in a real window: start-up shows the start
-// screen, a press of Space reaches level 1 and its frame shows the level, and SIGTERM ends
-// the loop the normal way with the configuration written.
+// The whole program with the game's own data in a real window: start-up shows the title, a
+// press of Space (taken once the title has run for a second) reaches level 1 and its frame
+// shows the level, and SIGTERM ends the loop the normal way with the configuration written.
 #include "core/MainLoop.h"
 #include "game/GameGlobals.h"
 #include "platform/Renderer.h"

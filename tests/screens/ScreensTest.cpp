@@ -1,11 +1,12 @@
-// The screens without a window: the start screen's keys, the screen of each game state, and
-// the particle records the particle pass draws (age blend and strip cells).
+// The screens without a window: a key on the title starting a new game through the state's
+// tick, the screen of each game state, and the particle records the particle pass draws (age
+// blend and strip cells).
 #include "tests/game/GameFixture.h"
 
 #include "screens/GameScenes.h"
 #include "screens/GameScreens.h"
 #include "screens/ParticleDraws.h"
-#include "screens/StartScreen.h"
+#include "screens/TitleScreen.h"
 
 #include <memory>
 
@@ -22,17 +23,21 @@ struct KeyCase {
 const KeyCase kKeyCases[] = {
     {"space", 0x20, true},
     {"enter", 0x0D, true},
-    {"letter_a", 0x41, false},
+    {"letter_a", 0x41, true},
     {"escape", 0x1B, false},
+    {"shift", 0x10, false},
 };
 
-class StartScreenKeys : public GameTest, public ::testing::WithParamInterface<KeyCase> {};
+class TitleKeys : public GameTest, public ::testing::WithParamInterface<KeyCase> {};
 
-TEST_P(StartScreenKeys, SpaceOrEnterStartsANewGame) {
+// The title takes keys once it has run for a second.
+TEST_P(TitleKeys, AStartKeyStartsANewGameAfterTheFirstSecond) {
     const KeyCase& c = GetParam();
     WriteLevel("01", Level("Start", {Entity("player")}));
     renderer.input.keys[c.key] = 1;
-    TickGameScreen();
+    for (int i = 0; i < 52 && gameState == GAME_TITLE; ++i) {
+        TickGameScreen();
+    }
     EXPECT_EQ(gameState, c.starts ? GAME_PLAY : GAME_TITLE);
     EXPECT_EQ(renderer.input.keys[c.key], c.starts ? 0 : 1);
     if (c.starts) {
@@ -41,7 +46,7 @@ TEST_P(StartScreenKeys, SpaceOrEnterStartsANewGame) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StartScreenKeys, ::testing::ValuesIn(kKeyCases),
+INSTANTIATE_TEST_SUITE_P(Cases, TitleKeys, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameScreens, EachStateHasItsTickAndFrameAndOthersAreTheTitle) {
@@ -50,8 +55,8 @@ TEST(GameScreens, EachStateHasItsTickAndFrameAndOthersAreTheTitle) {
     EXPECT_EQ(ScreenOfState(GAME_END).tick, &EndSequenceTick);
     EXPECT_EQ(ScreenOfState(GAME_END).render, &EndSceneRender);
     for (uint8_t state : {0, 3, 255}) {
-        EXPECT_EQ(ScreenOfState(state).tick, &StartScreenTick) << int(state);
-        EXPECT_EQ(ScreenOfState(state).render, &StartScreenRender) << int(state);
+        EXPECT_EQ(ScreenOfState(state).tick, &TitleTick) << int(state);
+        EXPECT_EQ(ScreenOfState(state).render, &TitleSceneRender) << int(state);
     }
 }
 
