@@ -12,12 +12,12 @@ namespace {
 
 void CheckMesh(const Mesh& m) {
     FUZZ_CHECK(m.positions.size() == m.vertexCount);
-    FUZZ_CHECK(m.triangles.size() == 3u * m.triangleCount);
-    FUZZ_CHECK(m.normals.size() == 4u * m.triangleCount);
-    for (uint16_t index : m.triangles) {
+    FUZZ_CHECK(m.Triangles().size() == 3u * m.triangleCount);
+    FUZZ_CHECK(m.Normals().size() == 4u * m.triangleCount);
+    for (uint16_t index : m.Triangles()) {
         FUZZ_CHECK(index < m.vertexCount);
     }
-    for (uint16_t index : m.texTriangles) {
+    for (uint16_t index : m.TexTriangles()) {
         FUZZ_CHECK(index < m.texCoordCount);
     }
 }

@@ -60,6 +60,7 @@ void Mesh::Clear() {
     normals.clear();
     texCoords.clear();
     texTriangles.clear();
+    topology = nullptr;
     boundsMin = Vec3{};
     boundsMax = Vec3{};
     centre = Vec3{};
@@ -94,10 +95,7 @@ uint32_t Mesh::Parse(const uint8_t* bytes, uint32_t size, const Mesh* frame0) {
             triangleCount = frame0->triangleCount;
             texCoordCount = frame0->texCoordCount;
             texTriangleCount = frame0->texTriangleCount;
-            triangles = frame0->triangles;
-            texCoords = frame0->texCoords;
-            texTriangles = frame0->texTriangles;
-            normals = frame0->normals;
+            topology = frame0;
         }
     } else {
         const bool ok = r.U16(&triangleCount) &&
@@ -220,15 +218,20 @@ void Model::Interpolate(uint32_t a, uint32_t b, float t) {
     }
     const bool blend = t != 0.0f && fb != fa;
     const bool textured = fa->texCoordCount > 0;
+    const std::vector<uint16_t>& triangles = fa->Triangles();
+    const std::vector<Vec3>& normalsA = fa->Normals();
+    const std::vector<Vec3>& normalsB = fb->Normals();
+    const std::vector<uint16_t>& texTriangles = fa->TexTriangles();
+    const std::vector<float>& texCoords = fa->TexCoords();
     for (uint32_t k = 0; k < triangleCount; ++k) {
         for (uint32_t j = 0; j < 3; ++j) {
             ModelVertex& out = vertices[k * 3 + j];
-            const uint16_t i = fa->triangles[k * 3 + j];
+            const uint16_t i = triangles[k * 3 + j];
             const Vec3& pa = fa->positions[i];
-            const Vec3& na = fa->normals[k * 4 + 1 + j];
+            const Vec3& na = normalsA[k * 4 + 1 + j];
             if (blend) {
                 const Vec3& pb = fb->positions[i];
-                const Vec3& nb = fb->normals[k * 4 + 1 + j];
+                const Vec3& nb = normalsB[k * 4 + 1 + j];
                 out.position = Vec3{(pb.x - pa.x) * t + pa.x, (pb.y - pa.y) * t + pa.y,
                                     (pb.z - pa.z) * t + pa.z};
                 out.normal = Vec3{(nb.x - na.x) * t + na.x, (nb.y - na.y) * t + na.y,
@@ -238,9 +241,9 @@ void Model::Interpolate(uint32_t a, uint32_t b, float t) {
                 out.normal = na;
             }
             if (textured) {
-                const uint16_t c = fa->texTriangles[k * 3 + j];
-                out.u = fa->texCoords[c * 3u];
-                out.v = fa->texCoords[c * 3u + 1];
+                const uint16_t c = texTriangles[k * 3 + j];
+                out.u = texCoords[c * 3u];
+                out.v = texCoords[c * 3u + 1];
             } else {
                 out.u = 0.0f;
                 out.v = 0.0f;

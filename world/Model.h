@@ -2,7 +2,8 @@
 // file or a model embedded in a location) and one flat ModelVertex array, three corners per
 // triangle, that Model::Interpolate blends from two keyframes. Drawing, the lightmap builder
 // and the shadow tests read only that array. Frame 0 carries the topology (triangles, texture
-// coordinates, normals); later frames carry positions and hold deep copies of frame 0's rest.
+// coordinates, normals); later frames carry only their positions and share frame 0's arrays
+// (read-only once parsed), so a model of many frames costs one copy of its topology.
 //
 // File layout (little-endian, byte-packed; points stored Z-up and read as (x, z, -y)):
 //   "HMDL" u32 size(ignored) u16 frameCount u8 flags, then frameCount "HMSH" mesh blocks.
@@ -46,6 +47,10 @@ struct Mesh {
     std::vector<Vec3> normals;          // 4 per triangle: face, corner 0, corner 1, corner 2
     std::vector<float> texCoords;       // 3 per entry: u, v, w (w unused)
     std::vector<uint16_t> texTriangles; // 3 texture-coordinate indices per triangle
+    // A later frame with frame 0's vertex count borrows frame 0's four arrays above instead of
+    // holding copies (its own stay empty); null for frame 0 and for frames of another layout.
+    // Frame 0 belongs to the same model, so it lives as long as this frame.
+    const Mesh* topology = nullptr;
     Vec3 boundsMin;
     Vec3 boundsMax;
     Vec3 centre;
@@ -56,6 +61,15 @@ struct Mesh {
     // consumed, 0 on failure (bad magic, truncated block, no vertex, index out of range).
     uint32_t Parse(const uint8_t* bytes, uint32_t size, const Mesh* frame0);
     void Clear();
+
+    // The topology this frame is drawn with: its own arrays, or frame 0's when it shares them.
+    const std::vector<uint16_t>& Triangles() const { return Owner().triangles; }
+    const std::vector<Vec3>& Normals() const { return Owner().normals; }
+    const std::vector<float>& TexCoords() const { return Owner().texCoords; }
+    const std::vector<uint16_t>& TexTriangles() const { return Owner().texTriangles; }
+
+private:
+    const Mesh& Owner() const { return topology != nullptr ? *topology : *this; }
 };
 
 struct Model {

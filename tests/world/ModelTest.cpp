@@ -4,6 +4,7 @@
 #include "world/Model.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -73,8 +74,8 @@ TEST(ModelParse, ReadsWhatTheWriterWrote) {
     const Mesh* f1 = model->Frame(1);
     ASSERT_NE(f1, nullptr);
     EXPECT_EQ(f1->triangleCount, 1);
-    EXPECT_EQ(f1->texTriangles, f0->texTriangles);
-    EXPECT_NE(f1->triangles.data(), f0->triangles.data()) << "later frames own copies";
+    EXPECT_EQ(f1->TexTriangles(), f0->texTriangles);
+    EXPECT_EQ(f1->Triangles().data(), f0->triangles.data()) << "later frames share frame 0's";
     ExpectVec(f1->positions[0], 10.0f, 0.0f, 0.0f);
 }
 
@@ -340,6 +341,44 @@ TEST(ModelLoad, ThroughThePackageSystem) {
     EXPECT_EQ(m.triangleCount, 12u);
     ExpectVec(m.Frame(0)->boundsMax, 1.0f, 2.0f, 3.0f);
     fs::remove_all(folder);
+}
+
+// Many frames cost one copy of the topology: a 612 KB file of 10,000 triangles over three
+// vertices in frame 0 and 511 frames of three positions each once took 338 MiB, because every
+// frame copied frame 0's arrays. Now it stays within a few times its file's size, and every
+// frame still draws with frame 0's triangles.
+TEST(ModelParse, ManyFramesShareTheTopology) {
+    ModelData data;
+    MeshData first;
+    first.positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    first.texCoords = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    for (int i = 0; i < 10000; ++i) {
+        first.triangles.push_back({0, 1, 2});
+        first.texTriangles.push_back({0, 1, 2});
+        first.normals.push_back({Vec3{0, 0, 1}, Vec3{0, 0, 1}, Vec3{0, 0, 1}, Vec3{0, 0, 1}});
+    }
+    data.frames.push_back(first);
+    for (int f = 1; f < kMaxFrames; ++f) {
+        MeshData frame;
+        frame.positions = {{0, 0, 0}, {static_cast<float>(f), 0, 0}, {0, 1, 0}};
+        data.frames.push_back(frame);
+    }
+    const std::vector<uint8_t> bytes = EncodeModel(data);
+    EXPECT_LT(bytes.size(), 700u * 1024);
+
+    const size_t before = mallinfo2().uordblks;
+    auto m = Parsed(bytes);
+    const size_t used = mallinfo2().uordblks - before;
+    ASSERT_EQ(m->frameCount, kMaxFrames);
+    EXPECT_LT(used, 4 * bytes.size()) << used << " bytes of heap for a " << bytes.size()
+                                       << "-byte file";
+    const Mesh* last = m->Frame(kMaxFrames - 1);
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->triangleCount, 10000);
+    EXPECT_EQ(last->Triangles().size(), 30000u);
+    m->Interpolate(0, kMaxFrames - 1, 1.0f);
+    ASSERT_EQ(m->vertices.size(), 30000u);
+    EXPECT_FLOAT_EQ(m->vertices[1].position.x, static_cast<float>(kMaxFrames - 1));
 }
 
 }  // namespace
