@@ -28,6 +28,8 @@ constexpr float kAirBarX = 278.0f;
 constexpr float kAirBarY = 532.0f;
 constexpr float kAirBarWidth = 512.0f;  // 5.12 per unit of air
 constexpr float kAirBarHeight = 64.0f;
+constexpr float kStatisticsShadeWidth = 240.0f;   // the longest page line and the title
+constexpr float kStatisticsShadeHeight = 180.0f;  // nine lines from y 32, 16 apart
 constexpr float kFirstLifeX = -2.0f;
 constexpr float kLifeY = 518.0f;
 constexpr float kLifeSpacing = 38.0f;
@@ -206,6 +208,10 @@ void DrawScreenFade(float red, float green, float blue, float alpha) {
 void DrawOverlays() {
     if (debugSwitches.overlay != 0) {
         BlendOver();
+        // A shade behind the figures keeps them readable over a bright scene (the Lighting
+        // page shows the world untextured, mostly white).
+        glColor4f(0.0f, 0.0f, 0.0f, 0.4f);
+        DrawBox(0, 0, kStatisticsShadeWidth, kStatisticsShadeHeight);
         glColor4f(1.0f, 1.0f, 1.0f, 0.85f);
         DrawPanelAt(&statisticsPanel, "gui_font.tga", 0, 0);
         glColor4f(1.0f, 1.0f, 1.0f, 0.5f);

@@ -8,6 +8,7 @@
 #include "game/GameGlobals.h"
 #include "platform/Renderer.h"
 #include "screens/FrameParts.h"
+#include "screens/GameScenes.h"
 #include "world/Location.h"
 
 #include <vector>
@@ -184,6 +185,42 @@ TEST_F(LightmapViewerFixture, SheetsStandInAColumnAt536OneEvery260WithTheirTrian
         }
     }
     store.corners[0].clear();
+}
+
+}  // namespace
+
+namespace {
+
+// In play the fade lies over the scene and under the HUD; in the end sequence it is white,
+// whatever its colour, and covers the HUD too.
+TEST_F(HudFixture, TheFadeIsUnderTheHudInPlayAndOverItInTheEndSequence) {
+    struct FadeCase {
+        void (*frame)();
+        bool hudCovered;
+    };
+    renderer.fadeColour[0] = 0;
+    renderer.fadeColour[1] = 0;
+    renderer.fadeColour[2] = 1;
+    renderer.fadeAlpha = 1;
+    for (const FadeCase& c : {FadeCase{GameSceneRender, false}, FadeCase{EndSceneRender, true}}) {
+        ClearToBlack();
+        c.frame();
+        const Rgba scene = At(400, 200);
+        const Rgba levelBar = At(60, 480);
+        const Rgba band = At(100, 590);
+        if (c.hudCovered) {
+            EXPECT_TRUE(Near(scene, Rgba{255, 255, 255, 255}, 3)) << "a white fade";
+            EXPECT_TRUE(Near(levelBar, Rgba{255, 255, 255, 255}, 3));
+            EXPECT_TRUE(Near(band, Rgba{255, 255, 255, 255}, 3));
+        } else {
+            EXPECT_TRUE(Near(scene, Rgba{0, 0, 255, 255}, 3)) << "the fade's own colour";
+            EXPECT_GT(levelBar.r, 120) << "the brass level bar over the fade";
+            EXPECT_LT(levelBar.b, levelBar.r);
+            EXPECT_TRUE(Near(band, Rgba{0, 0, 0, 255}, 3)) << "the black band over the fade";
+        }
+    }
+    renderer.fadeAlpha = 0;
+    renderer.fadeColour[0] = renderer.fadeColour[1] = renderer.fadeColour[2] = 1;
 }
 
 }  // namespace

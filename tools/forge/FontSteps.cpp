@@ -21,10 +21,12 @@ struct FontSpec {
 
 // gui_font.tga: console and debug text, a monospaced face (made for fixed advances), widened
 // so the letters fill their spacing. gui_font2.tga: the HUD, bold. gui_font3.tga: credits.
+// The two proportional faces are widened too, so that at the panels' fixed advance their
+// letters read as words rather than as spaced-out capitals.
 constexpr FontSpec kFonts[] = {
     {"gui_font.tga", kFontMono, 26.0f, 1.3f, 0.0f},
-    {"gui_font2.tga", kFontSansBold, 26.0f, 1.0f, 0.0f},
-    {"gui_font3.tga", kFontSans, 26.0f, 1.05f, 0.0f},
+    {"gui_font2.tga", kFontSansBold, 27.0f, 1.4f, 0.0f},
+    {"gui_font3.tga", kFontSans, 27.0f, 1.5f, 0.0f},
 };
 
 constexpr float kMaxInkWidth = 24.0f;  // below the 25.6-pixel advance, so neighbours never touch
