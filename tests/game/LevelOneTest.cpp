@@ -1,0 +1,183 @@
+// Level 1 of the built data played to its end by a scripted input through the real ticks:
+// the route of content/levels/ROUTES.md, every key taken, the door risen, the finish touched
+// with air to spare, and the count-down ending in the next level's load (the won end scene,
+// as there is no level 2 yet). The same script played twice gives the same game tick for tick.
+#include "PlayFixture.h"
+
+#include "base/Console.h"
+#include "game/Actor.h"
+#include "game/GameFlow.h"
+#include "game/GameGlobals.h"
+#include "game/LevelLoad.h"
+#include "game/Random.h"
+#include "platform/Renderer.h"
+#include "resources/PackageSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One stretch of the script: the keys held for a number of ticks. U D L R are the arrows;
+// J presses Space once, on the stretch's first tick.
+struct Stretch {
+    int ticks;
+    const char* keys;
+    const char* what;  // where the stretch should leave the player
+};
+
+const Stretch kRoute[] = {
+    {20, "U", "run -z towards ledge A"},
+    {1, "UJ", "jump onto ledge A"},
+    {39, "U", "land on A over key1"},
+    {1, "UJ", "jump onto ledge B"},
+    {39, "U", "land on B"},
+    {37, "U", "over key2 to z -91"},
+    {20, "L", "turn to -x"},
+    {1, "UJ", "jump onto ledge C"},
+    {39, "U", "land on C"},
+    {27, "U", "over key3 to x -90"},
+    {20, "L", "turn to +z"},
+    {1, "UJ", "jump onto ledge D"},
+    {39, "U", "land on D"},
+    {60, "U", "over key4 to z 135"},
+    {20, "L", "turn to +x"},
+    {1, "UJ", "jump onto ledge E"},
+    {39, "U", "land on E"},
+    {33, "U", "along the front to x 75"},
+    {20, "L", "turn to -z"},
+    {40, "U", "through the door to the finish"},
+    {120, "", "the air counted into the score"},
+};
+
+void HoldKeys(const char* keys, bool first) {
+    Hold(kUp, std::strchr(keys, 'U') != nullptr);
+    Hold(kDown, std::strchr(keys, 'D') != nullptr);
+    Hold(kLeft, std::strchr(keys, 'L') != nullptr);
+    Hold(kRight, std::strchr(keys, 'R') != nullptr);
+    if (first && std::strchr(keys, 'J') != nullptr) {
+        Hold(kSpace);
+    }
+}
+
+// What a run leaves behind, compared between two runs.
+struct Snapshot {
+    Vec3 position;
+    float yaw;
+    uint32_t score;
+    float air;
+    uint32_t random;
+    uint8_t state;
+    uint8_t completed;
+    bool operator==(const Snapshot& o) const {
+        return position.x == o.position.x && position.y == o.position.y &&
+               position.z == o.position.z && yaw == o.yaw && score == o.score && air == o.air &&
+               random == o.random && state == o.state && completed == o.completed;
+    }
+};
+
+Snapshot Take() {
+    Snapshot s{};
+    if (player != nullptr) {
+        s.position = player->position;
+        s.yaw = player->rotation.y;
+    }
+    s.score = score;
+    s.air = air;
+    s.random = randomState;
+    s.state = gameState;
+    s.completed = static_cast<uint8_t>(levelComplete);
+    return s;
+}
+
+class LevelOne : public PlayTest {
+protected:
+    void SetUp() override {
+        PlayTest::SetUp();
+        std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "data");
+        StartGame();
+    }
+
+    // A new game from the title, from the generator's first state.
+    void StartGame() {
+        ResetPlay();
+        gameState = GAME_TITLE;
+        levelNumber = 0;
+        loadedLevel = 0;
+        NewGame();
+    }
+
+    // Plays the script; returns a snapshot after every tick.
+    std::vector<Snapshot> Play(bool trace) {
+        std::vector<Snapshot> ticks;
+        for (const Stretch& s : kRoute) {
+            for (int t = 0; t < s.ticks; ++t) {
+                HoldKeys(s.keys, t == 0);
+                PlayTick();
+                ticks.push_back(Take());
+                if (trace && std::getenv("LEVEL_TRACE") != nullptr && player != nullptr) {
+                    std::printf("  %4zu %7.2f %7.2f %7.2f yaw %6.1f ground %d\n", ticks.size(),
+                                player->position.x, player->position.y, player->position.z,
+                                player->rotation.y, onGround);
+                }
+                if (gameState != GAME_PLAY) {
+                    return ticks;
+                }
+            }
+            if (trace && player != nullptr) {
+                std::printf("%-40s at %7.2f %7.2f %7.2f yaw %6.1f ground %d score %u air %.1f\n",
+                            s.what, player->position.x, player->position.y,
+                            player->position.z, player->rotation.y, onGround, score, air);
+            }
+        }
+        return ticks;
+    }
+};
+
+// The level line: "Level 1 completed, score N" among the console's lines.
+bool PrintedCompletion(uint32_t* points) {
+    for (const auto& line : console.log) {
+        if (std::sscanf(line, "Level 1 completed, score %u", points) == 1) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST_F(LevelOne, TheRouteFinishesTheLevelWithAirToSpare) {
+    ASSERT_EQ(gameState, GAME_PLAY);
+    ASSERT_NE(player, nullptr);
+    const std::vector<Snapshot> ticks = Play(true);
+    size_t finished = 0;
+    while (finished < ticks.size() && ticks[finished].completed == 0) {
+        ++finished;
+    }
+    ASSERT_LT(finished, ticks.size()) << "the finish was never touched";
+    EXPECT_EQ(ticks[finished].score, 400u) << "all four keys taken";
+    EXPECT_GT(ticks[finished].air, 75.0f) << "air to spare at the finish";
+    EXPECT_EQ(gameState, GAME_END) << "the count-down ended and level 2 does not exist";
+    EXPECT_STREQ(endSceneFile, "levels\\done.hlc");
+    uint32_t points = 0;
+    ASSERT_TRUE(PrintedCompletion(&points));
+    EXPECT_EQ(points, score);
+    EXPECT_GT(score, 400u + 900u) << "the air left became points";
+    EXPECT_EQ(lives, 3) << "no life lost on the way";
+}
+
+TEST_F(LevelOne, TheSameInputGivesTheSameGameTickForTick) {
+    const std::vector<Snapshot> first = Play(false);
+    StartGame();
+    const std::vector<Snapshot> second = Play(false);
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t t = 0; t < first.size(); ++t) {
+        ASSERT_TRUE(first[t] == second[t]) << "tick " << t;
+    }
+    EXPECT_NE(first.back().random, 1u) << "the run drew random numbers";
+}
+
+}  // namespace
