@@ -146,6 +146,10 @@ void RunOrStepBack() {
     }
 }
 
+// The landing prediction over the solids gathered last (defined with the prediction below).
+void GatherSolids();
+Vec3 PredictAmongSolids(const Vec3& p, float yaw);
+
 float Drop(const Vec3& landing) {
     return player->position.y - landing.y;
 }
@@ -155,12 +159,16 @@ float Drop(const Vec3& landing) {
 void JumpAssist() {
     const bool running = onConveyor == 0 && Held(kKeyUp) &&
                          (player->velocity.x != 0.0f || player->velocity.z != 0.0f);
-    if (!running || Drop(PredictLanding(player->position, player->rotation.y)) <= kLandingLimit) {
+    if (!running) {
+        return;
+    }
+    GatherSolids();
+    if (Drop(PredictAmongSolids(player->position, player->rotation.y)) <= kLandingLimit) {
         return;
     }
     for (int k = 0; k < kAssistTries; ++k) {
         const float a = player->rotation.y - kAssistSpread + kAssistStep * static_cast<float>(k);
-        if (Drop(PredictLanding(player->position, a)) < kLandingLimit) {
+        if (Drop(PredictAmongSolids(player->position, a)) < kLandingLimit) {
             player->rotation.y = a;
             player->velocity.x = 0.0f;
             player->velocity.z = 0.0f;
@@ -325,6 +333,18 @@ bool PlayerSolidCollisions() {
 }
 
 // ---- landing prediction --------------------------------------------------------------------
+//
+// The simulated jump tests the player's box against the solid objects at every step, as the
+// play tick would. Two things keep it cheap without changing its answer:
+// - Once the falling box is below every solid object it can meet nothing more: the search
+//   ends there with the answer of the full 1000 steps (no landing).
+// - While ceilings cannot stop the simulated rise (the real player is not rising, as at every
+//   take-off), the height at each step does not depend on the objects, and the horizontal
+//   speed only ever drops to 0 on an axis. The flight's whole path then lies in one box, worked
+//   out beforehand with the same arithmetic, and an object outside it is never met: only the
+//   objects that box overlaps are tested at each step.
+// On a hit the collision set's own test decides, so faces, pushes and its last hit are as
+// without the shortcuts.
 
 namespace {
 
@@ -335,26 +355,28 @@ struct SolidBox {
     bool oneWay;
 };
 
+// The level's solid boxes, gathered once for all the predictions of one jump.
 SolidBox solidBoxes[kMaxLocationObjects];
+int solidCount = 0;
+float lowestSolid = 0.0f;                 // the lowest bottom among them
+int candidates[kMaxLocationObjects];     // indices into solidBoxes, in order
 
-// Gathers the solid boxes; returns their count and the lowest bottom among them.
-int GatherSolids(float* lowest) {
-    int count = 0;
-    *lowest = INFINITY;
+void GatherSolids() {
+    solidCount = 0;
+    lowestSolid = INFINITY;
     for (int i = 0; i < levelLocation.objectCount; ++i) {
         const LocationObject& object = *levelLocation.objects[i];
         const Mesh* bounds = SolidBounds(object);
         if (bounds == nullptr) {
             continue;
         }
-        solidBoxes[count++] = {bounds->boundsMin, bounds->boundsMax, IsOneWay(object)};
-        *lowest = std::fmin(*lowest, bounds->boundsMin.y);
+        solidBoxes[solidCount++] = {bounds->boundsMin, bounds->boundsMax, IsOneWay(object)};
+        lowestSolid = std::fmin(lowestSolid, bounds->boundsMin.y);
     }
-    return count;
 }
 
-// Only box 0 of the body can touch anything: the cheap overlap test of box 0 then tells
-// exactly which objects the collision set would report.
+// Only box 0 of the body can touch anything: the overlap test of box 0 then tells exactly
+// which objects the collision set would report.
 bool OnlyFirstBox(const CollisionBody& body) {
     for (int b = 1; b < kBodyBoxes; ++b) {
         if (body.boxes[b].active != 0) {
@@ -364,9 +386,9 @@ bool OnlyFirstBox(const CollisionBody& body) {
     return true;
 }
 
-bool Overlaps(const Vec3& tLo, const Vec3& tHi, const SolidBox& o) {
-    return tLo.x <= o.hi.x && tHi.x >= o.lo.x && tLo.y <= o.hi.y && tHi.y >= o.lo.y &&
-           tLo.z <= o.hi.z && tHi.z >= o.lo.z;
+bool Overlaps(const Vec3& tLo, const Vec3& tHi, const Vec3& oLo, const Vec3& oHi) {
+    return tLo.x <= oHi.x && tHi.x >= oLo.x && tLo.y <= oHi.y && tHi.y >= oLo.y &&
+           tLo.z <= oHi.z && tHi.z >= oLo.z;
 }
 
 // The simulated jump's state.
@@ -375,6 +397,61 @@ struct Flight {
     Vec3 h;   // horizontal speed
     float w;  // downward speed
 };
+
+void Advance(Flight* f) {
+    f->s.y -= f->w;
+    f->w += kGravity;
+    f->s.x += f->h.x;
+    f->s.z += f->h.z;
+}
+
+// The box at the flight's position, added up as the collision set adds it.
+void BoxAt(const Vec3& s, const CollisionBox& box, Vec3* lo, Vec3* hi) {
+    *lo = {s.x + box.minimumOffset.x, s.y + box.minimumOffset.y, s.z + box.minimumOffset.z};
+    *hi = {s.x + box.maximumOffset.x, s.y + box.maximumOffset.y, s.z + box.maximumOffset.z};
+}
+
+// Falling, and below every object: nothing can be met from here on.
+bool BelowEverything(const Flight& f, const Vec3& hi, float lowest) {
+    return f.w > 0.0f && hi.y < lowest;
+}
+
+// The box round every position the box can take before it is below everything, flying
+// undisturbed (a side hit only stops an axis, so it stays inside).
+void FlightBounds(Flight f, const CollisionBox& box, float lowest, Vec3* lo, Vec3* hi) {
+    Vec3 sMin{INFINITY, INFINITY, INFINITY};
+    Vec3 sMax{-INFINITY, -INFINITY, -INFINITY};
+    for (int step = 0; step < kPredictionSteps; ++step) {
+        Advance(&f);
+        sMin = {std::fmin(sMin.x, f.s.x), std::fmin(sMin.y, f.s.y), std::fmin(sMin.z, f.s.z)};
+        sMax = {std::fmax(sMax.x, f.s.x), std::fmax(sMax.y, f.s.y), std::fmax(sMax.z, f.s.z)};
+        Vec3 unusedLo;
+        Vec3 boxHi;
+        BoxAt(f.s, box, &unusedLo, &boxHi);
+        if (BelowEverything(f, boxHi, lowest)) {
+            break;
+        }
+    }
+    Vec3 unused;
+    BoxAt(sMin, box, lo, &unused);
+    BoxAt(sMax, box, &unused, hi);
+}
+
+// The objects the flight can meet, in order; all of them when the path is not known ahead.
+int PickCandidates(const Flight& start, const CollisionBox& box, bool knownPath) {
+    Vec3 lo{-INFINITY, -INFINITY, -INFINITY};
+    Vec3 hi{INFINITY, INFINITY, INFINITY};
+    if (knownPath) {
+        FlightBounds(start, box, lowestSolid, &lo, &hi);
+    }
+    int count = 0;
+    for (int k = 0; k < solidCount; ++k) {
+        if (Overlaps(lo, hi, solidBoxes[k].lo, solidBoxes[k].hi)) {
+            candidates[count++] = k;
+        }
+    }
+    return count;
+}
 
 // One object met in flight; true when it is the landing.
 bool MeetInFlight(Flight* f, const SolidBox& o, const CollisionHit& hit) {
@@ -394,13 +471,10 @@ bool MeetInFlight(Flight* f, const SolidBox& o, const CollisionHit& hit) {
     return false;
 }
 
-}  // namespace
-
 // The landing condition reads the real player's speed and height, not the simulated ones: at
 // take-off the player rests at its last ground, so the first floor met from above is the
-// landing, and ceilings do not stop the simulated rise. The search ends early, with the same
-// answer as the full 1000 steps, once the falling box is below every solid object.
-Vec3 PredictLanding(const Vec3& p, float yaw) {
+// landing, and ceilings do not stop the simulated rise.
+Vec3 PredictAmongSolids(const Vec3& p, float yaw) {
     const int slot = static_cast<int>(playerSlot);
     CollisionBody* body = collisionSet.Body(slot);
     onGround = 0;
@@ -410,31 +484,28 @@ Vec3 PredictLanding(const Vec3& p, float yaw) {
     }
     CollisionBox& box = body->boxes[0];
     const Vec3 saved = box.position;
-    const bool filter = OnlyFirstBox(*body);
-    float lowest = 0.0f;
-    const int solids = GatherSolids(&lowest);
+    const bool oneBox = OnlyFirstBox(*body);
     Flight f{p, {}, kJumpSpeed};
     f.s.y += kJumpLift;
     PointAtAngles(&f.h, &f.h, yaw, 0.0f, kRunSpeed);
+    const bool knownPath = oneBox && player->velocity.y >= 0.0f;
+    const int count = PickCandidates(f, box, knownPath);
     for (int step = 0; step < kPredictionSteps; ++step) {
-        f.s.y -= f.w;
-        f.w += kGravity;
-        f.s.x += f.h.x;
-        f.s.z += f.h.z;
-        const Vec3 lo{f.s.x + box.minimumOffset.x, f.s.y + box.minimumOffset.y,
-                      f.s.z + box.minimumOffset.z};
-        const Vec3 hi{f.s.x + box.maximumOffset.x, f.s.y + box.maximumOffset.y,
-                      f.s.z + box.maximumOffset.z};
-        if (filter && f.w > 0.0f && hi.y < lowest) {
+        Advance(&f);
+        Vec3 lo;
+        Vec3 hi;
+        BoxAt(f.s, box, &lo, &hi);
+        if (oneBox && BelowEverything(f, hi, lowestSolid)) {
             break;
         }
-        for (int k = 0; k < solids; ++k) {
-            if (filter && !Overlaps(lo, hi, solidBoxes[k])) {
+        for (int c = 0; c < count; ++c) {
+            const SolidBox& o = solidBoxes[candidates[c]];
+            if (oneBox && !Overlaps(lo, hi, o.lo, o.hi)) {
                 continue;
             }
             box.position = f.s;
-            if (collisionSet.TestBox(slot, &solidBoxes[k].lo, &solidBoxes[k].hi, nullptr) &&
-                MeetInFlight(&f, solidBoxes[k], collisionSet.lastHit)) {
+            if (collisionSet.TestBox(slot, &o.lo, &o.hi, nullptr) &&
+                MeetInFlight(&f, o, collisionSet.lastHit)) {
                 box.position = saved;
                 return f.s;
             }
@@ -442,6 +513,13 @@ Vec3 PredictLanding(const Vec3& p, float yaw) {
     }
     box.position = saved;
     return p;
+}
+
+}  // namespace
+
+Vec3 PredictLanding(const Vec3& p, float yaw) {
+    GatherSolids();
+    return PredictAmongSolids(p, yaw);
 }
 
 // ---- camera --------------------------------------------------------------------------------
