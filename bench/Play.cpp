@@ -5,8 +5,8 @@
 // level with the player standing still.
 //
 // Run pinned to two cores, with repetitions for the median and the minimum:
-//   taskset -c 0,1 build/bench/bench_Play --benchmark_repetitions=9 \
-//       --benchmark_report_aggregates_only=true
+//   taskset -c 0,1 build/bench/bench_Play --benchmark_repetitions=9
+//       --benchmark_report_aggregates_only=true   (one command line)
 #include "formats/LocationWriter.h"
 #include "formats/ModelWriter.h"
 #include "game/Actor.h"
@@ -111,6 +111,10 @@ void DropFlames() {
     particleSystem.pool[1].active = 0;
 }
 
+double Smallest(const std::vector<double>& v) {
+    return *std::min_element(v.begin(), v.end());
+}
+
 void SetBudget(benchmark::State& state) {
     state.counters["budget"] = benchmark::Counter(
         0.020, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -127,7 +131,7 @@ void BM_StandingTickBaseline(benchmark::State& state) {
     }
     SetBudget(state);
 }
-BENCHMARK(BM_StandingTickBaseline);
+BENCHMARK(BM_StandingTickBaseline)->ComputeStatistics("min", Smallest);
 
 void BM_PredictLanding(benchmark::State& state) {
     SetUpLevel();
@@ -137,7 +141,7 @@ void BM_PredictLanding(benchmark::State& state) {
     }
     SetBudget(state);
 }
-BENCHMARK(BM_PredictLanding);
+BENCHMARK(BM_PredictLanding)->ComputeStatistics("min", Smallest);
 
 void BM_RunningJumpTakeOffTick(benchmark::State& state) {
     SetUpLevel();
@@ -159,7 +163,7 @@ void BM_RunningJumpTakeOffTick(benchmark::State& state) {
     }
     SetBudget(state);
 }
-BENCHMARK(BM_RunningJumpTakeOffTick);
+BENCHMARK(BM_RunningJumpTakeOffTick)->ComputeStatistics("min", Smallest);
 
 void BM_RunningJumpMidAirTick(benchmark::State& state) {
     SetUpLevel();
@@ -177,6 +181,6 @@ void BM_RunningJumpMidAirTick(benchmark::State& state) {
     }
     SetBudget(state);
 }
-BENCHMARK(BM_RunningJumpMidAirTick);
+BENCHMARK(BM_RunningJumpMidAirTick)->ComputeStatistics("min", Smallest);
 
 }  // namespace

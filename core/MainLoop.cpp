@@ -28,16 +28,20 @@ constexpr uint8_t kOtherConsoleKey = 0xC0;
 // consumer to clear.
 struct JoystickKey {
     uint32_t bit;
-    int button;      // 1 to 12
+    int button;      // 1 to 16 (13 to 16 the D-pad)
     uint8_t key;
     bool pressOnly;
 };
-constexpr int kJoystickKeys = 4;
+constexpr int kJoystickKeys = 8;
 const JoystickKey joystickKeys[kJoystickKeys] = {
-    {0x001, 1, 0x20, false},  // Space: jump
-    {0x040, 7, 0x5A, false},  // Z
-    {0x080, 8, 0x58, false},  // X
-    {0x800, 12, 0x50, true},  // P: pause
+    {0x001, 1, 0x20, false},   // Space: jump
+    {0x040, 7, 0x5A, false},   // Z
+    {0x080, 8, 0x58, false},   // X
+    {0x800, 12, 0x50, true},   // P: pause
+    {0x1000, 13, 0x26, false}, // the D-pad as the arrows: up
+    {0x2000, 14, 0x28, false}, // down
+    {0x4000, 15, 0x25, false}, // left
+    {0x8000, 16, 0x27, false}, // right
 };
 
 void ToggleConsole() {

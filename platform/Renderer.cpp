@@ -10,6 +10,7 @@
 #include "base/Console.h"
 #include "base/VectorMath.h"
 #include "platform/KeyCodes.h"
+#include "platform/Pads.h"
 #include "platform/System.h"
 #include "platform/UnprojectScreenPoint.h"
 
@@ -30,9 +31,6 @@ Renderer* activeRenderer = nullptr;
 int32_t contextColourBits = 0;
 bool layoutRead = false;
 bool videoStarted = false;
-
-SDL_GameController* controller = nullptr;
-SDL_Joystick* joystick = nullptr;
 
 constexpr uint8_t kAltKey = 0x12;
 
@@ -154,68 +152,6 @@ void ClearBothBuffers(SDL_Window* window) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-void OpenJoystick(Renderer* r) {
-    r->input.joystickPresent = 0;
-    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0 &&
-        SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
-        return;
-    }
-    // The joystick is read once per tick; its events would only be discarded.
-    SDL_JoystickEventState(SDL_IGNORE);
-    SDL_GameControllerEventState(SDL_IGNORE);
-    if (SDL_NumJoysticks() < 1) {
-        return;
-    }
-    if (SDL_IsGameController(0)) {
-        controller = SDL_GameControllerOpen(0);
-    }
-    if (controller == nullptr) {
-        joystick = SDL_JoystickOpen(0);
-    }
-    r->input.joystickPresent = (controller != nullptr || joystick != nullptr) ? 1 : 0;
-}
-
-void CloseJoystick() {
-    if (controller != nullptr) {
-        SDL_GameControllerClose(controller);
-        controller = nullptr;
-    }
-    if (joystick != nullptr) {
-        SDL_JoystickClose(joystick);
-        joystick = nullptr;
-    }
-}
-
-// SDL axis (-32768..32767) to the 0..65535 range of the game's joystick reading.
-uint32_t AxisValue(Sint16 axis) {
-    return static_cast<uint32_t>(static_cast<int32_t>(axis) + 32768);
-}
-
-// Game-controller buttons in the order of joystick buttons 1 to 12. Buttons 7 and 8 are the
-// triggers (axes on a controller, pressed past half way); 12 is Start, the pause button.
-constexpr int kControllerButtons = 12;
-constexpr int kTriggerLeft = -1;
-constexpr int kTriggerRight = -2;
-const int controllerButtonOrder[kControllerButtons] = {
-    SDL_CONTROLLER_BUTTON_A,          SDL_CONTROLLER_BUTTON_B,
-    SDL_CONTROLLER_BUTTON_X,          SDL_CONTROLLER_BUTTON_Y,
-    SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER,
-    kTriggerLeft,                     kTriggerRight,
-    SDL_CONTROLLER_BUTTON_BACK,       SDL_CONTROLLER_BUTTON_LEFTSTICK,
-    SDL_CONTROLLER_BUTTON_RIGHTSTICK, SDL_CONTROLLER_BUTTON_START,
-};
-
-bool ControllerButtonDown(int button) {
-    if (button == kTriggerLeft) {
-        return SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERLEFT) > 16384;
-    }
-    if (button == kTriggerRight) {
-        return SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > 16384;
-    }
-    return SDL_GameControllerGetButton(controller,
-                                       static_cast<SDL_GameControllerButton>(button)) != 0;
 }
 
 void SetMouse2D(Renderer* r, int32_t x, int32_t y) {
@@ -368,7 +304,7 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
         SDL_SetWindowFullscreen(window, 0);
         SDL_SetWindowResizable(window, SDL_TRUE);
     }
-    OpenJoystick(this);
+    OpenPads(&input);
 
     context = SDL_GL_CreateContext(window);
     if (context == nullptr) {
@@ -414,7 +350,7 @@ void Renderer::Destroy() {
         SDL_GL_DeleteContext(context);
         context = nullptr;
     }
-    CloseJoystick();
+    ClosePads();
     input.joystickPresent = 0;
     if (window != nullptr) {
         SDL_DestroyWindow(window);
@@ -567,32 +503,7 @@ void Renderer::SwapBuffers() {
 // ---- joystick ------------------------------------------------------------------------------
 
 bool Renderer::ReadJoystick(JoystickReading* out) {
-    if (controller != nullptr) {
-        SDL_GameControllerUpdate();
-        out->x = AxisValue(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTX));
-        out->y = AxisValue(SDL_GameControllerGetAxis(controller, SDL_CONTROLLER_AXIS_LEFTY));
-        out->buttons = 0;
-        for (int i = 0; i < kControllerButtons; ++i) {
-            if (ControllerButtonDown(controllerButtonOrder[i])) {
-                out->buttons |= 1u << i;
-            }
-        }
-        return true;
-    }
-    if (joystick != nullptr) {
-        SDL_JoystickUpdate();
-        out->x = AxisValue(SDL_JoystickGetAxis(joystick, 0));
-        out->y = AxisValue(SDL_JoystickGetAxis(joystick, 1));
-        out->buttons = 0;
-        const int count = SDL_JoystickNumButtons(joystick);
-        for (int i = 0; i < count && i < kControllerButtons; ++i) {
-            if (SDL_JoystickGetButton(joystick, i)) {
-                out->buttons |= 1u << i;
-            }
-        }
-        return true;
-    }
-    return false;
+    return ReadPad(out);
 }
 
 // ---- the event handler ---------------------------------------------------------------------
@@ -732,6 +643,9 @@ int PumpMessage() {
     }
     if (event.type == SDL_QUIT) {
         return PUMP_QUIT;
+    }
+    if (HandlePadEvent(event)) {
+        return PUMP_EVENT;
     }
     const Renderer* r = activeRenderer;
     const Uint32 id = EventWindowId(event);

@@ -42,12 +42,12 @@ struct InputState {
     uint8_t buttonsDown = 0;         // buttons held now: 1 left, 2 right, 4 middle (bits)
     uint8_t keys[256] = {};          // one flag per virtual-key code
     uint8_t nonUkLayout = 1;         // 0 with a United Kingdom keyboard layout
-    uint8_t joystickPresent = 0;     // joystick 0 was opened at window creation
+    uint8_t joystickPresent = 0;     // a pad is open as joystick 0 (platform/Pads.h)
     uint8_t joystickSteering = 0;    // owned by the play tick
     uint8_t stickRead = 0;           // this tick's read of the pad succeeded
     uint32_t stickX = 32767;         // its stick, 0...65535 (32767 centred) on each axis
     uint32_t stickY = 32767;
-    uint8_t joystickButtons[12] = {};  // main loop's record of buttons 1 to 12 being down
+    uint8_t joystickButtons[16] = {};  // main loop's record of buttons 1 to 16 being down
 };
 
 // Fog, frustum, saved matrices and the eye of the 3D view.
@@ -72,7 +72,7 @@ struct ViewState {
 struct JoystickReading {
     uint32_t x = 32767;
     uint32_t y = 32767;
-    uint32_t buttons = 0;            // bit 0 = button 1 ... bit 11 = button 12
+    uint32_t buttons = 0;            // bit 0 = button 1 ... bit 11 = button 12; 12-15 D-pad
 };
 
 // What kind of full screen the window has (Renderer::fullScreenMade).
@@ -139,7 +139,7 @@ struct Renderer {
     // Shows the back buffer without running renderCallback (loading screens between steps).
     void SwapBuffers();
 
-    // Joystick 0: true with a reading when a joystick is open.
+    // Joystick 0: true with a reading when a pad is open (platform/Pads.h).
     bool ReadJoystick(JoystickReading* out);
     // Restores the desktop display mode of a full-screen window (the flag is left as it is).
     void LeaveFullScreen();

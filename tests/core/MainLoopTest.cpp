@@ -278,6 +278,11 @@ INSTANTIATE_TEST_SUITE_P(
         JoystickCase{"PauseOncePerPress",
                      {{0x800, 0x50, 1, true}, {0x800, 0x50, 0, false}, {0x000, 0x50, 0, false},
                       {0x800, 0x50, 1, false}, {0x000, 0x50, 1, false}}},
+        // The D-pad holds the arrows.
+        JoystickCase{"DpadUpHeld", {{0x1000, 0x26, 1, false}, {0x0000, 0x26, 0, false}}},
+        JoystickCase{"DpadDownHeld", {{0x2000, 0x28, 1, false}, {0x0000, 0x28, 0, false}}},
+        JoystickCase{"DpadLeftHeld", {{0x4000, 0x25, 1, false}, {0x0000, 0x25, 0, false}}},
+        JoystickCase{"DpadRightHeld", {{0x8000, 0x27, 1, false}, {0x0000, 0x27, 0, false}}},
         // Other buttons map to nothing.
         JoystickCase{"UnmappedButton", {{0x002, 0x20, 0, false}, {0x002, 0x50, 0, false}}}),
     [](const auto& info) { return std::string(info.param.label); });
