@@ -7,6 +7,7 @@
 
 #include "base/Console.h"
 #include "core/MainLoop.h"
+#include "game/GameGlobals.h"
 #include "platform/Renderer.h"
 
 #include <SDL.h>
@@ -250,6 +251,9 @@ TEST_F(Pads, TheConfigVariableIsHonoured) {
 // The main loop's tick: the stick goes to the input state for the play tick, the south button
 // holds Space and the D-pad the arrows, and a pad pulled out lets go of them.
 TEST_F(Pads, TheTickTurnsThePadIntoTheStickAndKeys) {
+    // In play with no level the flags stay as the pad left them (no jump takes Space).
+    const uint8_t state = gameState;
+    gameState = GAME_PLAY;
     renderer.input = InputState();
     ClosePads();
     OpenPads(&renderer.input);
@@ -270,6 +274,7 @@ TEST_F(Pads, TheTickTurnsThePadIntoTheStickAndKeys) {
     EXPECT_EQ(renderer.input.keys[0x25], 0);
     ClosePads();
     renderer.input = InputState();
+    gameState = state;
 }
 
 #else
