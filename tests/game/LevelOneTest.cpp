@@ -1,7 +1,7 @@
 // Level 1 of the built data played to its end by a scripted input through the real ticks:
 // the route of content/levels/ROUTES.md, every key taken, the door risen, the finish touched
-// with air to spare, and the count-down ending in the next level's load (the won end scene,
-// as there is no level 2 yet). The same script played twice gives the same game tick for tick.
+// with air to spare, and the count-down ending in the next level's start. The same script
+// played twice gives the same game tick for tick.
 #include "PlayFixture.h"
 
 #include "base/Console.h"
@@ -125,7 +125,7 @@ protected:
                                 player->position.x, player->position.y, player->position.z,
                                 player->rotation.y, onGround);
                 }
-                if (gameState != GAME_PLAY) {
+                if (gameState != GAME_PLAY || levelNumber != 1) {
                     return ticks;
                 }
             }
@@ -160,8 +160,7 @@ TEST_F(LevelOne, TheRouteFinishesTheLevelWithAirToSpare) {
     ASSERT_LT(finished, ticks.size()) << "the finish was never touched";
     EXPECT_EQ(ticks[finished].score, 400u) << "all four keys taken";
     EXPECT_GT(ticks[finished].air, 75.0f) << "air to spare at the finish";
-    EXPECT_EQ(gameState, GAME_END) << "the count-down ended and level 2 does not exist";
-    EXPECT_STREQ(endSceneFile, "levels\\done.hlc");
+    EXPECT_EQ(levelNumber, 2u) << "the count-down ended and the next level started";
     uint32_t points = 0;
     ASSERT_TRUE(PrintedCompletion(&points));
     EXPECT_EQ(points, score);
