@@ -1,4 +1,4 @@
-// Splitting a command line into its word and arguments. Each argument is taken with its own
+// Splitting a command line into its word and arguments, and reading numbers from them. Each argument is taken with its own
 // set of delimiter characters: leading delimiters are skipped, the token ends at the next
 // delimiter, which is overwritten with a terminator and consumed. An empty delimiter set takes
 // the whole rest of the line, spaces included. Once the end of the line is reached every
@@ -32,3 +32,9 @@ struct CommandTokeniser {
         return start;
     }
 };
+
+// The number conversions of command arguments: leading blanks skipped, an optional sign, then
+// decimal digits (and for floats an optional fraction and exponent). Nothing parsable gives 0;
+// integers beyond the 32-bit range are held at its ends.
+int CommandInteger(const char* text);
+float CommandFloat(const char* text);

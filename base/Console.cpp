@@ -1,6 +1,8 @@
 // Console log: appending with wrapping at 83 characters, bounded formatting, clearing.
 #include "base/Console.h"
 
+#include "base/CommandRegistry.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -63,3 +65,13 @@ void Console::Clear() {
     std::memset(log, 0, sizeof(log));
     std::memset(inputLine, 0, sizeof(inputLine));
 }
+
+static void RunCls(const CommandArguments&) {
+    console.Clear();
+}
+
+static constexpr CommandRow kConsoleRows[] = {
+    {"CLS", {}, RunCls, nullptr, nullptr, CMD_WHOLE_LINE},
+};
+
+const CommandTable consoleCommands = TableOf(kConsoleRows);

@@ -35,3 +35,7 @@ private:
 };
 
 extern Console console;
+
+struct CommandTable;
+// CLS, which clears the console.
+extern const CommandTable consoleCommands;

@@ -12,3 +12,7 @@ struct DebugSwitches {
 };
 
 extern DebugSwitches debugSwitches;
+
+struct CommandTable;
+// DEBUG and DEBUG_MODE, both saved to config.hbt (DEBUG_MODE only with the overlay on).
+extern const CommandTable debugSwitchCommands;

@@ -1,11 +1,11 @@
-// One call into the owning subsystem per command target. A subsystem that has not joined the
-// program yet leaves its function empty.
+// The level location's commands and the loading steps they share with VID_RESTART.
 #include "core/CommandTargets.h"
 
+#include "base/CommandRegistry.h"
+#include "base/CommandTokeniser.h"
 #include "base/Console.h"
 #include "base/StopRequest.h"
 #include "core/MainLoop.h"
-#include "game/GameFlow.h"
 #include "base/Timer.h"
 #include "platform/Renderer.h"
 #include "render/Draw2D.h"
@@ -70,6 +70,35 @@ void ReloadLightmaps() {
     }
 }
 
-void ShowHighScore() {
-    ShowHighScoreLabel();
+namespace {
+
+void UsageLocationLoad() {
+    console.Print("LOCATION_LOAD <NAME>");
 }
+
+void RunLocationLoad(const CommandArguments& args) {
+    LoadLevelLocation(args.value[0]);
+}
+
+void RunLightmapBuild(const CommandArguments&) {
+    BuildLevelLightmaps();
+}
+
+void UsageLightmapQuality() {
+    console.Printf("LMAP_QUALITY <VALUE> (%.2f)", static_cast<double>(LightmapQuality()));
+}
+
+void RunLightmapQuality(const CommandArguments& args) {
+    SetLightmapQuality(CommandFloat(args.value[0]) * 0.1f);
+    console.Printf("Lightmap quality set to %.2f", static_cast<double>(LightmapQuality()));
+}
+
+constexpr CommandRow kRows[] = {
+    {"LOCATION_LOAD", {kRestOfLine}, RunLocationLoad, UsageLocationLoad, nullptr, 0},
+    {"LMAP_BUILD", {}, RunLightmapBuild, nullptr, nullptr, 0},
+    {"LMAP_QUALITY", {kRestOfLine}, RunLightmapQuality, UsageLightmapQuality, nullptr, 0},
+};
+
+}  // namespace
+
+const CommandTable locationCommands = TableOf(kRows);

@@ -1,7 +1,6 @@
-// The targets of commands that live in subsystems of their own (locations and their
-// lightmaps, the score panel). The command table reaches each of them through exactly one
-// function here, so the owner of a subsystem finishes that function when the subsystem joins,
-// and every other caller (the window re-creation) shares it.
+// The commands on the level location and its lightmaps (LOCATION_LOAD, LMAP_BUILD,
+// LMAP_QUALITY) and the functions they share with the window re-creation. They draw the
+// loading screen between steps, so they sit above both the world and the renderer.
 #pragma once
 
 // LOCATION_LOAD: loads the named location into levelLocation, caches its texture set, asks
@@ -21,5 +20,6 @@ void SetLightmapQuality(float quality);
 // Uploads the lightmap sheets of levelLocation and titleLocation into a new GL context,
 // forgetting the texture names of the old one.
 void ReloadLightmaps();
-// HIGHSCORE: shows highScore as "High-score:%05i" in label 0 of the score panel.
-void ShowHighScore();
+
+struct CommandTable;
+extern const CommandTable locationCommands;

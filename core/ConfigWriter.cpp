@@ -1,12 +1,8 @@
 // The configuration script's lines and its atomic write (temporary file, fsync, rename).
-#include "base/DebugSwitches.h"
 #include "core/ConfigWriter.h"
 
-#include "core/MainLoop.h"
+#include "base/CommandRegistry.h"
 #include "core/UserFiles.h"
-#include "game/GameGlobals.h"
-#include "platform/Camera.h"
-#include "platform/Renderer.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -38,56 +34,43 @@ bool AppendLine(char* buffer, int capacity, int* length, const char* format, ...
     return true;
 }
 
-}  // namespace
-
-void GatherConfigSettings(ConfigSettings* settings) {
-    *settings = ConfigSettings();
-    settings->fullScreen = renderer.video.fullScreen;
-    settings->vsync = renderer.video.vsync;
-    settings->width = renderer.video.width;
-    settings->height = renderer.video.height;
-    settings->screenEffect = renderer.screenEffect;
-    settings->cameraPosition[0] = camera.position.x;
-    settings->cameraPosition[1] = camera.position.y;
-    settings->cameraPosition[2] = camera.position.z;
-    settings->cameraRotation[0] = camera.rotation.x;
-    settings->cameraRotation[1] = camera.rotation.y;
-    settings->cameraRotation[2] = camera.rotation.z;
-    settings->debugOverlay = debugSwitches.overlay;
-    settings->debugPage = debugSwitches.page;
-    settings->highScore = highScore;
+// Appends "NAME arguments" for every registered row with an archive writer that saves a line.
+bool AppendArchivedCommands(char* buffer, int capacity, int* length) {
+    for (int t = 0; t < commandRegistry.tableCount; ++t) {
+        const CommandTable& table = *commandRegistry.tables[t];
+        for (int r = 0; r < table.count; ++r) {
+            const CommandRow& row = table.rows[r];
+            if (row.archive == nullptr) {
+                continue;
+            }
+            char arguments[kArchiveTextBytes];
+            const int written = row.archive(arguments, kArchiveTextBytes);
+            if (written < 0 || written >= kArchiveTextBytes) {
+                return false;
+            }
+            if (written > 0 &&
+                !AppendLine(buffer, capacity, length, "%s %s", row.name, arguments)) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
-int FormatConfig(const ConfigSettings& s, char* buffer, int capacity) {
+}  // namespace
+
+int FormatConfig(char* buffer, int capacity) {
     if (buffer == nullptr || capacity <= 0) {
         return -1;
     }
     buffer[0] = '\0';
     int n = 0;
     const char* stars = "***********************************************************";  // 59
-    bool ok = AppendLine(buffer, capacity, &n, "//%s", stars) &&
-              AppendLine(buffer, capacity, &n,
-                         "//Created by Halvek2. Do not modify as any changes may be lost") &&
-              AppendLine(buffer, capacity, &n, "//%s", stars) &&
-              AppendLine(buffer, capacity, &n, "VID_FULL %i", s.fullScreen) &&
-              AppendLine(buffer, capacity, &n, "VID_VSYNC %i", s.vsync) &&
-              AppendLine(buffer, capacity, &n, "VID_SIZE %i,%i", s.width, s.height) &&
-              AppendLine(buffer, capacity, &n, "VID_QUALITY %i", s.screenEffect) &&
-              AppendLine(buffer, capacity, &n, "CAMERA_POS %.2f,%.2f,%.2f",
-                         static_cast<double>(s.cameraPosition[0]),
-                         static_cast<double>(s.cameraPosition[1]),
-                         static_cast<double>(s.cameraPosition[2])) &&
-              AppendLine(buffer, capacity, &n, "CAMERA_ROT %.2f,%.2f,%.2f",
-                         static_cast<double>(s.cameraRotation[0]),
-                         static_cast<double>(s.cameraRotation[1]),
-                         static_cast<double>(s.cameraRotation[2]));
-    if (ok && s.debugOverlay != 0) {
-        ok = AppendLine(buffer, capacity, &n, "DEBUG %i", s.debugOverlay) &&
-             AppendLine(buffer, capacity, &n, "DEBUG_MODE %i", s.debugPage);
-    }
-    if (ok && s.highScore != 0) {
-        ok = AppendLine(buffer, capacity, &n, "HIGHSCORE %i", static_cast<int>(s.highScore));
-    }
+    const bool ok = AppendLine(buffer, capacity, &n, "//%s", stars) &&
+                    AppendLine(buffer, capacity, &n,
+                               "//Created by Halvek2. Do not modify as any changes may be lost") &&
+                    AppendLine(buffer, capacity, &n, "//%s", stars) &&
+                    AppendArchivedCommands(buffer, capacity, &n);
     return ok ? n : -1;
 }
 
@@ -103,9 +86,9 @@ void ProbeConfigWrite(int step) {
 
 }  // namespace
 
-int WriteConfigFile(const char* path, const ConfigSettings& settings) {
+int WriteConfigFile(const char* path) {
     char text[kConfigBytes];
-    const int length = FormatConfig(settings, text, kConfigBytes);
+    const int length = FormatConfig(text, kConfigBytes);
     char temporary[kPathBytes];
     const int pathLength = std::snprintf(temporary, sizeof(temporary), "%s.tmp", path);
     if (length < 0 || pathLength < 0 || pathLength >= kPathBytes) {
@@ -133,7 +116,5 @@ int WriteConfigFile(const char* path, const ConfigSettings& settings) {
 }
 
 int SaveConfiguration() {
-    ConfigSettings settings;
-    GatherConfigSettings(&settings);
-    return WriteConfigFile(userFiles.configScript, settings);
+    return WriteConfigFile(userFiles.configScript);
 }

@@ -161,6 +161,8 @@ int StartUp() {
     //    the window exists ends the program without writing it.
     InstallQuitSignals();
     InstallDisplayLossHandler(nullptr);
+    //    Every subsystem's commands, before the first script runs.
+    RegisterCommands();
     // The game cannot run without its data: say so rather than open an empty window.
     if (!packageSystem.FolderExists()) {
         char text[512];

@@ -2,6 +2,9 @@
 // fallbacks, rebuild what belongs to the new context.
 #include "core/VideoRestart.h"
 
+#include "base/CommandRegistry.h"
+#include "base/CommandTokeniser.h"
+#include "base/Console.h"
 #include "core/CommandTargets.h"
 #include "core/MainLoop.h"
 #include "platform/Renderer.h"
@@ -54,3 +57,48 @@ int RestartVideo() {
     ReloadLightmaps();
     return 1;
 }
+
+// ---- Commands -------------------------------------------------------------------------------
+
+namespace {
+
+struct DisplaySize {
+    int32_t width;
+    int32_t height;
+};
+
+// VID_SETTING 1 to 6.
+constexpr DisplaySize kDisplaySettings[] = {
+    {640, 480}, {800, 600}, {1024, 768}, {1152, 864}, {1280, 960}, {1600, 1200},
+};
+constexpr int kDisplaySettingCount =
+    static_cast<int>(sizeof(kDisplaySettings) / sizeof(kDisplaySettings[0]));
+
+void UsageVidSetting() {
+    console.Print("VID_SETTING <1-6>");
+}
+
+void RunVidSetting(const CommandArguments& args) {
+    const int index = CommandInteger(args.value[0]);
+    if (index < 1 || index > kDisplaySettingCount) {
+        UsageVidSetting();
+        return;
+    }
+    renderer.video.width = kDisplaySettings[index - 1].width;
+    renderer.video.height = kDisplaySettings[index - 1].height;
+    renderer.video.fullScreen = 1;
+    RunCommand("VID_RESTART");
+}
+
+void RunVidRestart(const CommandArguments&) {
+    RestartVideo();
+}
+
+constexpr CommandRow kRows[] = {
+    {"VID_SETTING", {" "}, RunVidSetting, UsageVidSetting, nullptr, 0},
+    {"VID_RESTART", {}, RunVidRestart, nullptr, nullptr, 0},
+};
+
+}  // namespace
+
+const CommandTable videoRestartCommands = TableOf(kRows);

@@ -31,3 +31,7 @@ void RememberVideoMode();
 // full-screen flag. Returns 1 with a window, 0 when every attempt failed (the quit request is
 // posted then).
 int RestartVideo();
+
+struct CommandTable;
+// VID_SETTING (a size of the list, full screen, then VID_RESTART) and VID_RESTART.
+extern const CommandTable videoRestartCommands;

@@ -21,3 +21,7 @@ struct Camera {
 };
 
 extern Camera camera;
+
+struct CommandTable;
+// CAMERA_POS and CAMERA_ROT (platform/CameraCommands.cpp).
+extern const CommandTable cameraCommands;

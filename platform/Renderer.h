@@ -188,3 +188,7 @@ int PumpMessage();
 // Queues the quit event (the window's close button and the QUIT command); the loop ends when
 // PumpMessage takes it. 1 when queued; 0 while SDL's event queue is not running.
 int PushQuitEvent();
+
+struct CommandTable;
+// QUIT and the VID_, fog and frustum commands (platform/RendererCommands.cpp).
+extern const CommandTable rendererCommands;

@@ -3,6 +3,8 @@
 // decoder, and the upload: 24-bit images with a GLU mipmap chain, 32-bit images as one level.
 #include "resources/TextureCache.h"
 
+#include "base/CommandRegistry.h"
+
 #include <GL/gl.h>
 #include <GL/glu.h>
 
@@ -103,3 +105,14 @@ void TextureCache::Purge() {
     std::memset(names, 0, sizeof names);
     std::memset(textures, 0, sizeof textures);
 }
+
+// VID_PURGE: empties the cache; the textures load again at their next bind.
+static void RunPurge(const CommandArguments&) {
+    textureCache.Purge();
+}
+
+static constexpr CommandRow kTextureCacheRows[] = {
+    {"VID_PURGE", {}, RunPurge, nullptr, nullptr, 0},
+};
+
+const CommandTable textureCacheCommands = TableOf(kTextureCacheRows);

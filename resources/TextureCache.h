@@ -27,3 +27,7 @@ struct TextureCache {
 };
 
 extern TextureCache textureCache;
+
+struct CommandTable;
+// VID_PURGE.
+extern const CommandTable textureCacheCommands;

@@ -2,12 +2,12 @@
 // it saved: full screen, vsync, size, quality, camera, debug switches and the high score.
 #include "base/DebugSwitches.h"
 #include "core/Commands.h"
-#include "core/ConfigWriter.h"
 #include "base/Console.h"
 #include "core/MainLoop.h"
 #include "game/GameGlobals.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
+#include "core/ConfigSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -22,19 +22,6 @@ namespace {
 // One file per test process: ctest runs the cases in parallel in the same folder.
 std::string ScriptName() {
     return "config_roundtrip_" + std::to_string(getpid()) + ".hbt";
-}
-
-void Apply(const ConfigSettings& s) {
-    renderer.video.fullScreen = static_cast<uint8_t>(s.fullScreen);
-    renderer.video.vsync = static_cast<uint8_t>(s.vsync);
-    renderer.video.width = s.width;
-    renderer.video.height = s.height;
-    renderer.screenEffect = s.screenEffect;
-    debugSwitches.overlay = static_cast<uint8_t>(s.debugOverlay);
-    debugSwitches.page = static_cast<uint8_t>(s.debugPage);
-    highScore = s.highScore;
-    camera.position = Vec3{s.cameraPosition[0], s.cameraPosition[1], s.cameraPosition[2]};
-    camera.rotation = Vec3{s.cameraRotation[0], s.cameraRotation[1], s.cameraRotation[2]};
 }
 
 // What a fresh program holds before its configuration runs.
@@ -101,7 +88,7 @@ protected:
 };
 
 TEST_P(ConfigRoundTrip, RunningTheWrittenScriptRestoresTheSettings) {
-    Apply(GetParam().saved);
+    ApplyConfigSettings(GetParam().saved);
     ConfigSettings written;
     GatherConfigSettings(&written);
     const std::string script = ScriptName();

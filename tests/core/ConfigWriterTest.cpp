@@ -1,6 +1,6 @@
 // The configuration script written at exit: its lines with and without the optional ones,
 // CR LF line ends, the atomic replacement and the folders it cannot be written to.
-#include "core/ConfigWriter.h"
+#include "core/ConfigSettings.h"
 
 #include <gtest/gtest.h>
 

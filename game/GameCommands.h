@@ -1,0 +1,6 @@
+// The game's commands: HIGHSCORE, saved to config.hbt when non-zero.
+#pragma once
+
+struct CommandTable;
+
+extern const CommandTable gameCommands;

@@ -1,0 +1,140 @@
+// The renderer's commands: the window settings (VID_FULL, VID_VSYNC, VID_SIZE, VID_QUALITY,
+// saved to config.hbt in that order), the view's field of view, fog and frustum switch, the
+// normals display, and QUIT, which posts the quit event.
+#include "platform/Renderer.h"
+
+#include "base/CommandRegistry.h"
+#include "base/CommandTokeniser.h"
+#include "base/Console.h"
+
+#include <cstdio>
+
+namespace {
+
+uint8_t Flag(const char* text) {
+    return CommandInteger(text) != 0 ? 1 : 0;
+}
+
+void UsageVidFull() {
+    console.Printf("VID_FULL <1/0> (%i)", static_cast<int>(renderer.video.fullScreen));
+}
+
+void RunVidFull(const CommandArguments& args) {
+    // 2 asks for the desktop's own mode; any other non-zero value for full screen.
+    renderer.video.fullScreen = CommandInteger(args.value[0]) == 2 ? 2 : Flag(args.value[0]);
+}
+
+int ArchiveVidFull(char* text, int capacity) {
+    return std::snprintf(text, capacity, "%i", static_cast<int>(renderer.video.fullScreen));
+}
+
+void UsageVidVsync() {
+    console.Printf("VID_VSYNC <1/0> (%i)", static_cast<int>(renderer.video.vsync));
+}
+
+void RunVidVsync(const CommandArguments& args) {
+    renderer.video.vsync = Flag(args.value[0]);
+}
+
+int ArchiveVidVsync(char* text, int capacity) {
+    return std::snprintf(text, capacity, "%i", static_cast<int>(renderer.video.vsync));
+}
+
+void UsageVidSize() {
+    console.Printf("VID_SIZE <WIDTH>,<HEIGHT> (%i, %i)", static_cast<int>(renderer.video.width),
+                   static_cast<int>(renderer.video.height));
+}
+
+void RunVidSize(const CommandArguments& args) {
+    // A size below one pixel would be saved to config.hbt and make every later start fail to
+    // open its window, so it is refused like a missing height.
+    const int width = args.count < 2 ? 0 : CommandInteger(args.value[0]);
+    const int height = args.count < 2 ? 0 : CommandInteger(args.value[1]);
+    if (width < 1 || height < 1) {
+        UsageVidSize();
+        return;
+    }
+    renderer.video.width = width;
+    renderer.video.height = height;
+}
+
+int ArchiveVidSize(char* text, int capacity) {
+    return std::snprintf(text, capacity, "%i,%i", static_cast<int>(renderer.video.width),
+                         static_cast<int>(renderer.video.height));
+}
+
+void UsageVidQuality() {
+    console.Printf("VID_QUALITY <1/0> (%i)", static_cast<int>(renderer.screenEffect));
+}
+
+void RunVidQuality(const CommandArguments& args) {
+    const int quality = CommandInteger(args.value[0]);
+    renderer.screenEffect = quality;
+    renderer.lightScale = quality != 0 ? 0.4f : 0.6f;
+}
+
+int ArchiveVidQuality(char* text, int capacity) {
+    return std::snprintf(text, capacity, "%i", static_cast<int>(renderer.screenEffect));
+}
+
+void UsageVidNormals() {
+    console.Printf("VID_NORMALS <1/0> (%i)", static_cast<int>(renderer.video.showNormals));
+}
+
+void RunVidNormals(const CommandArguments& args) {
+    renderer.video.showNormals = Flag(args.value[0]);
+}
+
+void UsageVidFov() {
+    console.Printf("VID_FOV <FOV> (%.2f)", static_cast<double>(renderer.view.fieldOfView));
+}
+
+void RunVidFov(const CommandArguments& args) {
+    renderer.view.fieldOfView = CommandFloat(args.value[0]);
+}
+
+void UsageFogEnd() {
+    console.Printf("LOCATION_FOG_END <END> (%.2f)", static_cast<double>(renderer.view.fogEnd));
+}
+
+void RunFogEnd(const CommandArguments& args) {
+    renderer.view.fogEnd = CommandFloat(args.value[0]);
+}
+
+void UsageFogStart() {
+    console.Printf("LOCATION_FOG_START <START> (%.2f)",
+                   static_cast<double>(renderer.view.fogStart));
+}
+
+void RunFogStart(const CommandArguments& args) {
+    renderer.view.fogStart = CommandFloat(args.value[0]);
+}
+
+void UsageDebugFrustum() {
+    console.Printf("DEBUG_FRUSTUM <1/0> (%i)", static_cast<int>(renderer.view.updateFrustum));
+}
+
+void RunDebugFrustum(const CommandArguments& args) {
+    renderer.view.updateFrustum = Flag(args.value[0]);
+}
+
+void RunQuit(const CommandArguments&) {
+    PushQuitEvent();
+}
+
+constexpr CommandRow kRows[] = {
+    {"VID_FULL", {" "}, RunVidFull, UsageVidFull, ArchiveVidFull, 0},
+    {"VID_VSYNC", {" "}, RunVidVsync, UsageVidVsync, ArchiveVidVsync, 0},
+    {"VID_SIZE", {" ,.x", ", .x"}, RunVidSize, UsageVidSize, ArchiveVidSize, 0},
+    {"VID_QUALITY", {" "}, RunVidQuality, UsageVidQuality, ArchiveVidQuality, 0},
+    {"VID_NORMALS", {" "}, RunVidNormals, UsageVidNormals, nullptr, 0},
+    {"VID_FOV", {" "}, RunVidFov, UsageVidFov, nullptr, 0},
+    {"LOCATION_FOG_END", {kRestOfLine}, RunFogEnd, UsageFogEnd, nullptr, 0},
+    {"LOCATION_FOG_START", {kRestOfLine}, RunFogStart, UsageFogStart, nullptr, 0},
+    {"DEBUG_FRUSTUM", {" "}, RunDebugFrustum, UsageDebugFrustum, nullptr, 0},
+    {"QUIT", {}, RunQuit, nullptr, nullptr, CMD_WHOLE_LINE},
+};
+
+}  // namespace
+
+const CommandTable rendererCommands = TableOf(kRows);
