@@ -6,6 +6,7 @@
 #include "game/Demo.h"
 
 #include "base/ByteWriter.h"
+#include "game/LevelLoad.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -255,7 +256,7 @@ bool ReadInputLine(Reader& r, const Fields& f) {
         }
     }
     char expected[kDemoFileNameBytes];
-    DemoLevelFileName(r.demo->level, expected, sizeof(expected));
+    LevelPath(r.demo->level, expected, sizeof(expected));
     if (std::strcmp(expected, r.demo->file) != 0) {
         return r.Fail("the file %s is not level %u's file %s", r.demo->file, r.demo->level, expected);
     }
@@ -609,8 +610,4 @@ uint64_t Fnv1a64Add(uint64_t hash, const void* bytes, size_t size) {
 
 uint64_t Fnv1a64(const uint8_t* bytes, size_t size) {
     return Fnv1a64Add(kFnvOffsetBasis, bytes, size);
-}
-
-void DemoLevelFileName(uint32_t level, char* out, size_t capacity) {
-    std::snprintf(out, capacity, "levels\\%02u.hlc", level);
 }

@@ -119,6 +119,3 @@ uint64_t Fnv1a64(const uint8_t* bytes, size_t size);
 // Continues a hash over more bytes.
 uint64_t Fnv1a64Add(uint64_t hash, const void* bytes, size_t size);
 constexpr uint64_t kFnvOffsetBasis = 0xcbf29ce484222325ull;
-
-// The level file the game loads for level n: "levels\%02i.hlc".
-void DemoLevelFileName(uint32_t level, char* out, size_t capacity);

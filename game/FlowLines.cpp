@@ -3,6 +3,8 @@
 
 #include "base/Console.h"
 
+uint8_t lastFlowOutcome = FLOW_OUTCOME_NONE;
+
 namespace {
 
 const char* CauseWord(LifeLostCause cause) {
@@ -17,14 +19,17 @@ void PrintLevelStarted(uint32_t level, const char* locationName) {
 }
 
 void PrintLifeLost(LifeLostCause cause, int32_t livesLeft) {
+    lastFlowOutcome = FLOW_OUTCOME_LIFE_LOST;
     console.Printf("Life lost (%s), %d left", CauseWord(cause), livesLeft);
 }
 
 void PrintLevelCompleted(uint32_t level, uint32_t score) {
+    lastFlowOutcome = FLOW_OUTCOME_COMPLETED;
     console.Printf("Level %u completed, score %u", level, score);
 }
 
 void PrintGameOver(uint32_t score) {
+    lastFlowOutcome = FLOW_OUTCOME_GAME_OVER;
     console.Printf("Game over, score %u", score);
 }
 

@@ -19,6 +19,16 @@ enum LifeLostCause : uint8_t {
     LIFE_LOST_AIR = 3,
 };
 
+// The last turn of the flow that ends an attempt at a level (a life lost, the level completed,
+// the game over), kept by the print functions for whoever follows a play (the demo player).
+enum FlowOutcome : uint8_t {
+    FLOW_OUTCOME_NONE = 0,
+    FLOW_OUTCOME_COMPLETED = 1,
+    FLOW_OUTCOME_LIFE_LOST = 2,
+    FLOW_OUTCOME_GAME_OVER = 3,
+};
+extern uint8_t lastFlowOutcome;
+
 void PrintLevelStarted(uint32_t level, const char* locationName);
 void PrintLifeLost(LifeLostCause cause, int32_t livesLeft);
 void PrintLevelCompleted(uint32_t level, uint32_t score);

@@ -1,0 +1,96 @@
+// Recording and playing demos through the game's own ticks. The main loop (or the headless
+// replay player) calls DemoBeforeTick and DemoAfterTick round every game-state tick; between
+// them only play ticks count. Recording reads the play keys as the tick finds them, playing
+// puts the demo's keys in their place for the tick and gives the live keys back after it, so
+// the console and everything outside the tick see the live keyboard.
+//
+// While a demo records or plays, the debug keys G, O and L do nothing (a demo cannot hold
+// them), and it starts with the pause off, the camera turned to yaw 0 and the random generator
+// at its stored state, so that the same input gives the same game.
+#pragma once
+
+#include "game/Demo.h"
+
+#include <cstddef>
+#include <cstdint>
+
+enum DemoMode : uint8_t {
+    DEMO_IDLE = 0,
+    DEMO_RECORDING = 1,
+    DEMO_PLAYING = 2,
+};
+
+// How the last demo played: set when it ends.
+enum DemoResult : uint8_t {
+    DEMO_RESULT_NONE = 0,       // never played, or still playing
+    DEMO_RESULT_ENDED = 1,      // it reached its end tick with every hash matching
+    DEMO_RESULT_DIFFERS = 2,    // a hash differed at differsAt
+    DEMO_RESULT_LEFT_EARLY = 3, // the game left the level before the end tick
+    DEMO_RESULT_STOPPED = 4,    // DEMO_STOP
+};
+
+constexpr uint32_t kDemoHashInterval = 50;  // recording writes a hash line every 50 ticks
+constexpr int kDemoNameBytes = 48;           // names of at most 47 characters
+constexpr int kDemoPathBytes = 80;
+constexpr const char* kDemoFolder = "demos";
+
+struct DemoSession {
+    uint8_t mode = DEMO_IDLE;
+    uint8_t fast = 0;              // DEMO_FAST: playback as fast as the machine allows
+    uint8_t freshHashes = 0;       // playback collects new hash lines instead of comparing
+    char name[kDemoNameBytes] = {};
+    char path[kDemoPathBytes] = {};  // the file a recording is written to
+    Demo demo;                     // the demo played, or the one being recorded
+    std::vector<DemoHash> collected;  // fresh hashes (freshHashes)
+    uint32_t level = 0;            // the level the demo plays in
+    uint32_t tick = 0;             // play ticks done
+    size_t nextHash = 0;           // next hash line to compare
+    size_t run = 0;                // playback's place in the runs: run index ...
+    uint32_t runUsed = 0;          // ... and ticks of it used
+    uint8_t playTick = 0;          // the tick under way is a play tick of the demo
+    uint8_t result = DEMO_RESULT_NONE;
+    uint32_t differsAt = 0;
+    uint8_t outcome = DEMO_EXPECT_NONE;  // the last life lost, completion or game over seen
+    uint32_t finishTick = 0;       // the first tick that ended on the finish, 0 for none
+    float finishAir = 0.0f;        // the air left then
+    uint8_t liveKeys[8] = {};      // the live flags of the keys a demo holds, kept over a tick
+    uint8_t liveStickRead = 0;
+    uint32_t liveStickX = 0;
+    uint32_t liveStickY = 0;
+};
+
+extern DemoSession demoSession;
+
+// A demo name is a plain file name: 1 to 47 letters, digits, '_', '-' or '.', not starting
+// with '.'. No folders, no "..".
+bool ValidDemoName(const char* name);
+// "demos/<name>.hdm".
+void DemoFilePath(const char* name, char* out, size_t bytes);
+
+// The FNV-1a hash of the level's file as the game reads it; false when it is missing.
+bool LevelFileHash(uint32_t level, uint64_t* hash);
+// The demo's level file is there and is the file it was made on; otherwise false with why
+// ("levels\02.hlc is missing", "... differs from the file it was made on").
+bool CheckDemoLevel(const Demo& demo, char* why, size_t bytes);
+
+// The level started afresh as a demo starts it: its file loaded again with the given lives and
+// score, the pause off, the camera turned to yaw 0. False when it does not load (the game has
+// then gone to its won end sequence). The random generator is set at the first tick.
+bool StartDemoLevel(uint32_t level, int32_t startLives, uint32_t startScore);
+// Starts the current level afresh (level 1 from the title) with 3 lives and score 0 and
+// records every play tick; the file is written when the recording ends. False (with a
+// console line) when the level cannot be loaded or the demo folder cannot be made.
+bool StartDemoRecording(const char* name);
+// Starts the demo's level with its lives, score and (at the first tick) random state, and
+// plays its input. The demo must have passed CheckDemoLevel. False when the level does not
+// load.
+bool StartDemoPlayback(const Demo& demo, const char* name);
+// Ends a recording (writing its file) or a playback at once.
+void StopDemo();
+
+void DemoBeforeTick();
+void DemoAfterTick();
+
+// Plays the demo under way to its end with nothing round the ticks (no window, no main loop):
+// the play tick and its hooks, tick after tick.
+void PlayDemoHeadless();

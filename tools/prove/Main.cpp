@@ -1,0 +1,611 @@
+// prove: finds a demo that finishes a level, by following a route script through the game's
+// own ticks and searching the take-off point of every jump. The level maker writes the route
+// (content/levels/NN.route) as the level is meant to be played; prove turns it into keys,
+// tick by tick, and writes the proof (content/levels/NN.hdm) that the data build replays.
+//
+//   prove [--data DIR] [--from PREVIOUS.hdm] ROUTE OUT.hdm
+//
+// --from plays the proof of the level before first and starts where it ended (its score and
+// random state), so the proofs played one after the other are one whole game.
+//
+// Route lines (# starts a comment):
+//   level N                      the level (first line)
+//   face YAW                     turn on the spot to the yaw (0 faces +z, 90 +x)
+//   run AXIS < V | > V           run (Up) until the coordinate passes V
+//   back AXIS < V | > V          step back (Down) until ...
+//   ride AXIS < V | > V          hold nothing until ... (carried by a conveyor)
+//   idle N                       hold nothing for N ticks
+//   idle A..B                    the same, the number of ticks searched with the jump after it
+//   until ACTOR AXIS < V | > V   hold nothing until the actor's coordinate passes V
+//   jump AXIS A..B land Y [keys K]  run and jump where the coordinate passes a point between A
+//                                and B, chosen in the middle of the widest stretch where the
+//                                player lands at height Y (within 5 below, 1 above) without
+//                                losing a life, with at most K keys left afterwards
+//   standjump land Y [keys K]    a jump on the spot (no arrow)
+//   finish                       run until the level is completed, then hold nothing until
+//                                the next level starts
+// Exit status: 0 when the proof was written, 1 when the route fails (the line is printed),
+// 2 for bad arguments or files.
+#include "base/Console.h"
+#include "game/Actor.h"
+#include "game/Demo.h"
+#include "game/DemoSession.h"
+#include "game/FlowLines.h"
+#include "game/GameFlow.h"
+#include "game/GameGlobals.h"
+#include "game/LevelLoad.h"
+#include "game/ParticleSystem.h"
+#include "game/Random.h"
+#include "platform/Camera.h"
+#include "platform/Renderer.h"
+#include "resources/PackageSystem.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// ---- the route ----
+
+enum Op { OP_FACE, OP_RUN, OP_BACK, OP_RIDE, OP_IDLE, OP_UNTIL, OP_JUMP, OP_STANDJUMP, OP_FINISH };
+
+struct RouteStep {
+    int line = 0;
+    Op op = OP_IDLE;
+    char axis = 'z';
+    char compare = '<';
+    float value = 0.0f;     // face yaw, run/back/ride/until limit
+    float from = 0.0f;      // jump range, idle range
+    float to = 0.0f;
+    bool searched = false;  // idle A..B
+    float land = 0.0f;
+    int keysLeft = -1;      // -1: any
+    std::string actor;
+};
+
+struct Route {
+    uint32_t level = 0;
+    std::vector<RouteStep> steps;
+};
+
+bool ParseRange(const std::string& text, float* a, float* b) {
+    const size_t dots = text.find("..");
+    if (dots == std::string::npos) {
+        return false;
+    }
+    try {
+        *a = std::stof(text.substr(0, dots));
+        *b = std::stof(text.substr(dots + 2));
+    } catch (...) {
+        return false;
+    }
+    return true;
+}
+
+bool ParseCondition(std::istringstream& in, RouteStep* s) {
+    std::string axis, compare;
+    in >> axis >> compare >> s->value;
+    s->axis = axis.empty() ? '?' : axis[0];
+    s->compare = compare.empty() ? '?' : compare[0];
+    return !in.fail() && (s->axis == 'x' || s->axis == 'y' || s->axis == 'z') &&
+           (s->compare == '<' || s->compare == '>');
+}
+
+bool ParseLanding(std::istringstream& in, RouteStep* s) {
+    std::string word;
+    in >> word >> s->land;
+    if (in.fail() || word != "land") {
+        return false;
+    }
+    if (in >> word) {
+        in >> s->keysLeft;
+        return word == "keys" && !in.fail();
+    }
+    return true;
+}
+
+bool ParseStep(const std::string& op, std::istringstream& in, RouteStep* s, Route* route) {
+    std::string range;
+    if (op == "level") {
+        in >> route->level;
+        return !in.fail();
+    }
+    if (op == "face") {
+        s->op = OP_FACE;
+        in >> s->value;
+        return !in.fail();
+    }
+    if (op == "run" || op == "back" || op == "ride") {
+        s->op = op == "run" ? OP_RUN : op == "back" ? OP_BACK : OP_RIDE;
+        return ParseCondition(in, s);
+    }
+    if (op == "idle") {
+        s->op = OP_IDLE;
+        in >> range;
+        if (ParseRange(range, &s->from, &s->to)) {
+            s->searched = true;
+            return true;
+        }
+        try {
+            s->value = std::stof(range);
+        } catch (...) {
+            return false;
+        }
+        return true;
+    }
+    if (op == "until") {
+        s->op = OP_UNTIL;
+        in >> s->actor;
+        return ParseCondition(in, s);
+    }
+    if (op == "jump") {
+        s->op = OP_JUMP;
+        std::string axis;
+        in >> axis >> range;
+        s->axis = axis.empty() ? '?' : axis[0];
+        return ParseRange(range, &s->from, &s->to) && ParseLanding(in, s);
+    }
+    if (op == "standjump") {
+        s->op = OP_STANDJUMP;
+        return ParseLanding(in, s);
+    }
+    if (op == "finish") {
+        s->op = OP_FINISH;
+        return true;
+    }
+    return false;
+}
+
+bool ReadRoute(const char* path, Route* route) {
+    std::ifstream file(path);
+    if (!file) {
+        std::fprintf(stderr, "prove: cannot read %s\n", path);
+        return false;
+    }
+    std::string text;
+    int number = 0;
+    while (std::getline(file, text)) {
+        ++number;
+        std::istringstream in(text);
+        std::string op;
+        if (!(in >> op) || op[0] == '#') {
+            continue;
+        }
+        RouteStep step;
+        step.line = number;
+        if (!ParseStep(op, in, &step, route)) {
+            std::fprintf(stderr, "prove: %s: line %d: cannot read \"%s\"\n", path, number, text.c_str());
+            return false;
+        }
+        if (op != "level") {
+            route->steps.push_back(step);
+        }
+    }
+    if (route->level == 0) {
+        std::fprintf(stderr, "prove: %s: no level line\n", path);
+        return false;
+    }
+    return true;
+}
+
+// ---- the simulation ----
+
+constexpr uint8_t kUp = DEMO_KEY_UP;
+constexpr uint8_t kDown = DEMO_KEY_DOWN;
+constexpr uint8_t kLeft = DEMO_KEY_LEFT;
+constexpr uint8_t kRight = DEMO_KEY_RIGHT;
+constexpr uint8_t kJump = DEMO_KEY_JUMP;
+
+struct KeyCode {
+    uint8_t bit;
+    uint8_t key;
+};
+constexpr KeyCode kKeyCodes[] = {{kUp, 0x26}, {kDown, 0x28}, {kLeft, 0x25}, {kRight, 0x27}, {kJump, 0x20}};
+
+constexpr int kMaxStepTicks = 1500;
+constexpr int kMaxAirTicks = 400;
+
+// The level played from its start with the committed keys, then with trial keys.
+struct Sim {
+    uint32_t level = 0;
+    uint32_t startScore = 0;
+    uint32_t startRandom = 1;
+    std::vector<uint8_t> committed;
+    std::vector<uint8_t> trial;  // keys since the last restart
+    int32_t livesAtStart = 3;
+
+    // The level from its start. Loading it again each time is slow, so while it is loaded
+    // the actors are built afresh instead, as a lost life does; the particles are cleared too
+    // (they draw on the random generator, which no rule of the player's moves reads).
+    bool Restart() {
+        trial.clear();
+        lastFlowOutcome = FLOW_OUTCOME_NONE;
+        if (gameState == GAME_PLAY && loadedLevel == level) {
+            levelNumber = level;
+            lives = 3;
+            score = startScore;
+            orbitMode = 0;
+            orbitClock = 0.0f;
+            renderer.input.joystickSteering = 0;
+            camera.rotation = Vec3{};
+            particleSystem.Clear();
+            StartLevel();
+        } else if (!StartDemoLevel(level, 3, startScore)) {
+            return false;
+        }
+        livesAtStart = lives;
+        for (uint8_t keys : committed) {
+            Tick(keys);
+        }
+        return true;
+    }
+
+    void Tick(uint8_t keys) {
+        if (trial.empty()) {
+            randomState = startRandom;
+        }
+        for (const KeyCode& k : kKeyCodes) {
+            renderer.input.keys[k.key] = (keys & k.bit) != 0 ? 1 : 0;
+        }
+        renderer.input.stickRead = 0;
+        trial.push_back(keys);
+        PlayTick();
+    }
+
+    bool LeftLevel() const { return gameState != GAME_PLAY || levelNumber != level; }
+    bool LifeLost() const { return LeftLevel() || lives < livesAtStart; }
+};
+
+Sim sim;
+bool verbose = false;
+
+float Coordinate(const Vec3& p, char axis) {
+    return axis == 'x' ? p.x : axis == 'y' ? p.y : p.z;
+}
+
+bool Passed(float v, char compare, float limit) {
+    return compare == '<' ? v < limit : v > limit;
+}
+
+// The direction of the running along the axis: +1, -1, or 0 when the yaw runs across it.
+int RunDirection(char axis) {
+    const float yaw = player->rotation.y * 3.14159265f / 180.0f;
+    const float d = axis == 'x' ? std::sin(yaw) : std::cos(yaw);
+    return d > 0.5f ? 1 : d < -0.5f ? -1 : 0;
+}
+
+int KeysLeft() {
+    int n = 0;
+    for (const std::unique_ptr<Actor>& a : actorTable.slots) {
+        if (a && std::strcmp(a->kind, "key") == 0) {
+            ++n;
+        }
+    }
+    return n;
+}
+
+// Holds the keys until the condition holds; false on a lost life or after too long.
+template <typename Done>
+bool HoldUntil(uint8_t keys, Done done) {
+    for (int i = 0; i < kMaxStepTicks; ++i) {
+        if (sim.LifeLost()) {
+            return false;
+        }
+        if (done()) {
+            return true;
+        }
+        sim.Tick(keys);
+    }
+    return false;
+}
+
+// Turns on the spot, the shorter way, until the yaw is within half a turning step.
+bool Face(float target) {
+    for (int i = 0; i < kMaxStepTicks; ++i) {
+        if (sim.LifeLost() || player == nullptr) {
+            return false;
+        }
+        float diff = std::fmod(target - player->rotation.y, 360.0f);
+        if (diff > 180.0f) {
+            diff -= 360.0f;
+        }
+        if (diff <= -180.0f) {
+            diff += 360.0f;
+        }
+        if (std::fabs(diff) < 2.3f) {
+            return true;
+        }
+        sim.Tick(diff > 0 ? kLeft : kRight);
+    }
+    return false;
+}
+
+// A jump taken with the keys given on its first tick, then Up held until the landing.
+bool JumpAndLand(uint8_t takeOff, const RouteStep& s) {
+    sim.Tick(takeOff);
+    for (int i = 0; i < kMaxAirTicks; ++i) {
+        if (sim.LifeLost()) {
+            if (verbose) {
+                std::printf("  life lost in the air\n");
+            }
+            return false;
+        }
+        if (i >= 2 && onGround != 0 && player->velocity.y >= 0.0f) {
+            const float y = player->position.y;
+            if (verbose) {
+                std::printf("  landed at (%.1f, %.1f, %.1f), %d keys left\n", player->position.x, y,
+                            player->position.z, KeysLeft());
+            }
+            const bool height = y >= s.land - 5.0f && y <= s.land + 1.0f;
+            return height && (s.keysLeft < 0 || KeysLeft() <= s.keysLeft);
+        }
+        sim.Tick(kUp);
+    }
+    return false;
+}
+
+// A running jump where the axis passes v.
+bool JumpAt(const RouteStep& s, float v) {
+    if (player == nullptr) {
+        return false;
+    }
+    const int dir = RunDirection(s.axis);
+    if (dir == 0) {
+        return false;
+    }
+    const bool reached = HoldUntil(kUp, [&] {
+        const float c = Coordinate(player->position, s.axis);
+        return dir > 0 ? c >= v : c <= v;
+    });
+    return reached && JumpAndLand(kUp | kJump, s);
+}
+
+bool RunStep(const RouteStep& s, float param);
+
+// Tries the step from the committed keys with the parameter; keeps nothing.
+bool Try(const RouteStep& s, float param) {
+    return sim.Restart() && RunStep(s, param);
+}
+
+// The widest stretch of successes over the candidates: its middle, or false for none.
+struct Stretch {
+    float best = 0.0f;
+    float first = 0.0f;
+    float last = 0.0f;
+    int width = 0;
+};
+
+Stretch SearchJump(const RouteStep& s) {
+    const float lo = std::fmin(s.from, s.to);
+    const float hi = std::fmax(s.from, s.to);
+    Stretch widest;
+    int run = 0;
+    float runStart = 0.0f;
+    for (float v = lo; v <= hi + 0.001f; v += 1.0f) {
+        if (verbose) {
+            std::printf(" line %d at %g:\n", s.line, v);
+        }
+        if (Try(s, v)) {
+            if (run == 0) {
+                runStart = v;
+            }
+            ++run;
+            if (run > widest.width) {
+                widest = {runStart + (v - runStart) / 2.0f, runStart, v, run};
+            }
+        } else {
+            run = 0;
+        }
+    }
+    widest.best = std::round(widest.best);
+    return widest;
+}
+
+bool RunStep(const RouteStep& s, float param) {
+    switch (s.op) {
+    case OP_FACE:
+        return Face(s.value);
+    case OP_RUN:
+    case OP_BACK:
+    case OP_RIDE: {
+        const uint8_t keys = s.op == OP_RUN ? kUp : s.op == OP_BACK ? kDown : 0;
+        return HoldUntil(keys, [&] { return Passed(Coordinate(player->position, s.axis), s.compare, s.value); });
+    }
+    case OP_IDLE:
+        for (int i = 0; i < static_cast<int>(param); ++i) {
+            sim.Tick(0);
+        }
+        return !sim.LifeLost();
+    case OP_UNTIL:
+        return HoldUntil(0, [&] {
+            for (const std::unique_ptr<Actor>& a : actorTable.slots) {
+                if (a && s.actor == a->name) {
+                    return Passed(Coordinate(a->position, s.axis), s.compare, s.value);
+                }
+            }
+            return false;
+        });
+    case OP_JUMP:
+        return JumpAt(s, param);
+    case OP_STANDJUMP:
+        return JumpAndLand(kJump, s);
+    case OP_FINISH:
+        if (!HoldUntil(kUp, [] { return levelComplete != 0; })) {
+            return false;
+        }
+        for (int i = 0; i < kMaxStepTicks && !sim.LeftLevel(); ++i) {
+            sim.Tick(0);
+        }
+        return sim.LeftLevel() && levelNumber == sim.level + 1;
+    }
+    return false;
+}
+
+// Runs the step with its parameter and keeps its keys.
+bool Commit(const RouteStep& s, float param) {
+    if (!Try(s, param)) {
+        return false;
+    }
+    sim.committed.insert(sim.committed.end(), sim.trial.begin() + static_cast<long>(sim.committed.size()),
+                         sim.trial.end());
+    return true;
+}
+
+bool CommitJump(const RouteStep& s) {
+    const Stretch found = SearchJump(s);
+    if (found.width == 0) {
+        std::printf("prove: line %d: no jump from %g..%g lands at %g\n", s.line, s.from, s.to, s.land);
+        return false;
+    }
+    std::printf("prove: line %d: jump at %c %g (lands from %g to %g)\n", s.line, s.axis, found.best, found.first,
+                found.last);
+    return Commit(s, found.best);
+}
+
+// idle A..B before a jump: the wait that leaves the widest stretch for the jump.
+bool CommitSearchedIdle(const RouteStep& idle, const RouteStep& jump) {
+    int bestWait = -1;
+    Stretch best;
+    const std::vector<uint8_t> before = sim.committed;
+    for (float w = idle.from; w <= idle.to; w += 2.0f) {
+        sim.committed = before;
+        if (!Commit(idle, w)) {
+            continue;
+        }
+        const Stretch s = SearchJump(jump);
+        if (s.width > best.width) {
+            best = s;
+            bestWait = static_cast<int>(w);
+        }
+    }
+    sim.committed = before;
+    if (bestWait < 0) {
+        std::printf("prove: line %d: no wait from %g to %g lets the jump of line %d land\n", idle.line, idle.from,
+                    idle.to, jump.line);
+        return false;
+    }
+    std::printf("prove: line %d: wait %d ticks\n", idle.line, bestWait);
+    return Commit(idle, static_cast<float>(bestWait)) && CommitJump(jump);
+}
+
+bool FollowRoute(const Route& route) {
+    for (size_t i = 0; i < route.steps.size(); ++i) {
+        const RouteStep& s = route.steps[i];
+        bool ok = false;
+        if (s.op == OP_IDLE && s.searched) {
+            if (i + 1 >= route.steps.size() || route.steps[i + 1].op != OP_JUMP) {
+                std::printf("prove: line %d: a searched wait must come before a jump\n", s.line);
+                return false;
+            }
+            ok = CommitSearchedIdle(s, route.steps[++i]);
+        } else if (s.op == OP_JUMP) {
+            ok = CommitJump(s);
+        } else {
+            ok = Commit(s, s.value);
+            if (!ok) {
+                std::printf("prove: line %d fails\n", s.line);
+            }
+        }
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- the proof ----
+
+bool StartAfter(const char* previous) {
+    Demo demo;
+    DemoError error;
+    char why[160];
+    if (!LoadDemo(previous, &demo, &error) || !CheckDemoLevel(demo, why, sizeof why) ||
+        !StartDemoPlayback(demo, "previous")) {
+        std::fprintf(stderr, "prove: %s does not play\n", previous);
+        return false;
+    }
+    PlayDemoHeadless();
+    if (demoSession.result != DEMO_RESULT_ENDED || demoSession.outcome != DEMO_EXPECT_COMPLETED) {
+        std::fprintf(stderr, "prove: %s does not finish its level\n", previous);
+        return false;
+    }
+    sim.startScore = score;
+    sim.startRandom = randomState;
+    return true;
+}
+
+bool WriteProof(const char* path) {
+    Demo demo;
+    demo.level = sim.level;
+    LevelPath(sim.level, demo.file, sizeof demo.file);
+    LevelFileHash(sim.level, &demo.fileHash);
+    demo.lives = 3;
+    demo.score = sim.startScore;
+    demo.random = sim.startRandom;
+    for (uint8_t keys : sim.committed) {
+        demo.AppendTick(DemoInput{keys, 0, 0, 0});
+    }
+    demo.expect = DEMO_EXPECT_COMPLETED;
+    // Played once more as the game will play it, collecting its hash lines.
+    demoSession.freshHashes = 1;
+    if (!StartDemoPlayback(demo, "proof")) {
+        return false;
+    }
+    PlayDemoHeadless();
+    demoSession.freshHashes = 0;
+    if (demoSession.result != DEMO_RESULT_ENDED || demoSession.outcome != DEMO_EXPECT_COMPLETED) {
+        std::printf("prove: the proof does not play back as found\n");
+        return false;
+    }
+    demo.hashes = demoSession.collected;
+    std::printf("prove: %s: %u ticks, finish at tick %u with air %.1f, score %u\n", path, demo.end,
+                demoSession.finishTick, static_cast<double>(demoSession.finishAir), score);
+    return SaveDemo(path, demo);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string data = "data";
+    const char* previous = nullptr;
+    std::vector<const char*> files;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
+            data = argv[++i];
+        } else if (std::strcmp(argv[i], "--verbose") == 0) {
+            verbose = true;
+        } else if (std::strcmp(argv[i], "--from") == 0 && i + 1 < argc) {
+            previous = argv[++i];
+        } else if (argv[i][0] == '-') {
+            files.clear();
+            break;
+        } else {
+            files.push_back(argv[i]);
+        }
+    }
+    if (files.size() != 2) {
+        std::fprintf(stderr, "usage: prove [--data DIR] [--from PREVIOUS.hdm] ROUTE OUT.hdm\n");
+        return 2;
+    }
+    std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "%s", data.c_str());
+    Route route;
+    if (!packageSystem.FolderExists() || !ReadRoute(files[0], &route)) {
+        return 2;
+    }
+    console.echo = 0;
+    LoadGameAssets();
+    GameInit();
+    sim.level = route.level;
+    if (previous != nullptr && !StartAfter(previous)) {
+        return 2;
+    }
+    if (!FollowRoute(route)) {
+        return 1;
+    }
+    return WriteProof(files[1]) ? 0 : 1;
+}

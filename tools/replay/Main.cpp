@@ -1,0 +1,157 @@
+// replay: plays a demo through the game's own tick code with no window, no GL and no sound.
+//
+//   replay [--data DIR] [--record-hashes] DEMO.hdm
+//
+// It prints the game's flow lines, the demo's end line and, when the player reached the
+// finish, the tick and the air left then. Exit status: 0 when the demo reached its end with
+// every hash matching and its expect met; 1 when it did not (the reason is printed); 2 for a
+// demo file that cannot be read, a missing level or a level file other than the one the demo
+// was made on. --record-hashes plays it without comparing and writes the demo back with fresh
+// hash lines taken every 50 ticks (and the level file's hash as it is now), for a level maker
+// after a deliberate change; comment lines are not kept.
+#include "base/Console.h"
+#include "game/Demo.h"
+#include "game/DemoSession.h"
+#include "game/GameFlow.h"
+#include "resources/PackageSystem.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kExitPassed = 0;
+constexpr int kExitFailed = 1;
+constexpr int kExitRefused = 2;
+
+struct Options {
+    std::string data = "data";
+    std::string demo;
+    bool recordHashes = false;
+};
+
+void PrintUsage(FILE* out) {
+    std::fprintf(out, "usage: replay [--data DIR] [--record-hashes] DEMO.hdm\n");
+}
+
+// False (with the usage) for anything but the options and one demo file.
+bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
+    for (int i = 1; i < argc; ++i) {
+        const char* arg = argv[i];
+        if (std::strcmp(arg, "--help") == 0) {
+            *help = true;
+            return true;
+        }
+        if (std::strcmp(arg, "--data") == 0 && i + 1 < argc) {
+            options->data = argv[++i];
+        } else if (std::strcmp(arg, "--record-hashes") == 0) {
+            options->recordHashes = true;
+        } else if (arg[0] == '-' || !options->demo.empty()) {
+            return false;
+        } else {
+            options->demo = arg;
+        }
+    }
+    return !options->demo.empty();
+}
+
+// The demo's name in the game's lines: its file name without folder and extension.
+std::string DemoName(const std::string& path) {
+    std::string name = path.substr(path.find_last_of("/\\") + 1);
+    const size_t dot = name.rfind(".hdm");
+    if (dot != std::string::npos && dot + 4 == name.size()) {
+        name.resize(dot);
+    }
+    return name;
+}
+
+int Refuse(const std::string& what) {
+    std::fprintf(stderr, "replay: %s\n", what.c_str());
+    return kExitRefused;
+}
+
+// The verdict on the playback that just ended.
+int Verdict(const Demo& demo) {
+    const DemoSession& s = demoSession;
+    if (s.finishTick != 0) {
+        std::printf("replay: finish at tick %u with air %.1f\n", s.finishTick, static_cast<double>(s.finishAir));
+    }
+    if (s.result == DEMO_RESULT_DIFFERS) {
+        std::printf("replay: failed: the game differs from the demo at tick %u\n", s.differsAt);
+        return kExitFailed;
+    }
+    if (s.result != DEMO_RESULT_ENDED) {
+        std::printf("replay: failed: the game left the level at tick %u, before the demo's end at %u\n", s.tick,
+                    demo.end);
+        return kExitFailed;
+    }
+    if (demo.expect != DEMO_EXPECT_NONE && s.outcome != demo.expect) {
+        std::printf("replay: failed: expected %s, but it ended with %s\n", DemoExpectName(demo.expect),
+                    s.outcome != DEMO_EXPECT_NONE ? DemoExpectName(s.outcome) : "nothing");
+        return kExitFailed;
+    }
+    std::printf("replay: passed%s%s\n", demo.expect != DEMO_EXPECT_NONE ? ", " : "",
+                DemoExpectName(s.outcome));
+    return kExitPassed;
+}
+
+// Writes the demo back with the hashes of this play and the level file's hash.
+int WriteFreshHashes(const Options& options, Demo demo, int verdict) {
+    if (demoSession.result != DEMO_RESULT_ENDED) {
+        std::printf("replay: the demo did not play to its end: %s is left as it was\n", options.demo.c_str());
+        return kExitFailed;
+    }
+    demo.hashes = demoSession.collected;
+    if (!SaveDemo(options.demo.c_str(), demo)) {
+        return Refuse("cannot write " + options.demo);
+    }
+    std::printf("replay: wrote %zu hash lines to %s\n", demo.hashes.size(), options.demo.c_str());
+    return verdict;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    bool help = false;
+    if (!ParseOptions(argc, argv, &options, &help)) {
+        PrintUsage(stderr);
+        return kExitRefused;
+    }
+    if (help) {
+        PrintUsage(stdout);
+        return kExitPassed;
+    }
+    std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "%s", options.data.c_str());
+    if (!packageSystem.FolderExists()) {
+        return Refuse("the data folder " + options.data + " does not exist");
+    }
+    Demo demo;
+    DemoError error;
+    if (!LoadDemo(options.demo.c_str(), &demo, &error)) {
+        return Refuse(options.demo + (error.line > 0 ? ": line " + std::to_string(error.line) + ": " : ": ") +
+                      error.message);
+    }
+    char why[160];
+    if (!CheckDemoLevel(demo, why, sizeof why)) {
+        if (!options.recordHashes || std::strstr(why, "missing") != nullptr) {
+            return Refuse(options.demo + ": " + why);
+        }
+        // A deliberate change of the level: the demo takes the file as it is now.
+        LevelFileHash(demo.level, &demo.fileHash);
+    }
+    LoadGameAssets();
+    GameInit();
+    const std::string name = DemoName(options.demo);
+    demoSession.freshHashes = options.recordHashes ? 1 : 0;
+    if (!StartDemoPlayback(demo, name.c_str())) {
+        return Refuse(options.demo + ": its level cannot be loaded");
+    }
+    PlayDemoHeadless();
+    const int verdict = Verdict(demo);
+    if (options.recordHashes) {
+        return WriteFreshHashes(options, demo, verdict);
+    }
+    return verdict;
+}
