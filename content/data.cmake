@@ -8,24 +8,52 @@ if(HALVEK_DATA_PACKAGE)
   set(forge_pack_args --pack ${HALVEK_DATA_PACKAGE})
 endif()
 
+# The numbered levels: content/levels/NN.json becomes data/levels/NN.hlc.
+file(GLOB level_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/content/levels/[0-9][0-9].json)
+set(level_files)
+foreach(level_source IN LISTS level_sources)
+  get_filename_component(number ${level_source} NAME_WE)
+  list(APPEND level_files ${CMAKE_BINARY_DIR}/data/levels/${number}.hlc)
+endforeach()
+
 add_custom_target(data ALL
   COMMAND forge --source ${CMAKE_SOURCE_DIR} --data ${CMAKE_BINARY_DIR}/data
           --state ${CMAKE_BINARY_DIR}/forge-state ${forge_pack_args}
+  BYPRODUCTS ${level_files}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Building the data folder"
   VERBATIM USES_TERMINAL)
 
-# The desktop icons of the installed game, in the hicolor layout (<size>x<size>/apps/), painted
-# by the forge from the game's own life icon, the hero's head. They are not game data, so they
-# are made beside the data folder.
-set(HALVEK_ICON_SIZES 16 22 24 32 48 64 128 256)
-set(HALVEK_ICONS)
-foreach(size IN LISTS HALVEK_ICON_SIZES)
-  list(APPEND HALVEK_ICONS ${CMAKE_BINARY_DIR}/icons/${size}x${size}/apps/halvek2.png)
-endforeach()
-add_custom_command(OUTPUT ${HALVEK_ICONS}
-  COMMAND forge --icons ${CMAKE_BINARY_DIR}/icons
-  DEPENDS forge
-  COMMENT "Painting the desktop icons"
-  VERBATIM)
-add_custom_target(icons ALL DEPENDS ${HALVEK_ICONS})
+# Every level ships with its proof, content/levels/NN.hdm: a demo that the replay player
+# plays over the data just built and that must finish the level. A level without a proof, or
+# whose proof no longer passes (the level, its file or the game's rules changed), fails the
+# build. Each proof runs again when its level, its demo or the game's code changes.
+if(TARGET replay)
+  set(proof_stamps)
+  foreach(level_source IN LISTS level_sources)
+    get_filename_component(number ${level_source} NAME_WE)
+    set(proof ${CMAKE_SOURCE_DIR}/content/levels/${number}.hdm)
+    set(stamp ${CMAKE_BINARY_DIR}/proofs/${number}.passed)
+    if(EXISTS ${proof})
+      add_custom_command(OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -E rm -f ${stamp}
+        COMMAND replay --data ${CMAKE_BINARY_DIR}/data ${proof}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/proofs
+        COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+        DEPENDS replay ${proof} ${CMAKE_BINARY_DIR}/data/levels/${number}.hlc
+        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+        COMMENT "Playing the proof of level ${number}"
+        VERBATIM)
+    else()
+      add_custom_command(OUTPUT ${stamp}
+        COMMAND ${CMAKE_COMMAND} -E echo
+                "content/levels/${number}.json has no proof: make content/levels/${number}.hdm (see README)"
+        COMMAND ${CMAKE_COMMAND} -E false
+        DEPENDS ${level_source}
+        VERBATIM)
+    endif()
+    list(APPEND proof_stamps ${stamp})
+  endforeach()
+  add_custom_target(proofs ALL DEPENDS ${proof_stamps})
+  add_dependencies(proofs data)
+endif()

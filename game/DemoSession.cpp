@@ -17,7 +17,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 
 DemoSession demoSession;
 
@@ -276,10 +275,6 @@ bool ValidDemoName(const char* name) {
     return true;
 }
 
-void DemoFilePath(const char* name, char* out, size_t bytes) {
-    std::snprintf(out, bytes, "%s/%s.hdm", kDemoFolder, name);
-}
-
 bool LevelFileHash(uint32_t level, uint64_t* hash) {
     char file[kLevelPathBytes];
     return HashLevelFile(level, file, sizeof file, hash);
@@ -299,12 +294,10 @@ bool CheckDemoLevel(const Demo& demo, char* why, size_t bytes) {
     return true;
 }
 
-bool StartDemoRecording(const char* name) {
+bool StartDemoRecording(const char* name, const char* path) {
     StopDemo();
-    std::error_code error;
-    std::filesystem::create_directories(kDemoFolder, error);
-    if (error) {
-        console.Printf("Demo %s: cannot make the folder %s", name, kDemoFolder);
+    if (strnlen(path, kDemoPathBytes) >= static_cast<size_t>(kDemoPathBytes)) {
+        console.Printf("Demo %s: the path of its file is too long", name);
         return false;
     }
     const uint32_t level = gameState == GAME_PLAY || gameState == GAME_END ? levelNumber : 1;
@@ -319,7 +312,7 @@ bool StartDemoRecording(const char* name) {
     d.lives = kRecordingLives;
     d.score = 0;
     BeginSession(DEMO_RECORDING, name);
-    DemoFilePath(name, demoSession.path, sizeof demoSession.path);
+    CopyName(demoSession.path, sizeof demoSession.path, path);
     return true;
 }
 
@@ -330,6 +323,20 @@ bool StartDemoPlayback(const Demo& demo, const char* name) {
         console.Printf("Demo %s: level %u cannot be loaded", name, demo.level);
         return false;
     }
+    BeginSession(DEMO_PLAYING, name);
+    if (demo.end == 0) {
+        FinishPlayback(DEMO_RESULT_ENDED);
+    }
+    return true;
+}
+
+bool ContinueWithDemo(const Demo& demo, const char* name) {
+    StopDemo();
+    if (gameState != GAME_PLAY || levelNumber != demo.level) {
+        console.Printf("Demo %s: the game is not at the start of level %u", name, demo.level);
+        return false;
+    }
+    demoSession.demo = demo;
     BeginSession(DEMO_PLAYING, name);
     if (demo.end == 0) {
         FinishPlayback(DEMO_RESULT_ENDED);

@@ -31,8 +31,7 @@ enum DemoResult : uint8_t {
 
 constexpr uint32_t kDemoHashInterval = 50;  // recording writes a hash line every 50 ticks
 constexpr int kDemoNameBytes = 48;           // names of at most 47 characters
-constexpr int kDemoPathBytes = 80;
-constexpr const char* kDemoFolder = "demos";
+constexpr int kDemoPathBytes = 4200;         // the user's demo folder and a name
 
 struct DemoSession {
     uint8_t mode = DEMO_IDLE;
@@ -64,8 +63,6 @@ extern DemoSession demoSession;
 // A demo name is a plain file name: 1 to 47 letters, digits, '_', '-' or '.', not starting
 // with '.'. No folders, no "..".
 bool ValidDemoName(const char* name);
-// "demos/<name>.hdm".
-void DemoFilePath(const char* name, char* out, size_t bytes);
 
 // The FNV-1a hash of the level's file as the game reads it; false when it is missing.
 bool LevelFileHash(uint32_t level, uint64_t* hash);
@@ -78,13 +75,18 @@ bool CheckDemoLevel(const Demo& demo, char* why, size_t bytes);
 // then gone to its won end sequence). The random generator is set at the first tick.
 bool StartDemoLevel(uint32_t level, int32_t startLives, uint32_t startScore);
 // Starts the current level afresh (level 1 from the title) with 3 lives and score 0 and
-// records every play tick; the file is written when the recording ends. False (with a
-// console line) when the level cannot be loaded or the demo folder cannot be made.
-bool StartDemoRecording(const char* name);
+// records every play tick; the file (path, in a folder that exists) is written aside and
+// renamed into place when the recording ends. False (with a console line) when the level
+// cannot be loaded.
+bool StartDemoRecording(const char* name, const char* path);
 // Starts the demo's level with its lives, score and (at the first tick) random state, and
 // plays its input. The demo must have passed CheckDemoLevel. False when the level does not
 // load.
 bool StartDemoPlayback(const Demo& demo, const char* name);
+// Plays the demo on from the level start the game is at now, without starting the level again:
+// the game must be in play at the demo's level with no tick played since its start. Used where
+// a whole game is played demo after demo.
+bool ContinueWithDemo(const Demo& demo, const char* name);
 // Ends a recording (writing its file) or a playback at once.
 void StopDemo();
 

@@ -24,6 +24,7 @@ uint8_t onConveyor = 0;
 Vec3 lastGround;
 
 Model playerLight;
+uint8_t buildActorVertices = 1;
 
 TextPanel levelNamePanel;
 TextPanel scorePanel;

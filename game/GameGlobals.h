@@ -40,7 +40,12 @@ extern uint8_t onGround;        // the player stood on something this tick
 extern uint8_t onConveyor;      // ... on a conveyor
 extern Vec3 lastGround;         // position at the end of the last tick on the ground
 
-extern Model playerLight;       // "light.hmd", drawn and animated with the player
+extern Model playerLight;
+
+// Whether the actors' model vertices are built as they animate (on by default). They matter
+// only to drawing; the headless replay tools turn this off to play faster, and nothing of the
+// game's state depends on it.
+extern uint8_t buildActorVertices;       // "light.hmd", drawn and animated with the player
 
 // HUD panels (built by the game, drawn by the screens).
 extern TextPanel levelNamePanel;  // the location's name

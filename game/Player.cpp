@@ -578,7 +578,7 @@ float ShowAnimationFrame(Actor* actor) {
         actor->currentFrame = f;
     }
     const float blend = actor->animTime - static_cast<float>(actor->currentFrame);
-    if (actor->model) {
+    if (actor->model && buildActorVertices != 0) {
         actor->model->Interpolate(static_cast<uint32_t>(actor->previousFrame),
                                   static_cast<uint32_t>(actor->currentFrame), blend);
     }
@@ -606,6 +606,9 @@ void AnimatePlayerKind(Actor* actor) {
         }
     }
     const float blend = ShowAnimationFrame(actor);
+    if (buildActorVertices == 0) {
+        return;
+    }
     playerLight.Interpolate(static_cast<uint32_t>(actor->previousFrame),
                             static_cast<uint32_t>(actor->currentFrame), blend);
 }

@@ -15,12 +15,14 @@
 //   back AXIS < V | > V          step back (Down) until ...
 //   ride AXIS < V | > V          hold nothing until ... (carried by a conveyor)
 //   idle N                       hold nothing for N ticks
-//   idle A..B                    the same, the number of ticks searched with the jump after it
+//   idle A..B [jumps K]          the same, the number of ticks searched: the shortest wait that
+//                                leaves each of the next K jumps room enough
 //   until ACTOR AXIS < V | > V   hold nothing until the actor's coordinate passes V
 //   jump AXIS A..B land Y [keys K]  run and jump where the coordinate passes a point between A
 //                                and B, chosen in the middle of the widest stretch where the
 //                                player lands at height Y (within 5 below, 1 above) without
 //                                losing a life, with at most K keys left afterwards
+//                                (and with "x A..B" or "z A..B" landing within that range)
 //   standjump land Y [keys K]    a jump on the spot (no arrow)
 //   finish                       run until the level is completed, then hold nothing until
 //                                the next level starts
@@ -40,6 +42,7 @@
 #include "platform/Renderer.h"
 #include "resources/PackageSystem.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -63,8 +66,12 @@ struct RouteStep {
     float from = 0.0f;      // jump range, idle range
     float to = 0.0f;
     bool searched = false;  // idle A..B
+    int jumps = 1;          // idle A..B: how many jumps after it the wait is judged by
     float land = 0.0f;
     int keysLeft = -1;      // -1: any
+    char within = 0;        // the landing's coordinate on this axis must lie in [low, high]
+    float low = 0.0f;
+    float high = 0.0f;
     std::string actor;
 };
 
@@ -96,15 +103,29 @@ bool ParseCondition(std::istringstream& in, RouteStep* s) {
            (s->compare == '<' || s->compare == '>');
 }
 
+// "land Y", then optionally "keys K" and "x A..B" or "z A..B".
 bool ParseLanding(std::istringstream& in, RouteStep* s) {
     std::string word;
     in >> word >> s->land;
     if (in.fail() || word != "land") {
         return false;
     }
-    if (in >> word) {
-        in >> s->keysLeft;
-        return word == "keys" && !in.fail();
+    while (in >> word) {
+        if (word == "keys") {
+            in >> s->keysLeft;
+            if (in.fail()) {
+                return false;
+            }
+        } else if (word == "x" || word == "z") {
+            std::string range;
+            in >> range;
+            s->within = word[0];
+            if (!ParseRange(range, &s->low, &s->high)) {
+                return false;
+            }
+        } else {
+            return false;
+        }
     }
     return true;
 }
@@ -129,6 +150,11 @@ bool ParseStep(const std::string& op, std::istringstream& in, RouteStep* s, Rout
         in >> range;
         if (ParseRange(range, &s->from, &s->to)) {
             s->searched = true;
+            std::string word;
+            if (in >> word) {
+                in >> s->jumps;
+                return word == "jumps" && !in.fail() && s->jumps >= 1;
+            }
             return true;
         }
         try {
@@ -209,6 +235,9 @@ constexpr KeyCode kKeyCodes[] = {{kUp, 0x26}, {kDown, 0x28}, {kLeft, 0x25}, {kRi
 
 constexpr int kMaxStepTicks = 1500;
 constexpr int kMaxAirTicks = 400;
+// A searched wait ends at the first that leaves the jump after it this many good take-off
+// points.
+constexpr int kEnoughStretch = 12;
 
 // The level played from its start with the committed keys, then with trial keys.
 struct Sim {
@@ -342,7 +371,9 @@ bool JumpAndLand(uint8_t takeOff, const RouteStep& s) {
                             player->position.z, KeysLeft());
             }
             const bool height = y >= s.land - 5.0f && y <= s.land + 1.0f;
-            return height && (s.keysLeft < 0 || KeysLeft() <= s.keysLeft);
+            const float c = Coordinate(player->position, s.within);
+            const bool placed = s.within == 0 || (c >= s.low && c <= s.high);
+            return height && placed && (s.keysLeft < 0 || KeysLeft() <= s.keysLeft);
         }
         sim.Tick(kUp);
     }
@@ -433,7 +464,9 @@ bool RunStep(const RouteStep& s, float param) {
     case OP_JUMP:
         return JumpAt(s, param);
     case OP_STANDJUMP:
-        return JumpAndLand(kJump, s);
+        // A jump on the tick of a landing keeps the landing's speed: first stand still.
+        return HoldUntil(0, [] { return player->velocity.x == 0.0f && player->velocity.z == 0.0f; }) &&
+               JumpAndLand(kJump, s);
     case OP_FINISH:
         if (!HoldUntil(kUp, [] { return levelComplete != 0; })) {
             return false;
@@ -456,41 +489,68 @@ bool Commit(const RouteStep& s, float param) {
     return true;
 }
 
-bool CommitJump(const RouteStep& s) {
+
+// Commits the widest jump of the step; the width of its stretch, 0 when none lands.
+int CommitBestJump(const RouteStep& s, bool report) {
     const Stretch found = SearchJump(s);
-    if (found.width == 0) {
+    if (found.width == 0 || !Commit(s, found.best)) {
+        return 0;
+    }
+    if (report) {
+        std::printf("prove: line %d: jump at %c %g (lands from %g to %g)\n", s.line, s.axis, found.best, found.first,
+                    found.last);
+    }
+    return found.width;
+}
+
+bool CommitJump(const RouteStep& s) {
+    if (CommitBestJump(s, true) == 0) {
         std::printf("prove: line %d: no jump from %g..%g lands at %g\n", s.line, s.from, s.to, s.land);
         return false;
     }
-    std::printf("prove: line %d: jump at %c %g (lands from %g to %g)\n", s.line, s.axis, found.best, found.first,
-                found.last);
-    return Commit(s, found.best);
+    return true;
 }
 
-// idle A..B before a jump: the wait that leaves the widest stretch for the jump.
-bool CommitSearchedIdle(const RouteStep& idle, const RouteStep& jump) {
-    int bestWait = -1;
-    Stretch best;
+// idle A..B before jumps: the shortest wait after which each of the jumps has room enough, or
+// else the wait whose narrowest jump is widest.
+bool CommitSearchedIdle(const Route& route, size_t at) {
+    const RouteStep& idle = route.steps[at];
     const std::vector<uint8_t> before = sim.committed;
+    int bestWait = -1;
+    int bestWidth = 0;
     for (float w = idle.from; w <= idle.to; w += 2.0f) {
         sim.committed = before;
         if (!Commit(idle, w)) {
             continue;
         }
-        const Stretch s = SearchJump(jump);
-        if (s.width > best.width) {
-            best = s;
+        int narrowest = 1 << 30;
+        for (int k = 1; k <= idle.jumps && narrowest > 0; ++k) {
+            narrowest = std::min(narrowest, CommitBestJump(route.steps[at + static_cast<size_t>(k)], false));
+        }
+        if (narrowest > bestWidth) {
+            bestWidth = narrowest;
             bestWait = static_cast<int>(w);
+        }
+        if (bestWidth >= kEnoughStretch) {
+            break;  // the shortest wait that leaves the jumps room enough
         }
     }
     sim.committed = before;
     if (bestWait < 0) {
-        std::printf("prove: line %d: no wait from %g to %g lets the jump of line %d land\n", idle.line, idle.from,
-                    idle.to, jump.line);
+        std::printf("prove: line %d: no wait from %g to %g lets the %d jump(s) after it land\n", idle.line, idle.from,
+                    idle.to, idle.jumps);
         return false;
     }
     std::printf("prove: line %d: wait %d ticks\n", idle.line, bestWait);
-    return Commit(idle, static_cast<float>(bestWait)) && CommitJump(jump);
+    if (!Commit(idle, static_cast<float>(bestWait))) {
+        return false;
+    }
+    for (int k = 1; k <= idle.jumps; ++k) {
+        if (CommitBestJump(route.steps[at + static_cast<size_t>(k)], true) == 0) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool FollowRoute(const Route& route) {
@@ -498,17 +558,26 @@ bool FollowRoute(const Route& route) {
         const RouteStep& s = route.steps[i];
         bool ok = false;
         if (s.op == OP_IDLE && s.searched) {
-            if (i + 1 >= route.steps.size() || route.steps[i + 1].op != OP_JUMP) {
-                std::printf("prove: line %d: a searched wait must come before a jump\n", s.line);
-                return false;
+            for (int k = 1; k <= s.jumps; ++k) {
+                if (i + static_cast<size_t>(k) >= route.steps.size() ||
+                    route.steps[i + static_cast<size_t>(k)].op != OP_JUMP) {
+                    std::printf("prove: line %d: a searched wait must come before its jumps\n", s.line);
+                    return false;
+                }
             }
-            ok = CommitSearchedIdle(s, route.steps[++i]);
+            ok = CommitSearchedIdle(route, i);
+            i += static_cast<size_t>(s.jumps);
         } else if (s.op == OP_JUMP) {
             ok = CommitJump(s);
         } else {
             ok = Commit(s, s.value);
             if (!ok) {
-                std::printf("prove: line %d fails\n", s.line);
+                std::printf("prove: line %d fails", s.line);
+                if (player != nullptr) {
+                    std::printf(" at (%.1f, %.1f, %.1f) yaw %.1f, %d keys left", player->position.x,
+                                player->position.y, player->position.z, player->rotation.y, KeysLeft());
+                }
+                std::printf("\n");
             }
         }
         if (!ok) {
@@ -598,6 +667,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     console.echo = 0;
+    buildActorVertices = 0;
     LoadGameAssets();
     GameInit();
     sim.level = route.level;

@@ -13,6 +13,7 @@
 #include "game/Demo.h"
 #include "game/DemoSession.h"
 #include "game/GameFlow.h"
+#include "game/GameGlobals.h"
 #include "resources/PackageSystem.h"
 
 #include <cstdio>
@@ -141,6 +142,7 @@ int main(int argc, char** argv) {
         // A deliberate change of the level: the demo takes the file as it is now.
         LevelFileHash(demo.level, &demo.fileHash);
     }
+    buildActorVertices = 0;
     LoadGameAssets();
     GameInit();
     const std::string name = DemoName(options.demo);

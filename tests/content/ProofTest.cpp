@@ -1,0 +1,162 @@
+// The shipped levels and their proofs: every level has a demo in content/levels that finishes
+// it through the game's own ticks with at least 15 of its 100 air left and no life lost; and
+// the whole game played from the title, proof after proof, reaches the won ending, returns to
+// the title and saves the high score in the configuration.
+#include "base/Console.h"
+#include "core/ConfigWriter.h"
+#include "game/Demo.h"
+#include "game/DemoSession.h"
+#include "game/GameFlow.h"
+#include "game/GameGlobals.h"
+#include "game/Random.h"
+#include "platform/Renderer.h"
+#include "resources/PackageSystem.h"
+#include "screens/GameScreens.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr float kAirToSpare = 15.0f;
+
+// The numbered levels of content/levels, in order.
+std::vector<std::string> LevelNumbers() {
+    std::vector<std::string> numbers;
+    for (const fs::directory_entry& e : fs::directory_iterator(fs::path(HALVEK_SOURCE_DIR) / "content/levels")) {
+        const std::string stem = e.path().stem().string();
+        if (e.path().extension() == ".json" && stem.size() == 2 && std::isdigit(stem[0]) && std::isdigit(stem[1])) {
+            numbers.push_back(stem);
+        }
+    }
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+std::string ProofPath(const std::string& number) {
+    return (fs::path(HALVEK_SOURCE_DIR) / "content/levels" / (number + ".hdm")).string();
+}
+
+void SetUpHeadlessGame() {
+    std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "data");
+    console.echo = 0;
+    buildActorVertices = 0;
+    static bool assetsLoaded = false;
+    if (!assetsLoaded) {
+        LoadGameAssets();
+        assetsLoaded = true;
+    }
+    GameInit();
+    demoSession.mode = DEMO_IDLE;
+    demoSession.freshHashes = 0;
+}
+
+class Proof : public testing::TestWithParam<std::string> {};
+
+TEST_P(Proof, FinishesItsLevelWithAirToSpare) {
+    SetUpHeadlessGame();
+    Demo demo;
+    DemoError error;
+    ASSERT_TRUE(LoadDemo(ProofPath(GetParam()).c_str(), &demo, &error))
+        << GetParam() << ".hdm: line " << error.line << ": " << error.message;
+    EXPECT_EQ(demo.level, static_cast<uint32_t>(std::stoi(GetParam())));
+    EXPECT_EQ(demo.expect, DEMO_EXPECT_COMPLETED);
+    char why[160] = {};
+    ASSERT_TRUE(CheckDemoLevel(demo, why, sizeof why)) << why;
+    ASSERT_TRUE(StartDemoPlayback(demo, GetParam().c_str()));
+    PlayDemoHeadless();
+    EXPECT_EQ(demoSession.result, DEMO_RESULT_ENDED) << "differs at tick " << demoSession.differsAt;
+    EXPECT_EQ(demoSession.outcome, DEMO_EXPECT_COMPLETED);
+    EXPECT_GE(demoSession.finishAir, kAirToSpare);
+    EXPECT_EQ(lives, demo.lives);
+    EXPECT_EQ(levelNumber, demo.level + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, Proof, testing::ValuesIn(LevelNumbers()),
+                         [](const testing::TestParamInfo<std::string>& info) { return "level_" + info.param; });
+
+// One tick as the main loop runs it.
+void GameTick() {
+    DemoBeforeTick();
+    TickGameScreen();
+    DemoAfterTick();
+}
+
+// Presses the key on every tick until the game state changes; false when it does not.
+bool PressUntilStateChanges(uint8_t key, int maxTicks) {
+    const uint8_t before = gameState;
+    for (int i = 0; i < maxTicks && gameState == before; ++i) {
+        renderer.input.keys[key] = 1;
+        GameTick();
+    }
+    renderer.input.keys[key] = 0;
+    return gameState != before;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(WholeGame, FromTheTitleThroughEveryProofToTheEndingAndBack) {
+    SetUpHeadlessGame();
+    gameState = GAME_TITLE;
+    highScore = 0;
+    score = 0;
+    randomState = 1;
+    ASSERT_TRUE(PressUntilStateChanges(0x20, 500)) << "the title did not start a game";
+    const std::vector<std::string> levels = LevelNumbers();
+    ASSERT_FALSE(levels.empty());
+    for (const std::string& number : levels) {
+        ASSERT_EQ(gameState, GAME_PLAY) << "before level " << number;
+        ASSERT_EQ(levelNumber, static_cast<uint32_t>(std::stoi(number)));
+        Demo demo;
+        DemoError error;
+        ASSERT_TRUE(LoadDemo(ProofPath(number).c_str(), &demo, &error)) << number;
+        // The proofs are made one after the other: each starts where the one before ended,
+        // so its hash lines hold in a whole game too.
+        EXPECT_EQ(demo.score, score) << "level " << number;
+        EXPECT_EQ(demo.random, randomState) << "level " << number;
+        EXPECT_EQ(demo.lives, lives) << "level " << number;
+        ASSERT_TRUE(ContinueWithDemo(demo, number.c_str()));
+        for (uint32_t t = 0; t <= demo.end && demoSession.mode == DEMO_PLAYING; ++t) {
+            GameTick();
+        }
+        ASSERT_EQ(demoSession.result, DEMO_RESULT_ENDED) << "level " << number << " differs at tick "
+                                                         << demoSession.differsAt;
+        ASSERT_EQ(demoSession.outcome, DEMO_EXPECT_COMPLETED) << "level " << number;
+    }
+    ASSERT_EQ(gameState, GAME_END);
+    EXPECT_STREQ(endSceneFile, "levels\\done.hlc");
+    EXPECT_GT(score, 0u);
+    EXPECT_EQ(highScore, score);
+
+    // The ending takes a key once its first second is over, and goes back to the title.
+    ASSERT_TRUE(PressUntilStateChanges(0x0D, 200)) << "the ending did not end";
+    EXPECT_EQ(gameState, GAME_TITLE);
+
+    ConfigSettings settings;
+    GatherConfigSettings(&settings);
+    const std::string path = "wholegame_config_" + std::to_string(getpid()) + ".hbt";
+    ASSERT_EQ(WriteConfigFile(path.c_str(), settings), 1);
+    const std::string text = ReadText(path);
+    std::remove(path.c_str());
+    EXPECT_NE(text.find("HIGHSCORE " + std::to_string(highScore) + "\r\n"), std::string::npos) << text;
+}
+
+}  // namespace
