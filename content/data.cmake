@@ -37,7 +37,7 @@ if(TARGET replay)
     if(EXISTS ${proof})
       add_custom_command(OUTPUT ${stamp}
         COMMAND ${CMAKE_COMMAND} -E rm -f ${stamp}
-        COMMAND replay --data ${CMAKE_BINARY_DIR}/data ${proof}
+        COMMAND replay --quiet --data ${CMAKE_BINARY_DIR}/data ${proof}
         COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/proofs
         COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
         DEPENDS replay ${proof} ${CMAKE_BINARY_DIR}/data/levels/${number}.hlc

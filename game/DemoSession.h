@@ -83,9 +83,10 @@ bool StartDemoRecording(const char* name, const char* path);
 // plays its input. The demo must have passed CheckDemoLevel. False when the level does not
 // load.
 bool StartDemoPlayback(const Demo& demo, const char* name);
-// Plays the demo on from the level start the game is at now, without starting the level again:
-// the game must be in play at the demo's level with no tick played since its start. Used where
-// a whole game is played demo after demo.
+// Plays the demo on from the level start the game is at now, without starting the level again
+// (the random generator still comes from the demo at its first tick): the game must be in play
+// at the demo's level with no tick played since its start. Used where a whole game is played
+// demo after demo.
 bool ContinueWithDemo(const Demo& demo, const char* name);
 // Ends a recording (writing its file) or a playback at once.
 void StopDemo();

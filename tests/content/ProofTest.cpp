@@ -129,9 +129,13 @@ TEST(WholeGame, FromTheTitleThroughEveryProofToTheEndingAndBack) {
         DemoError error;
         ASSERT_TRUE(LoadDemo(ProofPath(number).c_str(), &demo, &error)) << number;
         // The proofs are made one after the other: each starts where the one before ended,
-        // so its hash lines hold in a whole game too.
+        // so its hash lines hold in a whole game too. (The first takes the random generator
+        // from its file, as every demo does at its first tick: the title has drawn on it for
+        // as long as it was shown.)
         EXPECT_EQ(demo.score, score) << "level " << number;
-        EXPECT_EQ(demo.random, randomState) << "level " << number;
+        if (number != levels.front()) {
+            EXPECT_EQ(demo.random, randomState) << "level " << number;
+        }
         EXPECT_EQ(demo.lives, lives) << "level " << number;
         ASSERT_TRUE(ContinueWithDemo(demo, number.c_str()));
         for (uint32_t t = 0; t <= demo.end && demoSession.mode == DEMO_PLAYING; ++t) {

@@ -1,6 +1,6 @@
 // replay: plays a demo through the game's own tick code with no window, no GL and no sound.
 //
-//   replay [--data DIR] [--record-hashes] DEMO.hdm
+//   replay [--data DIR] [--record-hashes] [--quiet] DEMO.hdm
 //
 // It prints the game's flow lines, the demo's end line and, when the player reached the
 // finish, the tick and the air left then. Exit status: 0 when the demo reached its end with
@@ -8,7 +8,7 @@
 // demo file that cannot be read, a missing level or a level file other than the one the demo
 // was made on. --record-hashes plays it without comparing and writes the demo back with fresh
 // hash lines taken every 50 ticks (and the level file's hash as it is now), for a level maker
-// after a deliberate change; comment lines are not kept.
+// after a deliberate change; comment lines are not kept. --quiet prints only why a demo fails.
 #include "base/Console.h"
 #include "game/Demo.h"
 #include "game/DemoSession.h"
@@ -30,10 +30,13 @@ struct Options {
     std::string data = "data";
     std::string demo;
     bool recordHashes = false;
+    bool quiet = false;
 };
 
+bool quiet = false;
+
 void PrintUsage(FILE* out) {
-    std::fprintf(out, "usage: replay [--data DIR] [--record-hashes] DEMO.hdm\n");
+    std::fprintf(out, "usage: replay [--data DIR] [--record-hashes] [--quiet] DEMO.hdm\n");
 }
 
 // False (with the usage) for anything but the options and one demo file.
@@ -48,6 +51,8 @@ bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
             options->data = argv[++i];
         } else if (std::strcmp(arg, "--record-hashes") == 0) {
             options->recordHashes = true;
+        } else if (std::strcmp(arg, "--quiet") == 0) {
+            options->quiet = true;
         } else if (arg[0] == '-' || !options->demo.empty()) {
             return false;
         } else {
@@ -72,28 +77,32 @@ int Refuse(const std::string& what) {
     return kExitRefused;
 }
 
+// A failed demo: why, after the demo's file when only failures are printed.
+int Failed(const std::string& path, const std::string& why) {
+    std::printf("replay: %s%sfailed: %s\n", quiet ? path.c_str() : "", quiet ? ": " : "", why.c_str());
+    return kExitFailed;
+}
+
 // The verdict on the playback that just ended.
-int Verdict(const Demo& demo) {
+int Verdict(const Demo& demo, const std::string& path) {
     const DemoSession& s = demoSession;
-    if (s.finishTick != 0) {
+    if (s.finishTick != 0 && !quiet) {
         std::printf("replay: finish at tick %u with air %.1f\n", s.finishTick, static_cast<double>(s.finishAir));
     }
     if (s.result == DEMO_RESULT_DIFFERS) {
-        std::printf("replay: failed: the game differs from the demo at tick %u\n", s.differsAt);
-        return kExitFailed;
+        return Failed(path, "the game differs from the demo at tick " + std::to_string(s.differsAt));
     }
     if (s.result != DEMO_RESULT_ENDED) {
-        std::printf("replay: failed: the game left the level at tick %u, before the demo's end at %u\n", s.tick,
-                    demo.end);
-        return kExitFailed;
+        return Failed(path, "the game left the level at tick " + std::to_string(s.tick) + ", before the demo's end at " +
+                                std::to_string(demo.end));
     }
     if (demo.expect != DEMO_EXPECT_NONE && s.outcome != demo.expect) {
-        std::printf("replay: failed: expected %s, but it ended with %s\n", DemoExpectName(demo.expect),
-                    s.outcome != DEMO_EXPECT_NONE ? DemoExpectName(s.outcome) : "nothing");
-        return kExitFailed;
+        return Failed(path, std::string("expected ") + DemoExpectName(demo.expect) + ", but it ended with " +
+                                (s.outcome != DEMO_EXPECT_NONE ? DemoExpectName(s.outcome) : "nothing"));
     }
-    std::printf("replay: passed%s%s\n", demo.expect != DEMO_EXPECT_NONE ? ", " : "",
-                DemoExpectName(s.outcome));
+    if (!quiet) {
+        std::printf("replay: passed%s%s\n", demo.expect != DEMO_EXPECT_NONE ? ", " : "", DemoExpectName(s.outcome));
+    }
     return kExitPassed;
 }
 
@@ -124,6 +133,8 @@ int main(int argc, char** argv) {
         PrintUsage(stdout);
         return kExitPassed;
     }
+    quiet = options.quiet;
+    console.echo = quiet ? 0 : 1;
     std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "%s", options.data.c_str());
     if (!packageSystem.FolderExists()) {
         return Refuse("the data folder " + options.data + " does not exist");
@@ -151,7 +162,7 @@ int main(int argc, char** argv) {
         return Refuse(options.demo + ": its level cannot be loaded");
     }
     PlayDemoHeadless();
-    const int verdict = Verdict(demo);
+    const int verdict = Verdict(demo, options.demo);
     if (options.recordHashes) {
         return WriteFreshHashes(options, demo, verdict);
     }
