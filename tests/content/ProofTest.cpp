@@ -154,10 +154,9 @@ TEST(WholeGame, FromTheTitleThroughEveryProofToTheEndingAndBack) {
     ASSERT_TRUE(PressUntilStateChanges(0x0D, 200)) << "the ending did not end";
     EXPECT_EQ(gameState, GAME_TITLE);
 
-    ConfigSettings settings;
-    GatherConfigSettings(&settings);
+    // The configuration as the game writes it at exit.
     const std::string path = "wholegame_config_" + std::to_string(getpid()) + ".hbt";
-    ASSERT_EQ(WriteConfigFile(path.c_str(), settings), 1);
+    ASSERT_EQ(WriteConfigFile(path.c_str()), 1);
     const std::string text = ReadText(path);
     std::remove(path.c_str());
     EXPECT_NE(text.find("HIGHSCORE " + std::to_string(highScore) + "\r\n"), std::string::npos) << text;
