@@ -4,6 +4,7 @@
 #include "base/Console.h"
 #include "base/DebugSwitches.h"
 #include "core/CommandTargets.h"
+#include "core/DemoCommands.h"
 #include "core/VideoRestart.h"
 #include "game/GameCommands.h"
 #include "platform/Camera.h"
@@ -22,6 +23,7 @@ static const CommandTable* const kCommandTables[] = {
     &textureCacheCommands,
     &videoRestartCommands,
     &locationCommands,
+    &demoCommands,
 };
 static_assert(sizeof(kCommandTables) / sizeof(kCommandTables[0]) <= kMaxCommandTables,
               "the registry holds every table");

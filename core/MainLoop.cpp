@@ -4,6 +4,8 @@
 
 #include "audio/MusicStream.h"
 #include "core/Commands.h"
+#include "core/DemoCommands.h"
+#include "game/DemoSession.h"
 #include "base/Console.h"
 #include "core/LineEditor.h"
 #include "core/Statistics.h"
@@ -206,8 +208,11 @@ void GameTick() {
         mainLoop.dragMode = 0;
         mainLoop.dragMoved = 0;
     }
-    // The tick of the current game state: title, play or end sequence.
+    // The tick of the current game state: title, play or end sequence, with the demo being
+    // recorded or played round it.
+    DemoBeforeTick();
     TickGameScreen();
+    DemoAfterTick();
 }
 
 // With the glow effect (screenEffect 2) the scene in play is rendered once more before each
@@ -250,6 +255,9 @@ int RunPass() {
     mainLoop.ticksThisPass = ticks;
     for (uint32_t i = 0; i < ticks; ++i) {
         GameTick();
+    }
+    if (ticks > 0) {
+        RunFastDemoTicks(GameTick);
     }
     if (!renderer.video.windowActive) {
         SleepMs(1);
