@@ -9,6 +9,8 @@
 // top of each other.
 #include "platform/Renderer.h"
 
+#include "render/Passes.h"
+
 #include "world/Lightmapper.h"
 #include "world/Model.h"
 
@@ -105,6 +107,22 @@ struct SheetGroups {
 
 SheetGroups sheetGroups;
 
+// Inside one location pass nothing but the lightmapped meshes binds the second texture unit,
+// so a sheet that is bound already is not bound again for the next object.
+struct SheetBinding {
+    bool batching = false;
+    GLuint bound = 0;
+};
+SheetBinding sheetBinding;
+
+void BindSheet(GLuint texture) {
+    if (sheetBinding.batching && texture == sheetBinding.bound) {
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, texture);
+    sheetBinding.bound = texture;
+}
+
 constexpr int kLitStride = sizeof(LitCorner);
 
 // Without glClientActiveTextureARB the second unit's coordinates cannot come from an array:
@@ -140,7 +158,7 @@ void DrawSheetsMultitexture(const uint32_t* lightmapTextures, MultiTexCoord2fPro
         if (sheetGroups.Count(s) == 0) {
             continue;
         }
-        glBindTexture(GL_TEXTURE_2D, lightmapTextures[s]);
+        BindSheet(lightmapTextures[s]);
         if (arrays) {
             sheetGroups.Draw(s);
         } else {
@@ -257,6 +275,16 @@ void Renderer::DrawLightmappedMesh(const ModelVertex* vertices, uint32_t triangl
         activeTexture(GL_TEXTURE0);
     }
     polygonCount += triangleCount;
+}
+
+void BeginLightmapBatch() {
+    sheetBinding.batching = true;
+    sheetBinding.bound = 0;
+}
+
+void EndLightmapBatch() {
+    sheetBinding.batching = false;
+    sheetBinding.bound = 0;
 }
 
 void Renderer::SetupLocationLights(const Lightmapper* lightmapper, const float* focus) {

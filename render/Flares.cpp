@@ -1,5 +1,5 @@
 // Lens flare drawing: project the source with the saved 3D view, test its depth, then place
-// every record along the centre-to-source axis.
+// every record along the centre-to-source axis, the records of one texture one after another.
 #include "render/Flares.h"
 
 #include "platform/Renderer.h"
@@ -9,6 +9,8 @@
 
 #include <GL/gl.h>
 #include <GL/glu.h>
+
+#include <cstring>
 
 namespace {
 
@@ -26,6 +28,30 @@ void DrawSprite(float s) {
     glTexCoord2f(1.0f, 1.0f);
     glVertex2f(s, s);
     glEnd();
+}
+
+bool SameTexture(const FlareRecord* a, const FlareRecord* b) {
+    return a != nullptr && b != nullptr &&
+           std::strncmp(a->textureName, b->textureName, kFlareTextureNameBytes) == 0;
+}
+
+// The records grouped by texture, in the order their textures first appear and in stored
+// order within a texture, so that each texture is bound once. The sprites add their light to
+// the picture, and adding does not depend on the order.
+void OrderByTexture(const FlareList& flares, uint32_t count, uint32_t* order) {
+    bool placed[kMaxFlareRecords] = {};
+    uint32_t n = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (placed[i]) {
+            continue;
+        }
+        for (uint32_t j = i; j < count; ++j) {
+            if (j == i || (!placed[j] && SameTexture(flares.records[i], flares.records[j]))) {
+                placed[j] = true;
+                order[n++] = j;
+            }
+        }
+    }
 }
 
 }  // namespace
@@ -71,8 +97,10 @@ void DrawFlares(const FlareList* flares) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     const uint32_t count =
         flares->recordCount < kMaxFlareRecords ? flares->recordCount : kMaxFlareRecords;
-    for (uint32_t i = 0; i < count; ++i) {
-        const FlareRecord* record = flares->records[i];
+    uint32_t order[kMaxFlareRecords];
+    OrderByTexture(*flares, count, order);
+    for (uint32_t k = 0; k < count; ++k) {
+        const FlareRecord* record = flares->records[order[k]];
         if (record == nullptr) {
             continue;
         }

@@ -1,11 +1,12 @@
 // The two drawing passes every 3D screen runs right after Renderer::SetupView3D, in this
 // order: the actor pass (one record per actor, in the order given, lit by the nearest of the
-// location's lights) and the location pass (the location's objects in stored order, culled by bounding
-// sphere, lightmapped where the object has lightmap records).
+// location's lights) and the location pass (the location's objects culled by bounding sphere,
+// nearest first, lightmapped where the object has lightmap records).
 //
 // Lighting is not switched back on inside the location pass: objects without a lightmap that
-// come before the first lightmapped one are lit by the GL lights the actor pass left, later
-// ones are unlit. That is how every screen has always looked, so it is kept.
+// come before the first lightmapped one in stored order are lit by the GL lights the actor
+// pass left, later ones are unlit. That is how every screen has always looked, so it is kept
+// whatever order the objects are drawn in.
 #include "platform/Renderer.h"
 
 #include "base/DebugSwitches.h"
@@ -16,6 +17,8 @@
 #include "world/Model.h"
 
 #include <GL/gl.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,6 +67,158 @@ void Renderer::DrawActorPass(const ActorDraw* actors, int count, const Location*
     glDisable(GL_ALPHA_TEST);
 }
 
+namespace {
+
+// One object of the location pass: its index in the location, its distance from the eye, and
+// how it is drawn.
+struct ObjectDraw {
+    int index = 0;
+    int group = 0;           // DrawGroup: drawn group by group
+    float key = 0.0f;        // within the group, smallest first
+    bool lightmapped = false;
+    bool lit = false;        // drawn under the GL lights the actor pass left
+};
+
+// The order of the location pass: first what stands in the scene, nearest first (the distance
+// to its box); then what lies all round the eye, the ground and the terrain under it, smallest
+// first, so the ground hides the far terrain; last the pictures without lightmaps (sky,
+// clouds, backdrops), which most of the scene already hides.
+enum DrawGroup : int {
+    GROUP_SCENE = 0,
+    GROUP_AROUND = 1,
+    GROUP_BACKDROP = 2,
+};
+
+// Records that do not cover every triangle are never used for drawing.
+bool HasLightmap(const Location& location, int i) {
+    const Model& m = location.objects[i]->model;
+    const std::vector<LightmapCorner>& corners = location.lightmaps.corners[i];
+    return !corners.empty() && (m.flags & MF_NO_LIGHTMAP) == 0 &&
+           corners.size() >= 3 * static_cast<size_t>(m.triangleCount);
+}
+
+float DistanceToBox(const float eye[3], const Mesh& box) {
+    const float lo[3] = {box.boundsMin.x, box.boundsMin.y, box.boundsMin.z};
+    const float hi[3] = {box.boundsMax.x, box.boundsMax.y, box.boundsMax.z};
+    float sum = 0.0f;
+    for (int a = 0; a < 3; ++a) {
+        const float d = eye[a] < lo[a] ? lo[a] - eye[a] : (eye[a] > hi[a] ? eye[a] - hi[a] : 0.0f);
+        sum += d * d;
+    }
+    return sum;
+}
+
+void PlaceInOrder(const float eye[3], const Mesh& box, uint8_t flags, ObjectDraw* o) {
+    const bool around = eye[0] >= box.boundsMin.x && eye[0] <= box.boundsMax.x &&
+                        eye[2] >= box.boundsMin.z && eye[2] <= box.boundsMax.z;
+    if ((flags & MF_NO_LIGHTMAP) != 0) {
+        o->group = GROUP_BACKDROP;
+        o->key = DistanceToBox(eye, box);
+    } else if (around) {
+        o->group = GROUP_AROUND;
+        o->key = (box.boundsMax.x - box.boundsMin.x) * (box.boundsMax.z - box.boundsMin.z);
+    } else {
+        o->group = GROUP_SCENE;
+        o->key = DistanceToBox(eye, box);
+    }
+}
+
+bool DrawnBefore(const ObjectDraw& a, const ObjectDraw& b) {
+    return a.group != b.group ? a.group < b.group : a.key < b.key;
+}
+
+// Which objects the lights reach, as drawing them in stored order always had it: lighting
+// stays as the actor pass left it until the first lightmapped object switches it off (or,
+// with the debug overlay, the outline of the first solid one does, after its object).
+void MarkLitObjects(ObjectDraw* objects, int count, const Location& location, bool litAtStart,
+                    bool outlines) {
+    bool lit = litAtStart;
+    for (int k = 0; k < count; ++k) {
+        ObjectDraw& o = objects[k];
+        o.lit = lit && !o.lightmapped;
+        const uint8_t flags = location.objects[o.index]->model.flags;
+        if (o.lightmapped || (outlines && (flags & MF_SOLID) != 0)) {
+            lit = false;
+        }
+    }
+}
+
+// The visible objects in stored order, marked as stored-order drawing lights them.
+int CollectLocationObjects(Renderer& r, const Location& location, bool outlines,
+                           ObjectDraw* objects) {
+    int n = 0;
+    for (int i = 0; i < location.objectCount && i < kMaxLocationObjects; ++i) {
+        const LocationObject* object = location.objects[i].get();
+        const Mesh* frame0 = object != nullptr ? object->model.Frame(0) : nullptr;
+        if (frame0 == nullptr || (object->model.flags & MF_HIDDEN) != 0 ||
+            !r.SphereInFrustum(frame0->centre.x, frame0->centre.y, frame0->centre.z,
+                               frame0->radius)) {
+            continue;
+        }
+        ObjectDraw& o = objects[n++];
+        o.index = i;
+        PlaceInOrder(r.view.position, *frame0, object->model.flags, &o);
+        o.lightmapped = HasLightmap(location, i);
+    }
+    MarkLitObjects(objects, n, location, glIsEnabled(GL_LIGHTING) == GL_TRUE, outlines);
+    return n;
+}
+
+void DrawLocationObject(Renderer& r, const Location& location, const ObjectDraw& o,
+                        bool lightmapsOnly, bool outlines) {
+    const LocationObject* object = location.objects[o.index].get();
+    const Model& m = object->model;
+    if (lightmapsOnly) {
+        glBindTexture(GL_TEXTURE_2D, 0);
+    } else {
+        textureCache.Bind(object->textureName);
+    }
+    glColor3f(1.0f, 1.0f, 1.0f);
+    const bool twoSided = (m.flags & MF_TWO_SIDED) != 0;
+    if (twoSided) {
+        glDisable(GL_CULL_FACE);
+    }
+
+    glPushMatrix();
+    const ModelVertex* vertices = m.vertices.empty() ? nullptr : m.vertices.data();
+    if (o.lightmapped) {
+        glDisable(GL_LIGHTING);
+        r.DrawLightmappedMesh(vertices, m.triangleCount,
+                              location.lightmaps.corners[o.index].data(),
+                              location.lightmaps.sheetTextures, 0, 0, 0, 0, 0, 0, 1, 1, 1);
+    } else {
+        if (o.lit) {
+            glEnable(GL_LIGHTING);
+        } else {
+            glDisable(GL_LIGHTING);
+        }
+        r.DrawMesh(vertices, m.triangleCount, 0, 0, 0, 0, 0, 0, 1, 1, 1);
+        glDisable(GL_BLEND);
+    }
+
+    if (outlines && (m.flags & MF_SOLID) != 0) {
+        const Mesh* frame0 = m.Frame(0);
+        glDisable(GL_LIGHTING);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glLineWidth(1.0f);
+        glColor3f(1.0f, 0.0f, 0.0f);
+        DrawBoxEdges(frame0->boundsMin, frame0->boundsMax);
+    }
+
+    glPopMatrix();
+    glDisable(GL_BLEND);
+    if (twoSided) {
+        glEnable(GL_CULL_FACE);
+    }
+}
+
+}  // namespace
+
+PassOptions passOptions;
+
+// Opaque and alpha-tested objects write depth and blend nothing, so the order they are drawn
+// in changes only how much is drawn: near things first, and whatever lies behind them fails
+// the depth test before it is shaded (DrawGroup).
 void Renderer::DrawLocationPass(const Location* location) {
     AlphaTestOn();
     glEnable(GL_COLOR_MATERIAL);
@@ -73,60 +228,20 @@ void Renderer::DrawLocationPass(const Location* location) {
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    const bool lightmapsOnly = debugSwitches.overlay != 0 && debugSwitches.page == kLightingPage;
-    const uint16_t count = location != nullptr ? location->objectCount : 0;
-    for (int i = 0; i < count && i < kMaxLocationObjects; ++i) {
-        const LocationObject* object = location->objects[i].get();
-        if (object == nullptr) {
-            continue;
+    if (location != nullptr) {
+        const bool lightmapsOnly =
+            debugSwitches.overlay != 0 && debugSwitches.page == kLightingPage;
+        const bool outlines = debugSwitches.overlay != 0;
+        static ObjectDraw objects[kMaxLocationObjects];
+        const int n = CollectLocationObjects(*this, *location, outlines, objects);
+        if (passOptions.frontToBack) {
+            std::stable_sort(objects, objects + n, DrawnBefore);
         }
-        const Model& m = object->model;
-        const Mesh* frame0 = m.Frame(0);
-        if (frame0 == nullptr || (m.flags & MF_HIDDEN) != 0 ||
-            !SphereInFrustum(frame0->centre.x, frame0->centre.y, frame0->centre.z,
-                             frame0->radius)) {
-            continue;
+        BeginLightmapBatch();
+        for (int k = 0; k < n; ++k) {
+            DrawLocationObject(*this, *location, objects[k], lightmapsOnly, outlines);
         }
-
-        if (lightmapsOnly) {
-            glBindTexture(GL_TEXTURE_2D, 0);
-        } else {
-            textureCache.Bind(object->textureName);
-        }
-        glColor3f(1.0f, 1.0f, 1.0f);
-        const bool twoSided = (m.flags & MF_TWO_SIDED) != 0;
-        if (twoSided) {
-            glDisable(GL_CULL_FACE);
-        }
-
-        glPushMatrix();
-        const std::vector<LightmapCorner>& corners = location->lightmaps.corners[i];
-        const ModelVertex* vertices = m.vertices.empty() ? nullptr : m.vertices.data();
-        // Records that do not cover every triangle are never used for drawing.
-        const bool lightmapped = !corners.empty() && (m.flags & MF_NO_LIGHTMAP) == 0 &&
-                                 corners.size() >= 3 * static_cast<size_t>(m.triangleCount);
-        if (lightmapped) {
-            glDisable(GL_LIGHTING);
-            DrawLightmappedMesh(vertices, m.triangleCount, corners.data(),
-                                location->lightmaps.sheetTextures, 0, 0, 0, 0, 0, 0, 1, 1, 1);
-        } else {
-            DrawMesh(vertices, m.triangleCount, 0, 0, 0, 0, 0, 0, 1, 1, 1);
-            glDisable(GL_BLEND);
-        }
-
-        if (debugSwitches.overlay != 0 && (m.flags & MF_SOLID) != 0) {
-            glDisable(GL_LIGHTING);
-            glBindTexture(GL_TEXTURE_2D, 0);
-            glLineWidth(1.0f);
-            glColor3f(1.0f, 0.0f, 0.0f);
-            DrawBoxEdges(frame0->boundsMin, frame0->boundsMax);
-        }
-
-        glPopMatrix();
-        glDisable(GL_BLEND);
-        if (twoSided) {
-            glEnable(GL_CULL_FACE);
-        }
+        EndLightmapBatch();
     }
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_LIGHTING);

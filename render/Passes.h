@@ -17,3 +17,17 @@ struct ActorDraw {
 
 // The 12 edges of the box from lo to hi as GL_LINES, in the current colour (debug outlines).
 void DrawBoxEdges(const Vec3& lo, const Vec3& hi);
+
+// How the frames spare the software rasteriser: the location pass draws nearest first, and
+// the world is not drawn under the HUD's opaque band. Both on by default; the benchmarks turn
+// them off to measure against drawing everything in stored order.
+struct PassOptions {
+    bool frontToBack = true;
+    bool clipUnderHud = true;
+};
+extern PassOptions passOptions;
+
+// Between these two calls (one location pass) a lightmap sheet already bound on the second
+// texture unit is not bound again for the next object.
+void BeginLightmapBatch();
+void EndLightmapBatch();

@@ -6,10 +6,12 @@
 #include "base/TextPanel.h"
 #include "game/GameGlobals.h"
 #include "platform/Camera.h"
+#include "platform/PictureLayout.h"
 #include "platform/Renderer.h"
 #include "render/DebugMenu.h"
 #include "render/Draw2D.h"
 #include "render/Panels.h"
+#include "render/Passes.h"
 #include "resources/TextureCache.h"
 #include "world/Location.h"
 
@@ -20,6 +22,7 @@
 namespace {
 
 constexpr int kLightingPage = 4;
+constexpr float kHudTop = 460.0f;  // the level bar's top edge
 constexpr float kSheetColumnX = 536.0f;
 constexpr float kSheetColumnY = 8.0f;
 constexpr float kSheetSize = 256.0f;
@@ -87,6 +90,10 @@ void DrawLevelName() {
     DrawPanelAt(&levelNamePanel, "gui_font2.tga", 0, 470);
 }
 
+void DrawPanelMesh(const TextPanel& panel, float x, float y) {
+    renderer.DrawMesh(panel.vertices, panel.triangleCount, x, y, 0, 0, 0, 0, 1, 1, 1);
+}
+
 // One icon for each life after the one in play, each wobbling on a circle of radius 1.
 void DrawSpareLives() {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -111,6 +118,23 @@ void SetupCameraView() {
     renderer.SetupView3D();
 }
 
+void ClipWorldAboveHud() {
+    if (!passOptions.clipUnderHud) {
+        return;
+    }
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // Only rows wholly under the band are left out, so no row is ever left undrawn.
+    const GLint hidden = static_cast<GLint>(
+        static_cast<float>(viewport[3]) * (kVirtualHeight - kHudTop) / kVirtualHeight);
+    glScissor(viewport[0], viewport[1] + hidden, viewport[2], viewport[3] - hidden);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+void EndWorldClip() {
+    glDisable(GL_SCISSOR_TEST);
+}
+
 void DrawPicture(const char* texture, float x, float y, float width, float height, float u0,
                  float u1) {
     glEnable(GL_TEXTURE_2D);
@@ -126,13 +150,13 @@ void DrawBox(float x, float y, float width, float height) {
 void DrawPanelAt(TextPanel* panel, const char* font, float x, float y) {
     glEnable(GL_TEXTURE_2D);
     textureCache.Bind(font);
-    renderer.DrawMesh(panel->vertices, panel->triangleCount, x, y, 0, 0, 0, 0, 1, 1, 1);
+    DrawPanelMesh(*panel, x, y);
 }
 
 void DrawHudFrame() {
     glDisable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawPicture("gui\\level_bar.tga", 0, 460, 800, 40);
+    DrawPicture("gui\\level_bar.tga", 0, kHudTop, 800, 40);
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     DrawBox(0, 500, 800, 100);
 }
@@ -163,14 +187,19 @@ void DrawPlayHud() {
     DrawAirLabel();
     if (player != nullptr) {
         DrawSpareLives();
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        DrawPanelAt(&scorePanel, "gui_font2.tga", 0, 510);
+    }
+    // The three panels share one font, bound once.
+    glEnable(GL_TEXTURE_2D);
+    textureCache.Bind("gui_font2.tga");
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    if (player != nullptr) {
+        DrawPanelMesh(scorePanel, 0, 510);
     }
     if (levelComplete) {
-        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        DrawPanelAt(&completedPanel, "gui_font2.tga", 0, 210);
+        DrawPanelMesh(completedPanel, 0, 210);
     }
-    DrawLevelName();
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    DrawPanelMesh(levelNamePanel, 0, 470);
     glDisable(GL_BLEND);
 }
 

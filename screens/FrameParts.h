@@ -10,6 +10,10 @@ struct TextPanel;
 
 // The camera's position and angles into the view fields, then Renderer::SetupView3D.
 void SetupCameraView();
+// The world is drawn only above the HUD's band (the level bar and the black band below it
+// are opaque and hide everything under them), which saves drawing a quarter of the screen.
+void ClipWorldAboveHud();
+void EndWorldClip();
 
 // A picture with its top-left corner at (x, y): v = 1 at the top edge, v = 0 at the bottom,
 // u from u0 at the left to u1 at the right. The current colour and blending apply.

@@ -30,6 +30,7 @@ constexpr float kGlowStripWidth = 20.0f;
 
 void DrawWorld(const Location& location) {
     SetupCameraView();
+    ClipWorldAboveHud();
     DrawActorTable(actorTable, &location);
     renderer.DrawLocationPass(&location);
 }
@@ -130,6 +131,7 @@ void GameSceneRender() {
     DrawPlayerLight();
     DrawDebugGeometry();
     DrawParticles(particleSystem);
+    EndWorldClip();
     renderer.Begin2D();
     DrawLightmapViewer(levelLocation);
     DrawGlow();
@@ -144,6 +146,7 @@ void GameSceneRender() {
 void EndSceneRender() {
     DrawWorld(endLocation);
     DrawParticles(particleSystem);
+    EndWorldClip();
     renderer.Begin2D();
     DrawLightmapViewer(endLocation);
     DrawBottomBand();

@@ -89,10 +89,12 @@ void DrawKeyHighlightsAndCaptions() {
 
 void TitleSceneRender() {
     SetupCameraView();
+    ClipWorldAboveHud();
     renderer.DrawLocationPass(&titleLocation);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_LIGHTING);
     DrawParticles(particleSystem);
+    EndWorldClip();
     renderer.Begin2D();
     for (int i = 0; i < 3; ++i) {
         flareList.source[i] = kFlareSource[i];

@@ -5,6 +5,7 @@
 // has the objects and entities the game looks up by name.
 #include "audio/Wav.h"
 #include "base/TextPanel.h"
+#include "render/ParticleAtlas.h"
 #include "resources/PackageSystem.h"
 #include "resources/Tga.h"
 #include "world/FlareList.h"
@@ -67,7 +68,7 @@ constexpr NamedFile kGameFiles[] = {
     {"particle_fire.tga", READ_TGA}, {"particle_sparkle.tga", READ_TGA},
     {"particle_gibs.tga", READ_TGA}, {"particle_leaf.tga", READ_TGA},
     {"particle_star.tga", READ_TGA}, {"particle_blood.tga", READ_TGA},
-    {"particle_smoke.tga", READ_TGA},
+    {"particle_smoke.tga", READ_TGA}, {"particle_atlas.tga", READ_TGA},
     {"tunnik.tga", READ_TGA}, {"tunnik_light.tga", READ_TGA}, {"key_duvir.tga", READ_TGA},
     {"door.tga", READ_TGA}, {"nettle.tga", READ_TGA}, {"textures\\01\\platform.tga", READ_TGA},
     {"textures\\01\\conveyer.tga", READ_TGA}, {"foot.tga", READ_TGA},
@@ -172,6 +173,33 @@ TEST(GameFile, FlareSpritesExist) {
         TgaPixels pixels;
         EXPECT_TRUE(ReadTga(flares.records[i]->textureName, &pixels)) << flares.records[i]->textureName;
     }
+}
+
+// The particle atlas holds every particle picture, pixel for pixel, at the place the particle
+// pass takes it from; the rows are stored bottom first, as the engine reads them.
+TEST(GameFile, TheParticleAtlasHoldsEveryParticlePicture) {
+    TgaPixels atlas;
+    ASSERT_TRUE(ReadTga(kParticleAtlasTexture, &atlas));
+    ASSERT_EQ(atlas.width, kParticleAtlasWidth);
+    ASSERT_EQ(atlas.height, kParticleAtlasHeight);
+    ASSERT_EQ(atlas.bitsPerPixel, 32);
+    for (const ParticleAtlasEntry& e : kParticleAtlas) {
+        TgaPixels picture;
+        ASSERT_TRUE(ReadTga(e.texture, &picture)) << e.texture;
+        ASSERT_EQ(picture.width, e.width) << e.texture;
+        ASSERT_EQ(picture.height, e.height) << e.texture;
+        int differing = 0;
+        for (int y = 0; y < e.height; ++y) {
+            const size_t from = (static_cast<size_t>(e.height - 1 - y) * e.width) * 4;
+            const size_t to = (static_cast<size_t>(kParticleAtlasHeight - 1 - (e.y + y)) *
+                                   kParticleAtlasWidth + e.x) * 4;
+            differing += std::memcmp(&picture.pixels[from], &atlas.pixels[to], e.width * 4) != 0;
+        }
+        EXPECT_EQ(differing, 0) << e.texture;
+        EXPECT_EQ(FindParticleAtlasEntry(e.texture), &e);
+    }
+    EXPECT_EQ(FindParticleAtlasEntry("PARTICLE_FIRE.TGA"), &kParticleAtlas[0]);
+    EXPECT_EQ(FindParticleAtlasEntry("gui_font.tga"), nullptr);
 }
 
 // ---- font atlases ----

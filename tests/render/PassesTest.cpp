@@ -4,6 +4,7 @@
 
 #include "core/MainLoop.h"
 #include "game/Actor.h"
+#include "render/Passes.h"
 #include "screens/ActorDraws.h"
 #include "resources/TextureCache.h"
 #include "world/Lightmapper.h"
@@ -228,6 +229,60 @@ TEST(StudioLights, SixDirectionalLights) {
     EXPECT_FALSE(glIsEnabled(GL_LIGHT6));
     EXPECT_FALSE(glIsEnabled(GL_LIGHT7));
     glDisable(GL_LIGHTING);
+}
+
+}  // namespace
+
+namespace {
+
+// The location pass draws nearest first, yet the picture is the stored order's: depth decides
+// what shows, and an object without a lightmap is lit only if it comes before the first
+// lightmapped object in stored order (here the far left quad is lit red, the right one not).
+TEST(LocationPass, NearestFirstGivesTheStoredOrdersPicture) {
+    REQUIRE_WINDOW(800, 600);
+    textureCache.packages = nullptr;
+    auto location = std::make_unique<Location>();
+    AddObject(location.get(), RepeatedQuad(1, -300, -150, 20, 150, -300), 0);     // far, left
+    AddObject(location.get(), RepeatedQuad(1, -20, -20, 20, 20, -100), 0);        // near, lit map
+    AddObject(location.get(), RepeatedQuad(1, -20, -150, 300, 150, -200), 0);     // right
+    GLuint sheet = 0;
+    glGenTextures(1, &sheet);
+    glBindTexture(GL_TEXTURE_2D, sheet);
+    const uint8_t grey[4 * 3] = {128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128, 128};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 2, 2, 0, GL_RGB, GL_UNSIGNED_BYTE, grey);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    Lightmapper& store = location->lightmaps;
+    store.sheetTextures[0] = sheet;
+    store.sheetCount = 1;
+    for (const ModelVertex& v : location->objects[1]->model.vertices) {
+        store.corners[1].push_back(LightmapCorner{0, v.u, v.v});
+    }
+    const Vec3 at = {0, 0, 0};
+    store.AddLight(&at, 1.0f, 0.0f, 0.0f, 5000.0f, false);
+    renderer.lightScale = 1.0f;
+
+    std::vector<uint8_t> pictures[2];
+    for (int order = 0; order < 2; ++order) {
+        passOptions.frontToBack = order == 1;
+        LookDownMinusZ();
+        ClearToBlack();
+        renderer.SetupView3D();
+        renderer.SetupLocationLights(&store, nullptr);
+        renderer.DrawLocationPass(location.get());
+        pictures[order].resize(800 * 600 * 4);
+        glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, pictures[order].data());
+        const Rgba left = ReadPixel(200, 300);
+        const Rgba right = ReadPixel(700, 300);
+        const Rgba middle = ReadPixel(400, 300);
+        EXPECT_GT(left.r, 200) << "order " << order;
+        EXPECT_LT(left.g, 60) << "lit by the red light, order " << order;
+        EXPECT_TRUE(Near(right, Rgba{255, 255, 255, 255}, 2)) << "unlit, order " << order;
+        EXPECT_FALSE(Near(middle, right, 20)) << "the near lightmapped quad in front";
+    }
+    passOptions.frontToBack = true;
+    EXPECT_TRUE(pictures[0] == pictures[1]);
+    glDeleteTextures(1, &sheet);
+    store.sheetTextures[0] = 0;
 }
 
 }  // namespace

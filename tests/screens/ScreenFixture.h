@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 class ScreenFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!OpenTestWindow(800, 600)) {
             GTEST_SKIP() << "no display for a GL window";
         }
+        std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "data");
         textureCache.packages = &packageSystem;
         glViewport(0, 0, 800, 600);
         ClearToBlack();

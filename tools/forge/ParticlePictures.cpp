@@ -3,10 +3,12 @@
 // animation frames side by side. The flare's sprites are added to the picture (white with the
 // strength in alpha) and coloured by the flare list.
 #include "formats/FlareListWriter.h"
+#include "render/ParticleAtlas.h"
 #include "tools/forge/Canvas.h"
 #include "tools/forge/Steps.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -314,8 +316,39 @@ bool RegisterPictures() {
     return true;
 }
 
+// Every particle picture in its place in the atlas, painted as for its own file.
+bool BuildParticleAtlas(StepContext& context) {
+    Canvas atlas(kParticleAtlasWidth, kParticleAtlasHeight, Rgb(0, 0, 0, 0));
+    for (const ParticleAtlasEntry& entry : kParticleAtlas) {
+        const PictureSpec* picture = nullptr;
+        for (const PictureSpec& p : kPictures) {
+            picture = std::strcmp(p.output, entry.texture) == 0 ? &p : picture;
+        }
+        if (picture == nullptr) {
+            return context.Fail(std::string("no picture for atlas entry ") + entry.texture);
+        }
+        const Canvas c = picture->paint();
+        if (c.width != entry.width || c.height != entry.height) {
+            return context.Fail(std::string("atlas entry ") + entry.texture + " has another size");
+        }
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                atlas.At(entry.x + x, entry.y + y) = c.At(x, y);
+            }
+        }
+    }
+    return WriteTexture(context, kParticleAtlasTexture, atlas, true);
+}
+
 [[maybe_unused]] const bool registered =
-    RegisterPictures<0>() && RegisterStep(ForgeStep{.name = "flare-list",
+    RegisterPictures<0>() &&
+    RegisterStep(ForgeStep{.name = "particle-atlas",
+                           .version = "1",
+                           .outputs = {kParticleAtlasTexture},
+                           .inputs = {__FILE__, "render/ParticleAtlas.h", "tools/forge/Canvas.cpp",
+                                      "tools/forge/Canvas.h", "formats/TgaWriter.cpp"},
+                           .needs = {},
+                           .build = BuildParticleAtlas}) && RegisterStep(ForgeStep{.name = "flare-list",
                                                     .version = "1",
                                                     .outputs = {"test.hfl"},
                                                     .inputs = {__FILE__, "formats/FlareListWriter.cpp"},
