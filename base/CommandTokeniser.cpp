@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <cstdlib>
+#include <cmath>
 #include <cstring>
 
 // Longest decimal text handed to strtof, terminator included.
@@ -101,4 +102,13 @@ float CommandFloat(const char* text) {
     }
     std::memcpy(number, start, total);
     return std::strtof(number, nullptr);
+}
+
+bool CommandFiniteFloat(const char* text, float* out) {
+    const float value = CommandFloat(text);
+    if (!std::isfinite(value)) {
+        return false;
+    }
+    *out = value;
+    return true;
 }

@@ -38,3 +38,6 @@ struct CommandTokeniser {
 // integers beyond the 32-bit range are held at its ends.
 int CommandInteger(const char* text);
 float CommandFloat(const char* text);
+// CommandFloat for a setting: false (out unchanged) when the number does not fit a float
+// ("1e39" would be infinite), so the command prints its usage instead of storing it.
+bool CommandFiniteFloat(const char* text, float* out);

@@ -13,6 +13,8 @@
 #include "resources/TextureCache.h"
 #include "world/Location.h"
 
+#include <cmath>
+
 void LoadLevelLocation(const char* name) {
     if (stopRequest.Raised()) {
         return;  // the program is ending: the old location stays
@@ -89,7 +91,12 @@ void UsageLightmapQuality() {
 }
 
 void RunLightmapQuality(const CommandArguments& args) {
-    SetLightmapQuality(CommandFloat(args.value[0]) * 0.1f);
+    float quality = 0.0f;
+    if (!CommandFiniteFloat(args.value[0], &quality) || !std::isfinite(quality * 0.1f)) {
+        UsageLightmapQuality();
+        return;
+    }
+    SetLightmapQuality(quality * 0.1f);
     console.Printf("Lightmap quality set to %.2f", static_cast<double>(LightmapQuality()));
 }
 

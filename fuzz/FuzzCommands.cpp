@@ -4,7 +4,6 @@
 // wrap width.
 #include "base/CommandTokeniser.h"
 #include "base/Console.h"
-#include "core/Commands.h"
 #include "fuzz/FuzzCheck.h"
 
 #include <cstddef>

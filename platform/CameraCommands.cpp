@@ -13,11 +13,17 @@ namespace {
 
 // Sets the components of v that the arguments give, in the order x, y, z; the components
 // after the first missing one stay.
-void SetComponents(const CommandArguments& args, Vec3& v) {
-    float* const components[kMaxCommandArguments] = {&v.x, &v.y, &v.z};
+// A component that does not fit a float (infinite) refuses the whole line: false, v unchanged.
+bool SetComponents(const CommandArguments& args, Vec3& v) {
+    Vec3 result = v;
+    float* const components[kMaxCommandArguments] = {&result.x, &result.y, &result.z};
     for (int axis = 0; axis < args.count; ++axis) {
-        *components[axis] = CommandFloat(args.value[axis]);
+        if (!CommandFiniteFloat(args.value[axis], components[axis])) {
+            return false;
+        }
     }
+    v = result;
+    return true;
 }
 
 int ArchiveVector(char* text, int capacity, const Vec3& v) {
@@ -32,7 +38,9 @@ void UsagePosition() {
 }
 
 void RunPosition(const CommandArguments& args) {
-    SetComponents(args, camera.position);
+    if (!SetComponents(args, camera.position)) {
+        UsagePosition();
+    }
 }
 
 int ArchivePosition(char* text, int capacity) {
@@ -46,7 +54,9 @@ void UsageRotation() {
 }
 
 void RunRotation(const CommandArguments& args) {
-    SetComponents(args, camera.rotation);
+    if (!SetComponents(args, camera.rotation)) {
+        UsageRotation();
+    }
 }
 
 int ArchiveRotation(char* text, int capacity) {

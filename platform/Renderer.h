@@ -20,6 +20,9 @@ struct Location;
 struct SDL_Window;
 typedef void* SDL_GLContext;
 
+// The largest window side VID_SIZE takes: beyond any display, and beyond what GL contexts make.
+constexpr int32_t kMaxVideoSide = 16384;
+
 // Window and frame settings, changed by the VID_ commands and saved to config.hbt.
 struct VideoSettings {
     int32_t width = 800;             // client width in pixels (start-up sets 640)

@@ -46,11 +46,12 @@ void UsageVidSize() {
 }
 
 void RunVidSize(const CommandArguments& args) {
-    // A size below one pixel would be saved to config.hbt and make every later start fail to
-    // open its window, so it is refused like a missing height.
+    // A size below one pixel, or beyond what any display shows, would be saved to config.hbt
+    // and make every later start fail to open its window, so it is refused like a missing
+    // height.
     const int width = args.count < 2 ? 0 : CommandInteger(args.value[0]);
     const int height = args.count < 2 ? 0 : CommandInteger(args.value[1]);
-    if (width < 1 || height < 1) {
+    if (width < 1 || height < 1 || width > kMaxVideoSide || height > kMaxVideoSide) {
         UsageVidSize();
         return;
     }
@@ -90,7 +91,9 @@ void UsageVidFov() {
 }
 
 void RunVidFov(const CommandArguments& args) {
-    renderer.view.fieldOfView = CommandFloat(args.value[0]);
+    if (!CommandFiniteFloat(args.value[0], &renderer.view.fieldOfView)) {
+        UsageVidFov();
+    }
 }
 
 void UsageFogEnd() {
@@ -98,7 +101,9 @@ void UsageFogEnd() {
 }
 
 void RunFogEnd(const CommandArguments& args) {
-    renderer.view.fogEnd = CommandFloat(args.value[0]);
+    if (!CommandFiniteFloat(args.value[0], &renderer.view.fogEnd)) {
+        UsageFogEnd();
+    }
 }
 
 void UsageFogStart() {
@@ -107,7 +112,9 @@ void UsageFogStart() {
 }
 
 void RunFogStart(const CommandArguments& args) {
-    renderer.view.fogStart = CommandFloat(args.value[0]);
+    if (!CommandFiniteFloat(args.value[0], &renderer.view.fogStart)) {
+        UsageFogStart();
+    }
 }
 
 void UsageDebugFrustum() {
