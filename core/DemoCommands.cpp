@@ -1,5 +1,5 @@
 // The demo commands' handlers: names checked, files in the demo folder, each refusal one
-// console line.
+// console line. A recording or playback starts at the next game tick (game/DemoSession.h).
 #include "core/DemoCommands.h"
 
 #include "base/CommandRegistry.h"
@@ -45,8 +45,8 @@ void RunDemoRecord(const CommandArguments& args) {
         console.Printf("Demo %s: cannot make the folder %s", args.value[0], userFiles.demoFolder);
         return;
     }
-    if (StartDemoRecording(args.value[0], path)) {
-        console.Printf("Demo %s: recording level %u", args.value[0], demoSession.level);
+    if (QueueDemoRecording(args.value[0], path)) {
+        console.Printf("Demo %s: recording to %s", args.value[0], path);
     }
 }
 
@@ -75,13 +75,12 @@ void RunDemoPlay(const CommandArguments& args) {
         console.Printf("Demo %s: %s", name, why);
         return;
     }
-    if (StartDemoPlayback(demo, name)) {
-        console.Printf("Demo %s: playing level %u, %u ticks", name, demo.level, demo.end);
-    }
+    QueueDemoPlayback(demo, name);
+    console.Printf("Demo %s: playing level %u, %u ticks", name, demo.level, demo.end);
 }
 
 void RunDemoStop(const CommandArguments&) {
-    if (demoSession.mode == DEMO_IDLE) {
+    if (demoSession.mode == DEMO_IDLE && demoSession.pending == DEMO_IDLE) {
         console.Print("No demo is recording or playing");
         return;
     }

@@ -344,7 +344,25 @@ bool ContinueWithDemo(const Demo& demo, const char* name) {
     return true;
 }
 
+bool QueueDemoRecording(const char* name, const char* path) {
+    if (strnlen(path, kDemoPathBytes) >= static_cast<size_t>(kDemoPathBytes)) {
+        console.Printf("Demo %s: the path of its file is too long", name);
+        return false;
+    }
+    demoSession.pending = DEMO_RECORDING;
+    CopyName(demoSession.pendingName, sizeof demoSession.pendingName, name);
+    CopyName(demoSession.pendingPath, sizeof demoSession.pendingPath, path);
+    return true;
+}
+
+void QueueDemoPlayback(const Demo& demo, const char* name) {
+    demoSession.pending = DEMO_PLAYING;
+    demoSession.pendingDemo = demo;
+    CopyName(demoSession.pendingName, sizeof demoSession.pendingName, name);
+}
+
 void StopDemo() {
+    demoSession.pending = DEMO_IDLE;
     if (demoSession.mode == DEMO_RECORDING) {
         FinishRecording();
     } else if (demoSession.mode == DEMO_PLAYING) {
@@ -354,6 +372,13 @@ void StopDemo() {
 
 void DemoBeforeTick() {
     DemoSession& s = demoSession;
+    if (s.pending == DEMO_RECORDING) {
+        s.pending = DEMO_IDLE;
+        StartDemoRecording(s.pendingName, s.pendingPath);
+    } else if (s.pending == DEMO_PLAYING) {
+        s.pending = DEMO_IDLE;
+        StartDemoPlayback(s.pendingDemo, s.pendingName);
+    }
     s.playTick = s.mode != DEMO_IDLE && gameState == GAME_PLAY ? 1 : 0;
     if (s.playTick == 0) {
         return;

@@ -56,6 +56,10 @@ struct DemoSession {
     uint8_t liveStickRead = 0;
     uint32_t liveStickX = 0;
     uint32_t liveStickY = 0;
+    uint8_t pending = DEMO_IDLE;   // a recording or playback asked for, started at the next tick
+    Demo pendingDemo;
+    char pendingName[kDemoNameBytes] = {};
+    char pendingPath[kDemoPathBytes] = {};
 };
 
 extern DemoSession demoSession;
@@ -88,6 +92,11 @@ bool StartDemoPlayback(const Demo& demo, const char* name);
 // at the demo's level with no tick played since its start. Used where a whole game is played
 // demo after demo.
 bool ContinueWithDemo(const Demo& demo, const char* name);
+// The same, asked for now and started at the next game tick, so a command given before the
+// game is up (autoexec.hbt runs before the game's assets load) starts the level once it is.
+// False (with a console line) for a path too long to keep.
+bool QueueDemoRecording(const char* name, const char* path);
+void QueueDemoPlayback(const Demo& demo, const char* name);
 // Ends a recording (writing its file) or a playback at once.
 void StopDemo();
 

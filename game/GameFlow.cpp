@@ -105,7 +105,9 @@ void LoadGameAssets() {
     scorePanel.AddLabel("", 550, 0, 800, 26, 1, TEXT_ALIGN_LEFT);
     completedPanel.AddLabel("Completed!", 0, 0, 800, 64, 1, TEXT_ALIGN_CENTRE);
     completedPanel.Build();
-    actorTable.Clear();
+    // Through DeleteAllActors, so that `player` never outlives its actor (a level started
+    // before this runs, from autoexec.hbt, would leave it dangling).
+    DeleteAllActors();
 }
 
 void GameInit() {

@@ -72,7 +72,7 @@ TEST(DemoInTheGame, ARecordedPlayPlaysBackToTheSameEnd) {
 
     // Recording from the title starts level 1; the keys come from the window as a player's.
     RunCommand("DEMO_RECORD walk");
-    ASSERT_EQ(demoSession.mode, DEMO_RECORDING);
+    ASSERT_TRUE(RunPassesUntil([] { return demoSession.mode == DEMO_RECORDING; }));
     ASSERT_EQ(gameState, GAME_PLAY);
     HoldUntilTick(SDL_SCANCODE_UP, 40);
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_UP);
@@ -96,7 +96,7 @@ TEST(DemoInTheGame, ARecordedPlayPlaysBackToTheSameEnd) {
     // Played back as fast as it goes, it ends where the recording ended.
     RunCommand("DEMO_FAST 1");
     RunCommand("DEMO_PLAY walk");
-    ASSERT_EQ(demoSession.mode, DEMO_PLAYING);
+    ASSERT_TRUE(RunPassesUntil([] { return demoSession.mode == DEMO_PLAYING; }));
     EXPECT_TRUE(RunPassesUntil([] { return demoSession.mode == DEMO_IDLE; }));
     EXPECT_EQ(demoSession.result, DEMO_RESULT_ENDED);
     EXPECT_EQ(demoSession.nextHash, recorded.hashes.size());  // every hash line compared
