@@ -139,6 +139,36 @@ TEST_F(DemoSessionTest, AHashThatDiffersStopsThePlayback) {
     EXPECT_EQ(gameState, GAME_PLAY);  // the game goes on
 }
 
+// autoexec.hbt runs before the game's assets load: a playback asked for there starts at the
+// first tick, after the load, and plays as it would have later.
+TEST_F(DemoSessionTest, APlaybackAskedForBeforeTheGameIsUpStartsAtTheFirstTick) {
+    const uint64_t endHash = RecordFloorPlay("early");
+    const Demo demo = Load("early");
+    gameState = GAME_TITLE;
+    QueueDemoPlayback(demo, "early");
+    EXPECT_EQ(demoSession.mode, DEMO_IDLE);
+    LoadGameAssets();
+    EXPECT_EQ(player, nullptr);
+    GameTick();
+    EXPECT_EQ(demoSession.mode, DEMO_PLAYING);
+    EXPECT_EQ(demoSession.tick, 1u);
+    PlayDemoHeadless();
+    EXPECT_EQ(demoSession.result, DEMO_RESULT_ENDED);
+    EXPECT_EQ(GameStateHash(), endHash);
+}
+
+// A level started before the assets load (a command in autoexec.hbt) leaves no player behind
+// when the load empties the actor table.
+TEST_F(DemoSessionTest, LoadingTheAssetsAfterALevelStartLeavesNoPlayer) {
+    WriteLevel("01", FloorLevel());
+    ASSERT_TRUE(StartDemoLevel(1, 3, 0));
+    ASSERT_NE(player, nullptr);
+    LoadGameAssets();
+    EXPECT_EQ(player, nullptr);
+    Ticks(3, {kUp});  // the play tick without a player
+    EXPECT_EQ(gameState, GAME_PLAY);
+}
+
 TEST_F(DemoSessionTest, LiveKeysSurviveAPlaybackTickAndTheDemosKeysDoNotStay) {
     RecordFloorPlay("keys");
     const Demo demo = Load("keys");
