@@ -16,9 +16,12 @@ foreach(level_source IN LISTS level_sources)
   list(APPEND level_files ${CMAKE_BINARY_DIR}/data/levels/${number}.hlc)
 endforeach()
 
+# The desktop icons the install tree ships (share/icons/hicolor), painted by the forge into
+# <build>/icons beside the data.
 add_custom_target(data ALL
   COMMAND forge --source ${CMAKE_SOURCE_DIR} --data ${CMAKE_BINARY_DIR}/data
           --state ${CMAKE_BINARY_DIR}/forge-state ${forge_pack_args}
+  COMMAND forge --icons ${CMAKE_BINARY_DIR}/icons
   BYPRODUCTS ${level_files}
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
   COMMENT "Building the data folder"
