@@ -9,6 +9,7 @@
 #include "game/Random.h"
 #include "game/StateHash.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -112,6 +113,32 @@ TEST_F(DemoSessionTest, ARecordedPlayPlaysBackTheSameGame) {
     EXPECT_EQ(demoSession.tick, 101u);
     EXPECT_EQ(GameStateHash(), endHash);
     EXPECT_STREQ(console.log[0], "Demo round: end at tick 101, level 1, lives 3, score 0");
+}
+
+// A pad's stick steers relative to the camera and runs; the demo keeps its axes tick by tick.
+TEST_F(DemoSessionTest, TheSticksAxesPlayBackTheSame) {
+    WriteLevel("01", FloorLevel());
+    ASSERT_TRUE(StartDemoRecording("stick", DemoPath("stick").c_str()));
+    renderer.input.stickRead = 1;
+    for (int i = 0; i < 60; ++i) {
+        renderer.input.stickX = i < 30 ? 65535 : 20000;  // right, then forward and left
+        renderer.input.stickY = i < 30 ? 32767 : 0;
+        Ticks(1, {});
+    }
+    renderer.input.stickRead = 0;
+    const Vec3 end = player->position;
+    const uint64_t endHash = GameStateHash();
+    StopDemo();
+    const Demo demo = Load("stick");
+    EXPECT_EQ(demo.InputAt(1).hasStick, 1);
+    EXPECT_EQ(demo.InputAt(1).stickX, 65535);
+    EXPECT_EQ(demo.InputAt(31).stickY, 0);
+    EXPECT_GT(std::fabs(end.x) + std::fabs(end.z), 20.0f);  // it did run
+    ASSERT_TRUE(StartDemoPlayback(demo, "stick"));
+    PlayDemoHeadless();
+    EXPECT_EQ(demoSession.result, DEMO_RESULT_ENDED);
+    EXPECT_EQ(GameStateHash(), endHash);
+    EXPECT_EQ(renderer.input.stickRead, 0);  // the live pad's reading is back
 }
 
 TEST_F(DemoSessionTest, AChangedOrMissingLevelFileIsRefused) {
