@@ -47,10 +47,13 @@ void ExpectSameBake(const LocationData& d, float quality) {
     }
     for (int i = 0; i < kMaxLocationObjects; ++i) {
         ASSERT_EQ(got.corners[i].size(), want.corners[i].size()) << "object " << i;
-        EXPECT_EQ(std::memcmp(got.corners[i].data(), want.corners[i].data(),
-                              want.corners[i].size() * sizeof(LightmapCorner)),
-                  0)
-            << "object " << i;
+        // Empty records have no data pointer to compare (memcmp takes none, even for 0 bytes).
+        if (!want.corners[i].empty()) {
+            EXPECT_EQ(std::memcmp(got.corners[i].data(), want.corners[i].data(),
+                                  want.corners[i].size() * sizeof(LightmapCorner)),
+                      0)
+                << "object " << i;
+        }
     }
 }
 

@@ -55,7 +55,7 @@ StoreCopy Copy(const Lightmapper& store) {
 
 bool SameCorners(const std::vector<LightmapCorner>& a, const std::vector<LightmapCorner>& b) {
     return a.size() == b.size() &&
-           std::memcmp(a.data(), b.data(), a.size() * sizeof(LightmapCorner)) == 0;
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(LightmapCorner)) == 0);
 }
 
 void ExpectStore(const Lightmapper& store, const StoreCopy& want) {

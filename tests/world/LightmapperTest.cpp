@@ -439,9 +439,11 @@ TEST(LightmapChunk, WriteThenRead) {
     EXPECT_EQ(copy->DataSize(), a.DataSize());
     for (int i = 0; i < kMaxLocationObjects; ++i) {
         ASSERT_EQ(copy->corners[i].size(), a.corners[i].size()) << i;
-        EXPECT_EQ(std::memcmp(copy->corners[i].data(), a.corners[i].data(),
-                              a.corners[i].size() * sizeof(LightmapCorner)),
-                  0);
+        if (!a.corners[i].empty()) {  // an empty vector has no data pointer for memcmp
+            EXPECT_EQ(std::memcmp(copy->corners[i].data(), a.corners[i].data(),
+                                  a.corners[i].size() * sizeof(LightmapCorner)),
+                      0);
+        }
     }
     for (uint32_t s = 0; s < a.sheetCount; ++s) {
         EXPECT_EQ(copy->sheetImages[s], a.sheetImages[s]) << s;
