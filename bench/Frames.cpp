@@ -41,14 +41,19 @@ uint64_t bindCount = 0;
 std::set<GLuint> boundTextures;
 }  // namespace
 
+// The GL library's own entry point may call back into this one on its way to the driver; only
+// the outermost call is the engine's bind.
 extern "C" void glBindTexture(GLenum target, GLuint texture) {
     using BindProc = void (*)(GLenum, GLuint);
     static const BindProc real = reinterpret_cast<BindProc>(dlsym(RTLD_NEXT, "glBindTexture"));
-    if (texture != 0) {
+    static int depth = 0;
+    if (texture != 0 && depth == 0) {
         ++bindCount;
         boundTextures.insert(texture);
     }
+    ++depth;
     real(target, texture);
+    --depth;
 }
 
 namespace {
@@ -203,6 +208,7 @@ void CountOneFrame(const FrameCase& c, benchmark::State& state) {
         boundTextures.empty() ? 0.0
                               : static_cast<double>(bindCount) / static_cast<double>(boundTextures.size());
     state.counters["textures"] = static_cast<double>(boundTextures.size());
+    state.counters["binds"] = static_cast<double>(bindCount);
     state.counters["triangles"] = renderer.polygonCount;
 }
 
@@ -216,6 +222,9 @@ void BM_Frame(benchmark::State& state) {
     passOptions.frontToBack = c.spared;
     passOptions.clipUnderHud = c.spared;
     c.setUp();
+    // A first frame loads what the scene binds for the first time; the count is of the next.
+    renderer.Clear();
+    c.frame();
     CountOneFrame(c, state);
     double seconds = 0.0;
     for (auto _ : state) {
