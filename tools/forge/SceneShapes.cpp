@@ -10,6 +10,7 @@
 //   plant       base, height, leaves, seed      a fern of bent leaf blades, both sides
 //   rocks       centre, radius, count, seed     a few rounded stones
 //   campfire    base, radius                    a ring of stones round crossed logs
+//   flames      base, height, width, count      upright pictures crossed round one axis
 //   pedestal    base, radius, height            a round stone plinth
 #include "tools/forge/SceneShapes.h"
 
@@ -290,6 +291,27 @@ bool BuildCampfire(const json& p, ForgeMesh* m, std::string* error) {
     return true;
 }
 
+// Pictures standing on the base, turned evenly round the vertical axis, so that some of them
+// face the viewer from any side (drawn two-sided).
+bool BuildFlames(const json& p, ForgeMesh* m, std::string* error) {
+    V3 base;
+    if (!GetV3(p, "base", &base, error)) {
+        return false;
+    }
+    const float height = Num(p, "height", 24);
+    const float half = Num(p, "width", 12) * 0.5f;
+    const int count = static_cast<int>(Num(p, "count", 3));
+    for (int i = 0; i < count; ++i) {
+        const float a = kPi * i / count;
+        const V3 side{std::cos(a) * half, 0, std::sin(a) * half};
+        // Kept off the picture's top and bottom rows, so filtering never wraps the base of
+        // the flames onto their tips.
+        AddQuadFace(m, base - side, base + side, base + side + V3{0, height, 0},
+                    base - side + V3{0, height, 0}, {0, 0.01f, 1, 0.99f}, 0);
+    }
+    return true;
+}
+
 bool BuildPedestal(const json& p, ForgeMesh* m, std::string* error) {
     V3 base;
     if (!GetV3(p, "base", &base, error)) {
@@ -332,6 +354,7 @@ bool BuildSceneShape(const json& params, ForgeMesh* mesh, std::string* error) {
         {"box", BuildBox},         {"backdrop", BuildBackdrop}, {"terrain", BuildTerrain},
         {"trunk", BuildTrunk},     {"foliage", BuildFoliage},   {"plant", BuildPlant},
         {"rocks", BuildRocks},     {"campfire", BuildCampfire}, {"pedestal", BuildPedestal},
+        {"flames", BuildFlames},
     };
     for (const ShapeEntry& entry : kShapes) {
         if (shape == entry.name) {

@@ -226,6 +226,34 @@ Canvas PaintCampfire() {
     return c;
 }
 
+// The campfire's flames, 64 x 128 with alpha: three tongues of fire, white-yellow at the heart,
+// orange, then red at the ragged tips; cut out by the alpha test.
+Canvas PaintFlames() {
+    Canvas c(64, 128, Rgb(1, 0.5f, 0.1f, 0));
+    c.Shade([](float x, float y, Colour) {
+        const float v = y / 128.0f;  // 0 at the top, 1 at the base
+        float heat = 0.0f;
+        const float tongues[3][3] = {{32, 1.0f, 11}, {20, 0.7f, 7}, {45, 0.78f, 8}};
+        for (const auto& t : tongues) {
+            const float reach = t[1];            // the tongue's height, a share of the picture
+            const float top = 1.0f - reach;
+            if (v < top) {
+                continue;
+            }
+            const float along = (v - top) / reach;  // 0 at its tip, 1 at the base
+            const float flicker = (TileFbm(x / 9, y / 14, 7, 3, 171) - 0.5f) * 8 * (1 - along);
+            const float half = t[2] * std::sqrt(along) * (1.2f - 0.35f * along);
+            const float d = std::fabs(x - t[0] - flicker) / std::fmax(half, 0.5f);
+            heat = std::fmax(heat, Clamp01(1.15f - d) * Clamp01(along * 3));
+        }
+        Colour col = Mix(Rgb(0.85f, 0.12f, 0.02f), Rgb(1, 0.62f, 0.12f), Clamp01(heat * 1.6f));
+        col = Mix(col, Rgb(1, 0.97f, 0.75f), Clamp01(heat * 2.2f - 1.2f));
+        col.a = heat > 0.12f ? 1.0f : 0.0f;
+        return col;
+    });
+    return c;
+}
+
 struct TextureSpec {
     const char* stepName;
     const char* output;
@@ -282,6 +310,7 @@ constexpr TextureSpec kTextures[] = {
     {"tex-title-grass", "logo\\grass.tga", TitleGrass, false},
     {"tex-title-bark", "logo\\bark.tga", PaintBark, false},
     {"tex-title-leaves", "logo\\leaves.tga", PaintLeaves, false},
+    {"tex-title-flames", "logo\\flames.tga", PaintFlames, true},
     {"tex-title-fern", "logo\\fern.tga", PaintFern, true},
     {"tex-title-rock", "logo\\rock.tga", PaintRock, false},
     {"tex-title-campfire", "logo\\campfire.tga", PaintCampfire, false},
