@@ -335,6 +335,18 @@ int MusicTrack::IsSourcePlaying() const {
 
 void MusicTrack::SetGain(float gain) { alSourcef(source, AL_GAIN, gain < 0.0f ? 0.0f : gain); }
 
+void MusicTrack::Pause() {
+    if (playing) {
+        alSourcePause(source);
+    }
+}
+
+void MusicTrack::Resume() {
+    if (playing) {
+        alSourcePlay(source);
+    }
+}
+
 // ---- MusicStream ----
 
 namespace {
@@ -401,8 +413,11 @@ void MusicStream::PlayTrack(const char* fileName) {
     }
     letGo[0] = 1;
     letGo[1] = 1;
-    track->SetGain(gains[currentSlot]);
+    track->SetGain(gains[currentSlot] * volume);
     track->Play(0.0);
+    if (paused) {
+        track->Pause();
+    }
 }
 
 void MusicStream::StopMusic() {
@@ -413,6 +428,9 @@ void MusicStream::StopMusic() {
 }
 
 void MusicStream::Update() {
+    if (paused) {
+        return;  // a paused source plays nothing, so there is nothing to refill
+    }
     const bool connected = OutputConnected();
     for (uint32_t slot = 0; slot < kMusicSlots; ++slot) {
         MusicTrack* track = tracks[slot];
@@ -433,5 +451,31 @@ void MusicStream::Update() {
 void MusicStream::Release() {
     for (MusicTrack*& track : tracks) {
         DeleteTrack(&track);
+    }
+}
+
+void MusicStream::SetVolume(float newVolume) {
+    volume = newVolume < 0.0f ? 0.0f : (newVolume > 1.0f ? 1.0f : newVolume);
+    MusicTrack* track = tracks[currentSlot];
+    if (track != nullptr) {
+        track->SetGain(gains[currentSlot] * volume);
+    }
+}
+
+void MusicStream::Pause() {
+    paused = 1;
+    for (MusicTrack* track : tracks) {
+        if (track != nullptr) {
+            track->Pause();
+        }
+    }
+}
+
+void MusicStream::Resume() {
+    paused = 0;
+    for (MusicTrack* track : tracks) {
+        if (track != nullptr) {
+            track->Resume();
+        }
     }
 }

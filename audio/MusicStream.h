@@ -52,6 +52,9 @@ struct MusicTrack {
     int Refill();
     int IsSourcePlaying() const;
     void SetGain(float gain);
+    // Holds a playing track where it is, and lets it go on from there.
+    void Pause();
+    void Resume();
 
 private:
     // The memory part of Close: the decoder's state and the file copy.
@@ -71,6 +74,8 @@ struct MusicStream {
     float pitches[kMusicSlots] = {1.0f, 1.0f};
     uint8_t letGo[kMusicSlots] = {};  // a non-current slot with this set is deleted on update
     PackageSystem* packageSystem = nullptr;  // while null no track can start
+    float volume = 1.0f;   // MUSIC_VOLUME / 100, on top of each track's own gain
+    uint8_t paused = 0;    // the tracks hold still (the window is minimised)
 
     // Frees the tracks' memory; their OpenAL objects are deleted by Release.
     ~MusicStream();
@@ -84,6 +89,12 @@ struct MusicStream {
     // Deletes both tracks with their sources and buffers (the shutdown, before the sound
     // system closes the device).
     void Release();
+    // Sets the music volume (held within 0 to 1), at once for the current track.
+    void SetVolume(float newVolume);
+    // Pauses and resumes the music; a track started while paused waits for Resume, and
+    // Update refills nothing meanwhile.
+    void Pause();
+    void Resume();
 };
 
 extern MusicStream musicStream;

@@ -69,7 +69,15 @@ int SoundSystem::Init() {
         alGenSources(1, &source);
     }
     nextSource = 0;
+    alListenerf(AL_GAIN, volume);
     return 1;
+}
+
+void SoundSystem::SetVolume(float newVolume) {
+    volume = newVolume < 0.0f ? 0.0f : (newVolume > 1.0f ? 1.0f : newVolume);
+    if (device != nullptr) {
+        alListenerf(AL_GAIN, volume);
+    }
 }
 
 void SoundSystem::Shutdown() {

@@ -27,6 +27,7 @@ struct SoundSystem {
     ALCdevice* device = nullptr;       // null when no device opened: everything is a no-op
     const char* deviceName = nullptr;  // ALC_DEVICE_SPECIFIER of the opened device
     uint8_t nextSource = 0;            // rotation index for source -1, 0..13
+    float volume = 1.0f;               // the listener's gain (SND_VOLUME / 100): all sound
 
     // Opens "DirectSound3D", or the default output device when OpenAL does not know that
     // name; creates the context, listener and sources. 1 when a device opened, else 0.
@@ -34,6 +35,8 @@ struct SoundSystem {
     // Frees sources, sample buffers, context and device; safe to call more than once. The
     // shutdown calls it; there is no destructor, so nothing talks to OpenAL at exit.
     void Shutdown();
+    // Sets the volume (held within 0 to 1): at once when a device is open, else at Init.
+    void SetVolume(float newVolume);
 
     // Reads a WAV through the package system into a slot. 1 on success, else 0.
     int LoadSample(PackageSystem* packages, const char* fileName, int slot);

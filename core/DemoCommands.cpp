@@ -10,6 +10,7 @@
 #include "core/UserFiles.h"
 #include "game/Demo.h"
 #include "game/DemoSession.h"
+#include "platform/Folders.h"
 
 #include <cstdio>
 

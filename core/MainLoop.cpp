@@ -24,6 +24,7 @@ namespace {
 
 constexpr uint8_t kUkConsoleKey = 0xDF;
 constexpr uint8_t kOtherConsoleKey = 0xC0;
+constexpr uint8_t kScreenshotKey = 0x7B;  // F12
 
 // Joystick buttons that act as keys. Held buttons keep their key down while held and release
 // it with the button; a press-only button sets its key once per press and leaves it for its
@@ -55,6 +56,26 @@ void ToggleConsole() {
     keys[kUkConsoleKey] = 0;
     keys[kOtherConsoleKey] = 0;
     console.open = console.open ? 0 : 1;
+}
+
+// F12 saves the next frame as a screenshot, once per press.
+void TakeScreenshotKey() {
+    uint8_t& key = renderer.input.keys[kScreenshotKey];
+    if (key != 0) {
+        key = 0;
+        RunCommand("SCREENSHOT");
+    }
+}
+
+// The music holds still while the window is minimised.
+void FollowMinimised() {
+    if (renderer.video.minimised != musicStream.paused) {
+        if (renderer.video.minimised) {
+            musicStream.Pause();
+        } else {
+            musicStream.Resume();
+        }
+    }
 }
 
 }  // namespace
@@ -244,6 +265,8 @@ int RunPass() {
     if (console.open) {
         RunLineEditor();
     }
+    TakeScreenshotKey();
+    FollowMinimised();
     HandleAltEnter(AltEnterDown());
     if (timer.TicksDue(kStatsSlot) >= 1) {
         RefreshStatistics();

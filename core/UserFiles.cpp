@@ -3,8 +3,8 @@
 #include "core/UserFiles.h"
 
 #include "base/Console.h"
+#include "platform/Folders.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,28 +137,6 @@ int FindInstalledData() {
     }
     userFiles.installedCopy = 1;
     return 1;
-}
-
-int MakeFolders(const char* path) {
-    char partial[kUserPathBytes];
-    if (path == nullptr || path[0] == '\0' || !SetPath(partial, path, "")) {
-        return 0;
-    }
-    // Each parent in turn, then the whole path.
-    for (char* p = partial + 1; *p != '\0'; ++p) {
-        if (*p != '/') {
-            continue;
-        }
-        *p = '\0';
-        if (mkdir(partial, 0700) != 0 && errno != EEXIST) {
-            return 0;
-        }
-        *p = '/';
-    }
-    if (mkdir(partial, 0700) != 0 && errno != EEXIST) {
-        return 0;
-    }
-    return FolderExists(partial) ? 1 : 0;
 }
 
 void SetUpUserFiles() {

@@ -51,7 +51,3 @@ int FindInstalledData();
 // configuration folder when it is the user's, runs a script left in the working folder while
 // the user's folder has none, and writes the first console lines, which name the folders.
 void SetUpUserFiles();
-
-// Creates a folder and its missing parents (mode 0700, as the user's folders want); 1 when it
-// exists afterwards.
-int MakeFolders(const char* path);

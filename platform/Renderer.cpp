@@ -11,6 +11,7 @@
 #include "base/VectorMath.h"
 #include "platform/KeyCodes.h"
 #include "platform/Pads.h"
+#include "platform/Screenshot.h"
 #include "platform/System.h"
 #include "platform/UnprojectScreenPoint.h"
 
@@ -490,6 +491,7 @@ void Renderer::Present() {
     }
     renderCallback();
     if (window != nullptr) {
+        screenshot.TakeIfRequested(layout.drawableWidth, layout.drawableHeight);
         SDL_GL_SwapWindow(window);
     }
 }
@@ -531,6 +533,12 @@ void OnWindowEvent(Renderer* r, const SDL_WindowEvent& event) {
         const bool focused = (flags & SDL_WINDOW_INPUT_FOCUS) != 0;
         const bool normal = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) == 0;
         r->video.windowActive = (focused && normal) ? 1 : 0;
+        if (event.event == SDL_WINDOWEVENT_MINIMIZED) {
+            r->video.minimised = 1;
+        } else if (event.event != SDL_WINDOWEVENT_FOCUS_LOST &&
+                   event.event != SDL_WINDOWEVENT_FOCUS_GAINED) {
+            r->video.minimised = 0;  // restored or maximised
+        }
         break;
     }
     case SDL_WINDOWEVENT_EXPOSED:

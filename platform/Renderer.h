@@ -34,6 +34,7 @@ struct VideoSettings {
     uint8_t fullScreen = 0;
     uint8_t vsync = 0;               // swap interval 1 when set, 0 when clear
     uint8_t windowActive = 1;        // focused and shown normally; the loop sleeps while 0
+    uint8_t minimised = 0;           // the window is minimised (the music pauses meanwhile)
     uint8_t showNormals = 0;         // draw vertex normals (VID_NORMALS)
     float clearColour[3] = {0.2f, 0.2f, 0.2f};
 };

@@ -174,18 +174,4 @@ TEST_F(InstalledStart, RunsScriptsLeftInTheGameFolderUntilTheUserHasTheirOwn) {
     EXPECT_TRUE(fs::is_regular_file("config.hbt"));
 }
 
-TEST(MakeFolders, MakesEveryMissingParentAndAcceptsWhatExists) {
-    char name[] = "/tmp/halvek2_folders_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    const std::string root = name;
-    EXPECT_EQ(MakeFolders((root + "/a/b/c/").c_str()), 1);
-    EXPECT_TRUE(fs::is_directory(root + "/a/b/c"));
-    EXPECT_EQ(MakeFolders((root + "/a/b").c_str()), 1);
-    Write(root + "/file", "x");
-    EXPECT_EQ(MakeFolders((root + "/file/sub").c_str()), 0);
-    EXPECT_EQ(MakeFolders(""), 0);
-    EXPECT_EQ(MakeFolders(nullptr), 0);
-    fs::remove_all(root);
-}
-
 }  // namespace
