@@ -1,6 +1,7 @@
 // The list of the program's command tables.
 #include "core/Commands.h"
 
+#include "audio/AudioCommands.h"
 #include "base/Console.h"
 #include "base/DebugSwitches.h"
 #include "core/CommandTargets.h"
@@ -9,21 +10,24 @@
 #include "game/GameCommands.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
+#include "platform/Screenshot.h"
 #include "resources/TextureCache.h"
 
 // config.hbt writes the saved settings in this order: the window (full screen, vsync, size,
-// quality), the camera, the debug switches, the high score. Tables without saved settings
-// follow in any order.
+// quality), the camera, the debug switches, the high score, the volumes. Tables without saved
+// settings follow in any order.
 static const CommandTable* const kCommandTables[] = {
     &rendererCommands,
     &cameraCommands,
     &debugSwitchCommands,
     &gameCommands,
+    &audioCommands,
     &consoleCommands,
     &textureCacheCommands,
     &videoRestartCommands,
     &locationCommands,
     &demoCommands,
+    &screenshotCommands,
 };
 static_assert(sizeof(kCommandTables) / sizeof(kCommandTables[0]) <= kMaxCommandTables,
               "the registry holds every table");

@@ -4,6 +4,7 @@
 
 #include "base/Console.h"
 #include "platform/Folders.h"
+#include "platform/Screenshot.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -147,6 +148,7 @@ void SetUpUserFiles() {
     in.dataHome = std::getenv("XDG_DATA_HOME");
     in.home = HomeFolder();
     ChooseUserFolders(in, &userFiles);
+    screenshot.SetFolder(userFiles.screenshotFolder);
     if (userFiles.inWorkingFolder) {
         char here[kUserPathBytes];
         if (getcwd(here, sizeof(here)) == nullptr) {

@@ -1,6 +1,7 @@
 // Reading the frame buffer and writing it as the next numbered PNG picture.
 #include "platform/Screenshot.h"
 
+#include "base/CommandRegistry.h"
 #include "base/Console.h"
 #include "platform/Folders.h"
 #include "platform/Png.h"
@@ -98,12 +99,11 @@ int WriteScreenshot(const char* folder, int32_t width, int32_t height, const uin
     return 1;
 }
 
-void Screenshot::Request(const char* newFolder) {
-    if (newFolder != nullptr && newFolder[0] != '\0') {
-        std::snprintf(folder, sizeof(folder), "%s", newFolder);
-    }
-    requested = 1;
+void Screenshot::SetFolder(const char* newFolder) {
+    std::snprintf(folder, sizeof(folder), "%s", newFolder != nullptr ? newFolder : "");
 }
+
+void Screenshot::Request() { requested = 1; }
 
 void Screenshot::TakeIfRequested(int32_t width, int32_t height) {
     if (!requested || width < 1 || height < 1) {
@@ -127,3 +127,15 @@ void Screenshot::TakeIfRequested(int32_t width, int32_t height) {
     }
     delete[] pixels;
 }
+
+namespace {
+
+void RunScreenshot(const CommandArguments&) { screenshot.Request(); }
+
+constexpr CommandRow kRows[] = {
+    {"SCREENSHOT", {}, RunScreenshot, nullptr, nullptr, 0},
+};
+
+}  // namespace
+
+const CommandTable screenshotCommands = TableOf(kRows);

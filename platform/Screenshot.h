@@ -15,14 +15,20 @@ struct Screenshot {
     char folder[kScreenshotPathBytes] = "screenshots/";  // ends with '/'
     char lastFile[kScreenshotPathBytes] = "";        // the last file written
 
-    // Asks for the next frame to be saved into the folder ("" keeps the current one).
-    void Request(const char* newFolder);
+    // The folder screenshots go to (start-up hands down the player's).
+    void SetFolder(const char* newFolder);
+    // Asks for the next frame to be saved.
+    void Request();
     // With a request: reads the frame just drawn from the back buffer and writes it, then
     // clears the request. Renderer::Present calls it before showing the frame.
     void TakeIfRequested(int32_t width, int32_t height);
 };
 
 extern Screenshot screenshot;
+
+struct CommandTable;
+// SCREENSHOT: the next frame into the screenshot folder (F12 runs it too).
+extern const CommandTable screenshotCommands;
 
 // The number the next screenshot in the folder gets: one past the highest
 // "halvek2-<digits>.png" there, 1 when there is none (or no folder yet).

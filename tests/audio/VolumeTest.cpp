@@ -1,10 +1,12 @@
-// Volumes heard through OpenAL Soft's wave-file backend: the sound volume is the listener's
-// gain, so it scales effects and music alike (0 is silence, 0.5 half the amplitude) and holds
-// across a device opened after it was set; the music volume scales the music on top of it;
+// Volumes heard through OpenAL Soft's wave-file backend, set by their commands: SND_VOLUME is
+// the listener's gain, so it scales effects and music alike (0 is silence, 50 half the
+// amplitude) and holds for a device opened after it was set; MUSIC_VOLUME scales the music on
+// top of it;
 // and paused music holds still, a track started meanwhile waits, and both go on when resumed.
 #include "audio/MusicStream.h"
 #include "audio/SoundSystem.h"
 #include "base/ByteWriter.h"
+#include "base/CommandRegistry.h"
 #include "formats/VorbisWriter.h"
 #include "formats/WavWriter.h"
 #include "resources/PackageSystem.h"
@@ -35,8 +37,8 @@ float PeakTone(const std::vector<float>& s) {
 
 struct VolumeCase {
     const char* label;
-    float sound;      // SoundSystem volume
-    float music;      // MusicStream volume
+    int sound;        // SND_VOLUME
+    int music;        // MUSIC_VOLUME
     bool beforeInit;  // the sound volume set before the device opens
     float effect;     // expected effect level against full volume
     float tune;       // expected music level against full volume
@@ -64,14 +66,20 @@ protected:
         soundSystem.SetVolume(1.0f);
     }
 
+    static void Set(const char* command, int value) {
+        char line[64];
+        std::snprintf(line, sizeof line, "%s %i", command, value);
+        RunCommand(line);
+    }
+
     // The peak level of a short effect played flat at the listener.
-    float EffectLevel(float volume, bool beforeInit) {
+    float EffectLevel(int volume, bool beforeInit) {
         if (beforeInit) {
-            soundSystem.SetVolume(volume);
+            Set("SND_VOLUME", volume);
         }
         EXPECT_EQ(soundSystem.Init(), 1);
         if (!beforeInit) {
-            soundSystem.SetVolume(volume);
+            Set("SND_VOLUME", volume);
         }
         const std::vector<int16_t> tone = Sine(kHz, 0.3f, 22050, 1, 1);
         const std::vector<uint8_t> wav = EncodeWav(tone.data(), tone.size(), 1, 22050);
@@ -83,11 +91,11 @@ protected:
     }
 
     // The peak level of half a second of music.
-    float MusicLevel(float sound, float music) {
-        soundSystem.SetVolume(sound);
+    float MusicLevel(int sound, int music) {
+        Set("SND_VOLUME", sound);
         EXPECT_EQ(soundSystem.Init(), 1);
         musicStream.packageSystem = &packages;
-        musicStream.SetVolume(music);
+        Set("MUSIC_VOLUME", music);
         musicStream.PlayTrack("sound\\tune.ogg");
         for (int t = 0; t < 600; t += 20) {
             musicStream.Update();
@@ -108,8 +116,8 @@ protected:
 TEST_P(Volume, ScalesTheAmplitude) {
     const VolumeCase& c = GetParam();
     // Full volume's levels, heard once for all the cases.
-    static const float fullEffect = EffectLevel(1.0f, false);
-    static const float fullMusic = MusicLevel(1.0f, 1.0f);
+    static const float fullEffect = EffectLevel(100, false);
+    static const float fullMusic = MusicLevel(100, 100);
     ASSERT_GT(fullEffect, 0.1f);
     ASSERT_GT(fullMusic, 0.1f);
     const float effect = EffectLevel(c.sound, c.beforeInit) / fullEffect;
@@ -128,13 +136,13 @@ TEST_P(Volume, ScalesTheAmplitude) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Volume,
-    ::testing::Values(VolumeCase{"SoundHalf", 0.5f, 1.0f, false, 0.5f, 0.5f},
-                      VolumeCase{"SoundHalfBeforeTheDevice", 0.5f, 1.0f, true, 0.5f, 0.5f},
-                      VolumeCase{"SoundSilent", 0.0f, 1.0f, false, 0.0f, 0.0f},
-                      VolumeCase{"MusicHalf", 1.0f, 0.5f, false, 1.0f, 0.5f},
-                      VolumeCase{"MusicSilent", 1.0f, 0.0f, false, 1.0f, 0.0f},
-                      VolumeCase{"BothHalf", 0.5f, 0.5f, false, 0.5f, 0.25f},
-                      VolumeCase{"AboveFullIsFull", 3.0f, 2.0f, false, 1.0f, 1.0f}),
+    ::testing::Values(VolumeCase{"SoundHalf", 50, 100, false, 0.5f, 0.5f},
+                      VolumeCase{"SoundHalfBeforeTheDevice", 50, 100, true, 0.5f, 0.5f},
+                      VolumeCase{"SoundSilent", 0, 100, false, 0.0f, 0.0f},
+                      VolumeCase{"MusicHalf", 100, 50, false, 1.0f, 0.5f},
+                      VolumeCase{"MusicSilent", 100, 0, false, 1.0f, 0.0f},
+                      VolumeCase{"BothHalf", 50, 50, false, 0.5f, 0.25f},
+                      VolumeCase{"AboveFullIsFull", 300, 200, false, 1.0f, 1.0f}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(VolumeSetting, IsHeldWithinZeroAndOne) {

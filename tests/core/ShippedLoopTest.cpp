@@ -1,9 +1,10 @@
 // The main loop's parts of a game as players run it: minimising the window pauses the music
-// and restoring it lets the music go on (a loss of focus alone does not), and F12 asks for a
-// screenshot of the next frame, once per press.
+// and restoring it lets the music go on (a loss of focus alone does not), and F12 and the
+// SCREENSHOT command each save the next frame as the next picture, of the window's size.
 #include "core/MainLoop.h"
 
 #include "FakeClock.h"
+#include "core/Commands.h"
 #include "audio/MusicStream.h"
 #include "platform/Renderer.h"
 #include "platform/Screenshot.h"
@@ -11,6 +12,11 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -51,6 +57,63 @@ TEST(ShippedLoop, MinimisingPausesTheMusicAndRestoringResumesIt) {
     musicStream = MusicStream();
     renderer.video.minimised = 0;
     renderer.renderCallback = previous;
+}
+
+// Width and height of a PNG file; false when it is not one.
+bool PngSize(const std::string& path, int* width, int* height) {
+    png_image image;
+    std::memset(&image, 0, sizeof(image));
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        return false;
+    }
+    *width = static_cast<int>(image.width);
+    *height = static_cast<int>(image.height);
+    png_image_free(&image);
+    return true;
+}
+
+void DrawGrey() {
+    glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+TEST(ShippedLoop, F12AndTheCommandEachSaveTheNextFrame) {
+    REQUIRE_WINDOW(400, 300);
+    FakeClockScope scope;
+    timer.Init(TIMER_TICK_COUNT);
+    timer.SetInterval(kGameTickSlot, kGameTickMs);
+    char name[] = "/tmp/halvek2_f12_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    const std::string folder = std::string(name) + "/screenshots/";
+    screenshot.SetFolder(folder.c_str());
+    const RenderCallback previous = renderer.renderCallback;
+    renderer.renderCallback = DrawGrey;
+    auto frame = [&scope]() {
+        SDL_PumpEvents();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        scope.clock.Advance(20);
+        RunPass();
+    };
+
+    renderer.input.keys[0x7B] = 1;  // F12
+    frame();
+    EXPECT_EQ(renderer.input.keys[0x7B], 0);
+    frame();  // held or not, one press is one picture
+    RunCommand("SCREENSHOT");
+    frame();
+    renderer.renderCallback = previous;
+    screenshot.SetFolder("screenshots/");
+
+    for (const char* file : {"halvek2-0001.png", "halvek2-0002.png"}) {
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(PngSize(folder + file, &width, &height)) << file;
+        EXPECT_EQ(width, 400) << file;
+        EXPECT_EQ(height, 300) << file;
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder + "halvek2-0003.png"));
+    std::filesystem::remove_all(name);
 }
 
 }  // namespace

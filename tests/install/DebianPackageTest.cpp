@@ -1,6 +1,7 @@
 // The Debian package: CPack makes halvek2_<version>_amd64.deb with its library dependencies
-// worked out from the program; unpacked into a scratch root, the installed game starts in a
-// window, ends on SIGTERM the normal way and keeps its configuration in the user's folder.
+// worked out from the program; unpacked into a scratch root, the installed game draws its
+// first frame (a screenshot of it lands in the user's data folder), ends on SIGTERM the normal
+// way and keeps its configuration in the user's folder.
 #include "tests/install/ProgramRun.h"
 #include "tests/tools/ToolRun.h"
 
@@ -35,16 +36,15 @@ TEST(DebianPackage, InstallsIntoAScratchRootAndRunsWithItsFilesInTheUsersFolders
     // A player's home with nothing in it yet; started from the home folder, as a menu would.
     const std::string home = scratch / "home";
     fs::create_directories(home);
-    const pid_t pid = StartProgram({game}, home,
+    const pid_t pid = StartProgram({game, "+SCREENSHOT"}, home,
                                    {{"HOME", home.c_str()},
                                     {"XDG_CONFIG_HOME", nullptr},
                                     {"XDG_DATA_HOME", nullptr}},
                                    scratch / "log");
     ASSERT_GT(pid, 0);
-    // Its window is up and showing (found by the process that owns it).
-    const ToolRun shown = RunTool("timeout 60 xdotool search --sync --onlyvisible --pid " +
-                                  std::to_string(pid));
-    EXPECT_EQ(shown.status, 0) << shown.output;
+    // Its first frame is drawn: the screenshot asked for on the command line is written.
+    const std::string shot = home + "/.local/share/halvek2/screenshots/halvek2-0001.png";
+    EXPECT_TRUE(WaitForFile(shot, 60000)) << ReadText(scratch / "log");
     kill(pid, SIGTERM);
     EXPECT_EQ(WaitForExit(pid, 30000), 0) << ReadText(scratch / "log");
 

@@ -103,10 +103,11 @@ TEST(Screenshot, WritesEachRequestedFrameAsTheNextNumberedPicture) {
     renderer.renderCallback = DrawHalves;
     console.Clear();
 
-    screenshot.Request(shots.c_str());
+    screenshot.SetFolder(shots.c_str());
+    screenshot.Request();
     renderer.Present();
     renderer.Present();  // no request: nothing more
-    screenshot.Request("");
+    screenshot.Request();
     renderer.Present();
     renderer.renderCallback = previous;
 
