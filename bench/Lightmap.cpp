@@ -19,7 +19,7 @@ namespace {
 constexpr float kQuality = 0.2f;
 
 std::unique_ptr<Location> Scene() {
-    SceneSpec shape;
+    SceneRecipe shape;
     shape.seed = 2024;
     shape.boxes = 300;
     shape.lights = 16;

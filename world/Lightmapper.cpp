@@ -12,6 +12,11 @@
 // A bake fills a store of its own and hands it over whole when it completes, so a bake that
 // stops early on a stop request (the program is ending) leaves the old lightmaps as they were.
 // The workers look at the request before every triangle and every row of texels.
+//
+// Sections: light properties; planning a triangle's region; lighting the texels (step 2);
+// light properties and shadow boxes for the other subsystems; the store (release, free
+// cells); the bake (gathering lights, Build, Bake, handing the store over); placing regions
+// in the sheets; baking the objects (steps 1 and 3); the sheet upload; the "HLLM" chunk reader.
 #include "world/Lightmapper.h"
 
 #include "base/ByteReader.h"
@@ -37,6 +42,8 @@ namespace {
 constexpr uint32_t kChunkFixedBytes = 18;     // header, sheet count, region count, entries
 constexpr uint32_t kEntryFixedBytes = 6;      // object index and corner count
 constexpr size_t kBatchTexels = 4u << 20;     // texels lit per parallel batch (12 MB)
+
+// ---- Light properties ----------------------------------------------------------------------
 
 // The key of a property line: the word, or the word and one trailing space.
 bool KeyIs(const std::string& key, const char* word) {
@@ -68,6 +75,8 @@ void ApplyPropertyLine(const std::string& line, LightProperties* out) {
         out->castsShadows = std::strtol(value.c_str(), nullptr, 10) != 0;
     }
 }
+
+// ---- Planning a triangle's region ----------------------------------------------------------
 
 // Region side in texels for a projected range: range x quality, truncated, kept to 8 ... 128.
 int RegionSide(float range, float quality) {
@@ -164,6 +173,8 @@ void PlanTriangle(const ModelVertex* corners, float quality, TrianglePlan* plan)
     plan->e1 = Vec3{a.x - plan->origin.x, a.y - plan->origin.y, a.z - plan->origin.z};
     plan->e2 = Vec3{b.x - plan->origin.x, b.y - plan->origin.y, b.z - plan->origin.z};
 }
+
+// ---- Lighting the texels -------------------------------------------------------------------
 
 Box3 RegionBox(const TrianglePlan& plan, float margin) {
     const Vec3& o = plan.origin;
@@ -316,6 +327,8 @@ void LightBatch(std::vector<TrianglePlan>* plans, size_t begin, size_t end,
 
 }  // namespace
 
+// ---- Light properties and shadow boxes, for the other subsystems ---------------------------
+
 void ParseLightProperties(const char* text, LightProperties* out) {
     if (text == nullptr) {
         return;
@@ -349,6 +362,8 @@ void BoundingBoxTriangles(const Vec3& lo, const Vec3& hi, Vec3 out[36]) {
         }
     }
 }
+
+// ---- The store -----------------------------------------------------------------------------
 
 Lightmapper::Lightmapper() { Release(); }
 
@@ -414,6 +429,8 @@ void Lightmapper::AddLight(const Vec3* position, float red, float green, float b
     light.flags = castsShadows ? LF_CASTS_SHADOWS : 0;
 }
 
+// ---- The bake ------------------------------------------------------------------------------
+
 void Lightmapper::GatherLights(const Location& location) {
     for (int i = 0; i < location.entityCount; ++i) {
         const LocationEntity& entity = *location.entities[i];
@@ -475,6 +492,8 @@ void Lightmapper::TakeStore(Lightmapper* other) {
     sharedBlack = other->sharedBlack;
 }
 
+// ---- Placing regions in the sheets ---------------------------------------------------------
+
 bool Lightmapper::PlaceRegion(int cw, int ch, uint32_t* sheet, int* column, int* row) {
     const uint32_t need = static_cast<uint32_t>(cw * ch);
     for (int s = 0; s < kMaxSheets; ++s) {
@@ -515,6 +534,8 @@ void Lightmapper::MarkCells(uint32_t sheet, int column, int row, int cw, int ch,
     const uint32_t count = static_cast<uint32_t>(cw * ch);
     freeCells[sheet] = free ? freeCells[sheet] + count : freeCells[sheet] - count;
 }
+
+// ---- Baking the objects --------------------------------------------------------------------
 
 bool Lightmapper::BakeObjects(const Location& location) {
     // Step 1: plan every triangle of every visible object, in order.
@@ -641,6 +662,8 @@ void Lightmapper::StoreRegion(int object, uint32_t triangle, bool degenerate, in
     }
 }
 
+// ---- The sheet upload ----------------------------------------------------------------------
+
 void Lightmapper::Upload() {
     ReleaseTextures();
     if (sheetTextureHooks.upload == nullptr) {
@@ -659,6 +682,8 @@ void Lightmapper::ForgetTextures() {
         texture = 0;
     }
 }
+
+// ---- The "HLLM" chunk reader ---------------------------------------------------------------
 
 uint32_t Lightmapper::ReadChunk(const uint8_t* bytes, uint32_t size) {
     Release();

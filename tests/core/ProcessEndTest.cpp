@@ -146,12 +146,12 @@ void UseLoadLevelFirst(const fs::path& data) {
 
 // A location whose bake at LMAP_QUALITY 40 takes minutes on the game's two bake workers.
 void WriteBakeLocation(const fs::path& data) {
-    SceneSpec spec;
-    spec.boxes = 500;
-    spec.lights = 32;
-    spec.area = 300.0f;
-    spec.lightRadius = 600.0f;
-    WriteLocation((data / "test_bake.hlc").string(), GenerateScene(spec));
+    SceneRecipe recipe;
+    recipe.boxes = 500;
+    recipe.lights = 32;
+    recipe.area = 300.0f;
+    recipe.lightRadius = 600.0f;
+    WriteLocation((data / "test_bake.hlc").string(), GenerateScene(recipe));
 }
 
 class ProcessEnd : public ::testing::TestWithParam<EndCase> {

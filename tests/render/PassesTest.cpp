@@ -108,13 +108,13 @@ TEST(ActorPass, DrawsEveryOccupiedSlotUnculled) {
 
 // ---- lights -------------------------------------------------------------------------------
 
-struct LightSpec {
+struct PointLight {
     float x, y, z, radius;
 };
 
 struct LightsCase {
     const char* label;
-    std::vector<LightSpec> lights;
+    std::vector<PointLight> lights;
     bool hasFocus;
     float focus[3];
     // Expected GL lights in slot order: index into `lights` and the fall-off factor.
@@ -147,7 +147,7 @@ TEST_P(LocationLights, ChoosesAndScalesLights) {
             continue;
         }
         EXPECT_TRUE(glIsEnabled(light)) << "GL light " << n;
-        const LightSpec& expected = c.lights[c.used[n].first];
+        const PointLight& expected = c.lights[c.used[n].first];
         const float k = 0.8f * c.used[n].second;
         GLfloat diffuse[4], ambient[4], position[4];
         glGetLightfv(light, GL_DIFFUSE, diffuse);
@@ -166,8 +166,8 @@ TEST_P(LocationLights, ChoosesAndScalesLights) {
     }
 }
 
-std::vector<LightSpec> TenLightsAround() {
-    std::vector<LightSpec> lights;
+std::vector<PointLight> TenLightsAround() {
+    std::vector<PointLight> lights;
     for (int i = 0; i < 10; ++i) {
         lights.push_back({static_cast<float>(i), 0, 0, 100});
     }

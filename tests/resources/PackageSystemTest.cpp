@@ -79,14 +79,14 @@ std::vector<uint8_t> HeaderOnlyPart() {
     return bytes;
 }
 
-struct FileSpec {
+struct DataFile {
     std::string path;  // relative to the data folder, '/' separated
     std::vector<uint8_t> bytes;
 };
 
 struct LookupCase {
     const char* label;
-    std::vector<FileSpec> files;  // written in this order
+    std::vector<DataFile> files;  // written in this order
     const char* request;
     bool found;
     std::string expected;
@@ -99,7 +99,7 @@ class PackageLookupTable : public ::testing::TestWithParam<LookupCase> {};
 TEST_P(PackageLookupTable, FindsTheRightBytes) {
     const LookupCase& c = GetParam();
     DataFolder folder;
-    for (const FileSpec& file : c.files) {
+    for (const DataFile& file : c.files) {
         folder.Write(file.path, file.bytes);
     }
     PackageSystem system;

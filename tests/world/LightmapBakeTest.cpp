@@ -59,7 +59,7 @@ void ExpectSameBake(const LocationData& d, float quality) {
 
 struct SceneCase {
     const char* label;
-    SceneSpec scene;
+    SceneRecipe scene;
     float quality;
 };
 
@@ -69,9 +69,9 @@ TEST_P(BakeMatchesReference, GeneratedScene) {
     ExpectSameBake(GenerateScene(GetParam().scene), GetParam().quality);
 }
 
-SceneSpec SceneOf(uint32_t seed, int boxes, int lights, float area, float radius, bool mixed,
+SceneRecipe SceneOf(uint32_t seed, int boxes, int lights, float area, float radius, bool mixed,
                   bool allShadows) {
-    SceneSpec s;
+    SceneRecipe s;
     s.seed = seed;
     s.boxes = boxes;
     s.lights = lights;

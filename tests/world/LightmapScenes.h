@@ -10,7 +10,7 @@
 #include "formats/ModelWriter.h"
 #include "world/Model.h"
 
-struct SceneSpec {
+struct SceneRecipe {
     uint32_t seed = 1;
     int boxes = 20;
     int lights = 4;
@@ -20,7 +20,7 @@ struct SceneSpec {
     bool allShadows = true;     // false: every other light casts no shadows
 };
 
-inline LocationData GenerateScene(const SceneSpec& scene) {
+inline LocationData GenerateScene(const SceneRecipe& scene) {
     uint32_t state = scene.seed;
     auto next = [&state](int range) {
         state = state * 214013u + 2531011u;

@@ -22,13 +22,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // A scene whose bake at the high quality takes minutes on four cores.
-SceneSpec BigScene() {
-    SceneSpec spec;
-    spec.boxes = 500;
-    spec.lights = 32;
-    spec.area = 300.0f;
-    spec.lightRadius = 600.0f;
-    return spec;
+SceneRecipe BigScene() {
+    SceneRecipe recipe;
+    recipe.boxes = 500;
+    recipe.lights = 32;
+    recipe.area = 300.0f;
+    recipe.lightRadius = 600.0f;
+    return recipe;
 }
 constexpr float kQuickQuality = 0.1f;
 constexpr float kSlowQuality = 4.0f;
@@ -88,7 +88,7 @@ protected:
         location = std::make_unique<Location>();
         ASSERT_NE(location->Parse(bytes.data(), static_cast<uint32_t>(bytes.size())), 0u);
         // The lightmaps in place before: those of a small scene, read as a stored chunk.
-        SceneSpec small;
+        SceneRecipe small;
         small.boxes = 10;
         const std::vector<uint8_t> smallBytes = EncodeLocation(GenerateScene(small));
         auto smallLocation = std::make_unique<Location>();
@@ -143,9 +143,9 @@ INSTANTIATE_TEST_SUITE_P(Moments, LightmapStop,
 // The same store without a request is replaced by the new bake.
 TEST(LightmapStopRequest, WithoutOneTheBakeReplacesTheStore) {
     stopRequest.Clear();
-    SceneSpec spec;
-    spec.boxes = 30;
-    const std::vector<uint8_t> bytes = EncodeLocation(GenerateScene(spec));
+    SceneRecipe recipe;
+    recipe.boxes = 30;
+    const std::vector<uint8_t> bytes = EncodeLocation(GenerateScene(recipe));
     auto location = std::make_unique<Location>();
     ASSERT_NE(location->Parse(bytes.data(), static_cast<uint32_t>(bytes.size())), 0u);
     location->lightmaps.quality = kQuickQuality;

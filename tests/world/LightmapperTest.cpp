@@ -423,7 +423,7 @@ TEST(LightmapBuild, ReleaseEmptiesAllButQuality) {
 // ---- the "HLLM" chunk ----
 
 TEST(LightmapChunk, WriteThenRead) {
-    SceneSpec scene;
+    SceneRecipe scene;
     scene.boxes = 6;
     auto loc = Baked(GenerateScene(scene), 0.2f);
     const Lightmapper& a = loc->lightmaps;

@@ -43,7 +43,7 @@ protected:
         fs::remove_all(kFolder);
         fs::create_directories(kFolder / "levels");
         fs::create_directories(kFolder / "textures");
-        SceneSpec scene;
+        SceneRecipe scene;
         scene.boxes = 40;
         scene.lights = 6;
         LocationData level = GenerateScene(scene);

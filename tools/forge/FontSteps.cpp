@@ -11,7 +11,7 @@
 
 namespace {
 
-struct FontSpec {
+struct FontRecipe {
     const char* output;
     const char* fontFile;
     float emPixels;   // em size of the glyphs in atlas pixels
@@ -23,7 +23,7 @@ struct FontSpec {
 // so the letters fill their spacing. gui_font2.tga: the HUD, bold. gui_font3.tga: credits.
 // The two proportional faces are widened too, so that at the panels' fixed advance their
 // letters read as words rather than as spaced-out capitals.
-constexpr FontSpec kFonts[] = {
+constexpr FontRecipe kFonts[] = {
     {"gui_font.tga", kFontMono, 26.0f, 1.3f, 0.0f},
     {"gui_font2.tga", kFontSansBold, 27.0f, 1.4f, 0.0f},
     {"gui_font3.tga", kFontSans, 27.0f, 1.5f, 0.0f},
@@ -34,7 +34,7 @@ constexpr float kCapHeight = 0.76f;    // cap height and overshoot of DejaVu, in
 constexpr float kDescent = 0.24f;      // descender of DejaVu, in em
 
 // Renders one character centred in its cell; wider glyphs are rendered again narrower.
-bool DrawCell(const FontSpec& source, uint32_t codePoint, int cell, Canvas* atlas) {
+bool DrawCell(const FontRecipe& source, uint32_t codePoint, int cell, Canvas* atlas) {
     GlyphFont font;
     if (!font.Open(source.fontFile, source.emPixels, source.stretchX)) {
         return false;
@@ -72,7 +72,7 @@ bool DrawCell(const FontSpec& source, uint32_t codePoint, int cell, Canvas* atla
     return true;
 }
 
-bool BuildFont(StepContext& context, const FontSpec& source) {
+bool BuildFont(StepContext& context, const FontRecipe& source) {
     Canvas atlas(kFontColumns * kFontCellPixels, kFontRows * kFontCellPixels,
                  Rgb(1, 1, 1, 0));
     for (int cell = 0; cell < kFontCellCount; ++cell) {

@@ -220,7 +220,7 @@ Canvas PaintScreenPicture(const char* caption, Colour tint) {
     return c;
 }
 
-struct PictureSpec {
+struct PictureRecipe {
     const char* stepName;
     const char* output;
     Canvas (*paint)();
@@ -232,7 +232,7 @@ Canvas PaintAirBarEmpty() { return PaintAirBar(false); }
 Canvas PaintLoading() { return PaintScreenPicture("LOADING", Rgb(0.2f, 0.5f, 0.85f)); }
 Canvas PaintLighting() { return PaintScreenPicture("LIGHTING", Rgb(0.95f, 0.7f, 0.2f)); }
 
-constexpr PictureSpec kPictures[] = {
+constexpr PictureRecipe kPictures[] = {
     {"hud-level-bar", "gui\\level_bar.tga", PaintLevelBar, false},
     {"hud-air-full", "gui\\air_bar_full.tga", PaintAirBarFull, true},
     {"hud-air-empty", "gui\\air_bar_empty.tga", PaintAirBarEmpty, true},
@@ -246,7 +246,7 @@ constexpr int kPictureCount = sizeof(kPictures) / sizeof(kPictures[0]);
 
 template <int kIndex>
 bool BuildPicture(StepContext& context) {
-    const PictureSpec& entry = kPictures[kIndex];
+    const PictureRecipe& entry = kPictures[kIndex];
     return WriteTexture(context, entry.output, entry.paint(), entry.alpha);
 }
 

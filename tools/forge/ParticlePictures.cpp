@@ -275,13 +275,13 @@ bool BuildFlareList(StepContext& context) {
     return context.Write("test.hfl", EncodeFlareList(list));
 }
 
-struct PictureSpec {
+struct PictureRecipe {
     const char* stepName;
     const char* output;
     Canvas (*paint)();
 };
 
-constexpr PictureSpec kPictures[] = {
+constexpr PictureRecipe kPictures[] = {
     {"particle-fire", "particle_fire.tga", PaintFireStrip},
     {"particle-sparkle", "particle_sparkle.tga", PaintSparkleStrip},
     {"particle-gibs", "particle_gibs.tga", PaintGibs},

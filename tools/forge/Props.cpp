@@ -496,7 +496,7 @@ Canvas PaintUrchinSkin() {
 
 // ---- registration ----
 
-struct PropSpec {
+struct PropRecipe {
     const char* stepName;
     const char* model;
     const char* skin;
@@ -505,7 +505,7 @@ struct PropSpec {
     bool skinAlpha;
 };
 
-constexpr PropSpec kProps[] = {
+constexpr PropRecipe kProps[] = {
     {"prop-key", "keys.hmd", "key_duvir.tga", KeyModel, PaintKeySkin, false},
     {"prop-door", "door.hmd", "door.tga", DoorModel, PaintDoorSkin, false},
     {"prop-spikes", "spikes.hmd", "nettle.tga", SpikesModel, PaintNettleSkin, false},
@@ -521,7 +521,7 @@ constexpr int kPropCount = sizeof(kProps) / sizeof(kProps[0]);
 
 template <int kIndex>
 bool BuildProp(StepContext& context) {
-    const PropSpec& entry = kProps[kIndex];
+    const PropRecipe& entry = kProps[kIndex];
     if (!WriteModelOutput(context, entry.model, entry.build())) {
         return false;
     }
@@ -531,7 +531,7 @@ bool BuildProp(StepContext& context) {
 template <int kIndex>
 bool RegisterProps() {
     if constexpr (kIndex < kPropCount) {
-        const PropSpec& entry = kProps[kIndex];
+        const PropRecipe& entry = kProps[kIndex];
         ForgeStep step{.name = entry.stepName,
                        .version = "1",
                        .outputs = {entry.model},

@@ -254,7 +254,7 @@ Canvas PaintFlames() {
     return c;
 }
 
-struct TextureSpec {
+struct TextureRecipe {
     const char* stepName;
     const char* output;
     Canvas (*paint)();
@@ -298,7 +298,7 @@ Canvas Marble10() { return PaintStone(128, 2, Rgb(0.94f, 0.92f, 0.88f), Rgb(0.66
 Canvas Gold10() { return PaintStone(64, 2, Rgb(1, 0.85f, 0.4f), Rgb(0.6f, 0.42f, 0.12f), 302, 0.0f); }
 Canvas Sky10() { return PaintSky(Rgb(0.1f, 0.3f, 0.8f), Rgb(0.45f, 0.65f, 1), Rgb(1, 1, 0.9f), 100); }
 
-constexpr TextureSpec kTextures[] = {
+constexpr TextureRecipe kTextures[] = {
     {"tex-stone", "textures\\01\\stone.tga", LevelStone, false},
     {"tex-column", "textures\\01\\column.tga", LevelColumn, false},
     {"tex-grass", "textures\\01\\grass.tga", LevelGrass, false},
