@@ -10,6 +10,7 @@
 #include "base/Console.h"
 #include "base/VectorMath.h"
 #include "platform/KeyCodes.h"
+#include "platform/MouseInput.h"
 #include "platform/Pads.h"
 #include "platform/Screenshot.h"
 #include "platform/System.h"
@@ -153,41 +154,6 @@ void ClearBothBuffers(SDL_Window* window) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     SDL_GL_SwapWindow(window);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-}
-
-void SetMouse2D(Renderer* r, int32_t x, int32_t y) {
-    r->layout.PointerToVirtual(x, y, &r->input.mouse2D[0], &r->input.mouse2D[1]);
-}
-
-// Button mode of a mouse move: one button alone, with no Shift or Control held; anything
-// else (a modifier, a second button) gives 0.
-uint8_t MoveButtonMode(Uint32 buttons, SDL_Keymod modifiers) {
-    if ((modifiers & (KMOD_SHIFT | KMOD_CTRL)) != 0) {
-        return 0;
-    }
-    if (buttons == SDL_BUTTON_LMASK) {
-        return 1;
-    }
-    if (buttons == SDL_BUTTON_MMASK) {
-        return 4;
-    }
-    if (buttons == SDL_BUTTON_RMASK) {
-        return 2;
-    }
-    return 0;
-}
-
-uint8_t ButtonMode(Uint8 button) {
-    switch (button) {
-    case SDL_BUTTON_LEFT:
-        return 1;
-    case SDL_BUTTON_RIGHT:
-        return 2;
-    case SDL_BUTTON_MIDDLE:
-        return 4;
-    default:
-        return 0;
-    }
 }
 
 // The window an event belongs to; 0 for events of no window.
@@ -589,8 +555,8 @@ void WindowProc(const SDL_Event& event) {
         OnKey(r, event.key);
         break;
     case SDL_MOUSEMOTION:
-        SetMouse2D(r, event.motion.x, event.motion.y);
-        r->input.buttonMode = MoveButtonMode(event.motion.state, SDL_GetModState());
+        ApplyMouseMove(&r->input, r->layout, event.motion.x, event.motion.y, event.motion.state,
+                       static_cast<uint16_t>(SDL_GetModState()));
         if (r->context != nullptr) {
             Vec3 point{r->input.mouse3D[0], r->input.mouse3D[1], r->input.mouse3D[2]};
             UnprojectScreenPoint(event.motion.x, event.motion.y, &point);
@@ -599,23 +565,11 @@ void WindowProc(const SDL_Event& event) {
             r->input.mouse3D[2] = point.z;
         }
         break;
-    case SDL_MOUSEBUTTONDOWN: {
-        const uint8_t mode = ButtonMode(event.button.button);
-        if (mode != 0) {
-            r->input.buttonMode = mode;
-            r->input.buttonsDown |= mode;
-            SetMouse2D(r, event.button.x, event.button.y);
-        }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        ApplyMouseButton(&r->input, r->layout, event.button.button,
+                         event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y);
         break;
-    }
-    case SDL_MOUSEBUTTONUP: {
-        const uint8_t mode = ButtonMode(event.button.button);
-        if (mode != 0) {
-            r->input.buttonMode = 0;
-            r->input.buttonsDown &= static_cast<uint8_t>(~mode);
-        }
-        break;
-    }
     case SDL_MOUSEWHEEL: {
         int32_t forward = event.wheel.y;
         if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {

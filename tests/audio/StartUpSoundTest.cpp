@@ -11,6 +11,7 @@
 #include "WaveCapture.h"
 
 #include "game/GameGlobals.h"
+#include "tests/DisplayGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,7 @@ protected:
 };
 
 TEST_P(StartUpSound, WritesTheOpenAlBannerAfterTheSocketsBanner) {
+    REQUIRE_DISPLAY();
     const BannerCase& c = GetParam();
     const std::filesystem::path output = UseWaveBackend();
     // OpenAL Soft reads its configuration now; a folder in place of the output file then

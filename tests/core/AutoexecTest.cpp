@@ -7,6 +7,7 @@
 #include "game/GameGlobals.h"
 #include "platform/Renderer.h"
 #include "platform/System.h"
+#include "tests/DisplayGuard.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ std::string ReadFile(const std::string& path) {
 }
 
 TEST(StartUpScripts, AutoexecTakesEffectAndQuitWritesTheConfig) {
+    REQUIRE_DISPLAY();
     messageBoxesShown = false;
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);

@@ -14,6 +14,7 @@
 #include "game/GameGlobals.h"
 #include "platform/System.h"
 #include "base/Timer.h"
+#include "tests/DisplayGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,7 @@ protected:
 };
 
 TEST_F(ClockJump, TenFrozenSecondsGoOnWithTheCatchUpCapAndTheMusicPlaying) {
+    REQUIRE_DISPLAY();
     int fds[2];
     ASSERT_EQ(pipe(fds), 0);
     StartGame(fds[1]);

@@ -7,6 +7,7 @@
 #include "core/VideoRestart.h"
 #include "platform/Renderer.h"
 #include "platform/System.h"
+#include "tests/DisplayGuard.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@ protected:
     }
 
     void SetUp() override {
+        REQUIRE_DISPLAY();
         ASSERT_EQ(renderer.Create("Halvek2", 640, 480, 0), 1);
         RememberVideoMode();
         Drain();

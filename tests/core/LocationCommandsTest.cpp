@@ -13,6 +13,7 @@
 #include "resources/PackageSystem.h"
 #include "resources/TextureCache.h"
 #include "world/Location.h"
+#include "tests/DisplayGuard.h"
 
 #include <SDL_opengl.h>
 #include <gtest/gtest.h>
@@ -44,6 +45,7 @@ protected:
     char savedFolder[sizeof(packageSystem.folder)] = {};
 
     void SetUp() override {
+        REQUIRE_DISPLAY();
         messageBoxesShown = false;
         ASSERT_EQ(renderer.Create("Halvek2", 640, 480, 0), 1);
         InstallSheetTextureUpload();

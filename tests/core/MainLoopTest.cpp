@@ -6,6 +6,7 @@
 #include "FakeClock.h"
 #include "base/Console.h"
 #include "platform/Renderer.h"
+#include "tests/DisplayGuard.h"
 
 #include <gtest/gtest.h>
 #include <SDL.h>
@@ -188,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SnapCase{1280, 1024, 1280, 960}, SnapCase{2000, 1500, 1280, 960}));
 
 TEST_F(MainLoopFixture, AltEnterActsOncePerPress) {
+    REQUIRE_DISPLAY();
     // Each press snaps the size, inverts the full-screen flag and recreates the window (a new
     // window id); the display may refuse the full-screen mode, which leaves it windowed.
     renderer.video.fullScreen = 0;
@@ -210,6 +212,7 @@ TEST_F(MainLoopFixture, AltEnterActsOncePerPress) {
 }
 
 TEST_F(MainLoopFixture, AltEnterGoesBackToTheFullScreenKindLeft) {
+    REQUIRE_DISPLAY();
     // From the desktop's full screen (VID_FULL 2) to a window and back to VID_FULL 2; from a
     // window that never was full screen, to VID_FULL 1.
     const struct {

@@ -6,6 +6,7 @@
 #include "platform/Renderer.h"
 #include "platform/System.h"
 #include "world/Location.h"
+#include "tests/DisplayGuard.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
@@ -71,6 +72,7 @@ double LitShare() {
 }
 
 TEST(PlayStart, SpaceReachesLevelOneWhichIsDrawnAndSigtermSavesTheConfig) {
+    REQUIRE_DISPLAY();
     messageBoxesShown = false;
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);

@@ -12,6 +12,7 @@
 #include "resources/PackageSystem.h"
 #include "resources/TextureCache.h"
 #include "world/Location.h"
+#include "tests/DisplayGuard.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@ int Rounds() {
 }
 
 TEST(RestartSoak, ManyRestartsEachGiveAWorkingWindow) {
+    REQUIRE_DISPLAY();
     messageBoxesShown = false;
     if (!renderer.Create("Halvek2", 320, 240, 0)) {
         GTEST_SKIP() << "no display";

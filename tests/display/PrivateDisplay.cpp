@@ -118,7 +118,9 @@ bool PrivateDisplayReady() {
 }
 
 bool RunOnDisplay(const std::string& command) {
-    const std::string quiet = command + " >/dev/null 2>&1";
+    // A tool that waits for something the server never sends (xdotool's --sync on a pointer
+    // already where it is sent) fails after ten seconds instead of holding the test.
+    const std::string quiet = "timeout 10 " + command + " >/dev/null 2>&1";
     return std::system(quiet.c_str()) == 0;
 }
 

@@ -18,7 +18,8 @@ constexpr int kDesktopHeight = 1080;
 // True once the private server and its window manager are up (set by the test environment).
 bool PrivateDisplayReady();
 
-// Runs a command line with the private display; true when it exits with status 0.
+// Runs a command line with the private display; true when it exits with status 0 within ten
+// seconds.
 bool RunOnDisplay(const std::string& command);
 
 // Takes window events until the condition holds or the time is up; true when it held.

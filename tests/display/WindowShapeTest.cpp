@@ -489,7 +489,9 @@ TEST_P(Pointer, LandsOnTheLayerWhereItIs) {
     Open(c.size, c.vidFull, c.windowWidth, c.windowHeight);
     const std::string window = std::to_string(XWindowOf(renderer.window));
     for (const auto& p : c.points) {
-        ASSERT_TRUE(RunOnDisplay("xdotool mousemove --sync --window " + window + " " +
+        // No --sync: it waits for a motion that a pointer already there never makes; the
+        // arrival is awaited below.
+        ASSERT_TRUE(RunOnDisplay("xdotool mousemove --window " + window + " " +
                                  std::to_string(p.x) + " " + std::to_string(p.y)));
         const bool arrived = PumpUntil(
             [&] {

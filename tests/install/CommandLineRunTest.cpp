@@ -5,6 +5,7 @@
 // user's folders.
 #include "tests/install/ProgramRun.h"
 #include "tests/tools/ToolRun.h"
+#include "tests/DisplayGuard.h"
 
 #include <algorithm>
 #include <ostream>
@@ -64,6 +65,7 @@ struct GameFolder {
 };
 
 TEST(CommandLineCommands, RunInTheirOrderAfterAutoexecAndQuitWritesTheConfig) {
+    REQUIRE_DISPLAY();
     GameFolder game;
     WriteText(game.folder + "/autoexec.hbt", "HIGHSCORE 5\r\nVID_FOV 33\r\nDEBUG 1\r\n");
     const int status = game.Run({"+HIGHSCORE", "7", "+VID_SIZE", "1024,", "768", "+DEBUG_MODE",
@@ -78,6 +80,7 @@ TEST(CommandLineCommands, RunInTheirOrderAfterAutoexecAndQuitWritesTheConfig) {
 }
 
 TEST(UserFolders, AWritableFolderKeepsEverythingWhereItWas) {
+    REQUIRE_DISPLAY();
     GameFolder game;
     WriteText(game.folder + "/config.hbt", "VID_SIZE 800,600\r\n");
     ASSERT_EQ(game.Run({"+QUIT"}), 0) << game.Log();

@@ -4,6 +4,7 @@
 // way and keeps its configuration in the user's folder.
 #include "tests/install/ProgramRun.h"
 #include "tests/tools/ToolRun.h"
+#include "tests/DisplayGuard.h"
 
 namespace {
 
@@ -11,6 +12,7 @@ const std::string kCpack = HALVEK_CPACK;
 const std::string kPackageName = "halvek2_" HALVEK_VERSION "_amd64.deb";
 
 TEST(DebianPackage, InstallsIntoAScratchRootAndRunsWithItsFilesInTheUsersFolders) {
+    REQUIRE_DISPLAY();
     Scratch scratch;
     const ToolRun pack = RunTool(kCpack + " --config " + kBuild + "/CPackConfig.cmake -B " +
                                  scratch.path + "/out");

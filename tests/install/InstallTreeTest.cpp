@@ -4,6 +4,7 @@
 // runs, as its own install component.
 #include "tests/install/ProgramRun.h"
 #include "tests/tools/ToolRun.h"
+#include "tests/DisplayGuard.h"
 
 #include <png.h>
 
@@ -89,6 +90,7 @@ TEST(InstallTree, HoldsTheGameItsMenuEntryIconsMetadataAndManualPage) {
 }
 
 TEST(InstallFolder, IsSelfContainedAndStartsFromItsOwnFolder) {
+    REQUIRE_DISPLAY();
     Scratch scratch;
     const std::string folder = scratch / "dist";
     const ToolRun install = Install(folder, "--component folder");

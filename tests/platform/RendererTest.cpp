@@ -1,6 +1,6 @@
 // The renderer on a real window under Xvfb: creation (size, centring, context, the refused
-// full-screen fallback), frames, the event handler's input (keys, button modes, mouse 2D and
-// 3D, wheel, size) and PumpMessage (events of no window discarded, the quit event and
+// full-screen fallback), frames, the event handler's input (keys, mouse events reaching the
+// button modes, mouse 3D, wheel, size) and PumpMessage (events of no window discarded, the quit event and
 // SIGTERM ending the loop).
 #include "platform/Renderer.h"
 
@@ -8,6 +8,7 @@
 #include "base/Timer.h"
 #include "platform/System.h"
 #include "base/StopRequest.h"
+#include "tests/DisplayGuard.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -29,6 +30,7 @@ void DrainEvents() {
 class RendererFixture : public ::testing::Test {
 protected:
     void SetUp() override {
+        REQUIRE_DISPLAY();
         messageBoxesShown = false;
         mainLoop = MainLoopState();
         renderer.input = InputState();
@@ -203,81 +205,32 @@ TEST_F(RendererFixture, ResizeKeepsHeightAboveZero) {
 }
 
 // ---- the event handler --------------------------------------------------------------------
+// The button modes and the pointer's scaling are tested without a window (MouseInputTest);
+// these check that the window's events reach them.
 
-struct MoveCase {
-    const char* label;
-    Uint32 buttons;
-    Uint16 mod;
-    uint8_t mode;
-};
-
-void PrintTo(const MoveCase& c, std::ostream* os) {
-    *os << c.label;
-}
-
-class MoveButtonModes : public RendererFixture, public ::testing::WithParamInterface<MoveCase> {};
-
-TEST_P(MoveButtonModes, OneButtonAloneGivesItsMode) {
-    const MoveCase& mc = GetParam();
+TEST_F(RendererFixture, MoveWithOneButtonSetsItsModeAndThePointer) {
     renderer.input.buttonMode = 9;
-    SDL_SetModState(static_cast<SDL_Keymod>(mc.mod));
-    WindowProc(MotionEvent(10, 10, mc.buttons));
     SDL_SetModState(KMOD_NONE);
-    EXPECT_EQ(renderer.input.buttonMode, mc.mode);
+    WindowProc(MotionEvent(320, 240, SDL_BUTTON_LMASK));
+    EXPECT_EQ(renderer.input.buttonMode, 1);
+    EXPECT_FLOAT_EQ(renderer.input.mouse2D[0], 400.0f);
+    EXPECT_FLOAT_EQ(renderer.input.mouse2D[1], 300.0f);
+    SDL_SetModState(KMOD_LSHIFT);
+    WindowProc(MotionEvent(10, 10, SDL_BUTTON_LMASK));
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_EQ(renderer.input.buttonMode, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, MoveButtonModes,
-    ::testing::Values(MoveCase{"None", 0, KMOD_NONE, 0},
-                      MoveCase{"Left", SDL_BUTTON_LMASK, KMOD_NONE, 1},
-                      MoveCase{"Right", SDL_BUTTON_RMASK, KMOD_NONE, 2},
-                      MoveCase{"Middle", SDL_BUTTON_MMASK, KMOD_NONE, 4},
-                      MoveCase{"LeftShift", SDL_BUTTON_LMASK, KMOD_LSHIFT, 0},
-                      MoveCase{"LeftControl", SDL_BUTTON_LMASK, KMOD_RCTRL, 0},
-                      MoveCase{"RightShift", SDL_BUTTON_RMASK, KMOD_RSHIFT, 0},
-                      MoveCase{"LeftAndRight", SDL_BUTTON_LMASK | SDL_BUTTON_RMASK, KMOD_NONE, 0},
-                      MoveCase{"LeftAndMiddle", SDL_BUTTON_LMASK | SDL_BUTTON_MMASK, KMOD_NONE, 0},
-                      MoveCase{"SideButton", SDL_BUTTON_X1MASK, KMOD_NONE, 0},
-                      MoveCase{"LeftAndSide", SDL_BUTTON_LMASK | SDL_BUTTON_X1MASK, KMOD_NONE, 0}),
-    [](const auto& info) { return std::string(info.param.label); });
-
-struct ButtonCase {
-    const char* label;
-    Uint8 button;
-    Uint8 clicks;
-    uint8_t modeAfterDown;
-    uint8_t downAfterDown;  // buttonsDown bits
-};
-
-void PrintTo(const ButtonCase& c, std::ostream* os) {
-    *os << c.label;
-}
-
-class ButtonModes : public RendererFixture, public ::testing::WithParamInterface<ButtonCase> {};
-
-TEST_P(ButtonModes, PressSetsAndReleaseClears) {
-    const ButtonCase& bc = GetParam();
-    WindowProc(ButtonEvent(SDL_MOUSEBUTTONDOWN, bc.button, 320, 120, bc.clicks));
-    EXPECT_EQ(renderer.input.buttonMode, bc.modeAfterDown);
-    EXPECT_EQ(renderer.input.buttonsDown, bc.downAfterDown);
-    if (bc.modeAfterDown != 0) {
-        EXPECT_FLOAT_EQ(renderer.input.mouse2D[0], 400.0f);
-        EXPECT_FLOAT_EQ(renderer.input.mouse2D[1], 150.0f);
-    }
-    WindowProc(ButtonEvent(SDL_MOUSEBUTTONUP, bc.button, 320, 120));
+TEST_F(RendererFixture, DoubleClickIsAnOrdinaryPress) {
+    WindowProc(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 320, 120, 2));
+    EXPECT_EQ(renderer.input.buttonMode, 1);
+    EXPECT_EQ(renderer.input.buttonsDown, 1);
+    EXPECT_FLOAT_EQ(renderer.input.mouse2D[0], 400.0f);
+    EXPECT_FLOAT_EQ(renderer.input.mouse2D[1], 150.0f);
+    WindowProc(ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 320, 120));
     EXPECT_EQ(renderer.input.buttonMode, 0);
     EXPECT_EQ(renderer.input.buttonsDown, 0);
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ButtonModes,
-    ::testing::Values(ButtonCase{"Left", SDL_BUTTON_LEFT, 1, 1, 1},
-                      ButtonCase{"Right", SDL_BUTTON_RIGHT, 1, 2, 2},
-                      ButtonCase{"Middle", SDL_BUTTON_MIDDLE, 1, 4, 4},
-                      // A double click is an ordinary press.
-                      ButtonCase{"LeftDouble", SDL_BUTTON_LEFT, 2, 1, 1},
-                      ButtonCase{"Side", SDL_BUTTON_X1, 1, 0, 0}),
-    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(RendererFixture, SecondButtonKeepsTheFirstDown) {
     WindowProc(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 0, 0));
@@ -287,40 +240,6 @@ TEST_F(RendererFixture, SecondButtonKeepsTheFirstDown) {
     EXPECT_EQ(renderer.input.buttonMode, 0);
     EXPECT_EQ(renderer.input.buttonsDown, 1);
 }
-
-struct ScaleCase {
-    int32_t width, height;
-    int32_t x, y;
-    float vx, vy;
-};
-
-void PrintTo(const ScaleCase& c, std::ostream* os) {
-    *os << c.width << "x" << c.height << " at " << c.x << "," << c.y;
-}
-
-class Mouse2D : public RendererFixture, public ::testing::WithParamInterface<ScaleCase> {};
-
-TEST_P(Mouse2D, ScalesToTheVirtualScreen) {
-    const ScaleCase& sc = GetParam();
-    renderer.Resize(sc.width, sc.height);
-    WindowProc(MotionEvent(sc.x, sc.y, 0));
-    EXPECT_FLOAT_EQ(renderer.input.mouse2D[0], sc.vx);
-    EXPECT_FLOAT_EQ(renderer.input.mouse2D[1], sc.vy);
-    EXPECT_FLOAT_EQ(renderer.input.mouse2D[2], 0.0f);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, Mouse2D,
-                         ::testing::Values(ScaleCase{640, 480, 0, 0, 0, 0},
-                                           ScaleCase{640, 480, 320, 240, 400, 300},
-                                           ScaleCase{640, 480, 640, 480, 800, 600},
-                                           ScaleCase{1600, 1200, 400, 900, 200, 450},
-                                           ScaleCase{800, 600, 17, 33, 17, 33},
-                                           // The 960-column picture of a 1280 x 720 window.
-                                           ScaleCase{1280, 720, 160, 0, 0, 0},
-                                           ScaleCase{1280, 720, 1120, 720, 800, 600},
-                                           ScaleCase{1280, 720, 400, 360, 200, 300},
-                                           // The 480-row picture of a 640 x 720 window.
-                                           ScaleCase{640, 720, 320, 120, 400, 0}));
 
 TEST_F(RendererFixture, Mouse3DUnprojectsTheDepthUnderTheCursor) {
     // Identity matrices: the far plane (depth 1) unprojects to z = 1 and the window to -1..1.

@@ -10,6 +10,7 @@
 #include "platform/Renderer.h"
 #include "base/VectorMath.h"
 #include "platform/UnprojectScreenPoint.h"
+#include "tests/DisplayGuard.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr int kSide = 64;
 class Unproject : public ::testing::Test {
 protected:
     void SetUp() override {
+        REQUIRE_DISPLAY();
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 16);
         window = SDL_CreateWindow("unproject", 0, 0, kSide, kSide,

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Renderer.h"
+#include "tests/DisplayGuard.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -16,6 +17,9 @@ struct Rgba {
 
 // Makes (or remakes) the renderer's window at this size; false when there is no display.
 inline bool OpenTestWindow(int32_t width, int32_t height) {
+    if (!DisplayPresent()) {
+        return false;
+    }
     if (renderer.window != nullptr && renderer.video.width == width &&
         renderer.video.height == height) {
         return true;

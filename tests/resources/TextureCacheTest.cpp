@@ -17,6 +17,7 @@
 #include "formats/PackageWriter.h"
 #include "formats/TgaWriter.h"
 #include "resources/PackageSystem.h"
+#include "tests/DisplayGuard.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ TgaImage Solid(int width, int height, int bits, uint8_t red) {
 class TextureCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        REQUIRE_DISPLAY();
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window = SDL_CreateWindow("texture cache", 0, 0, 64, 64,
                                   SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);

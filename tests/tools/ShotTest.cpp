@@ -19,6 +19,7 @@
 #include "formats/ModelWriter.h"
 #include "formats/TgaWriter.h"
 #include "tests/tools/ToolRun.h"
+#include "tests/DisplayGuard.h"
 
 namespace {
 
@@ -189,6 +190,7 @@ const Expected kRedWall = {-77, 0, -199, 255, 0, 0, kExact};
 const Expected kBackground = {60, 0, -185, 1, 1, 1, kExact};  // the game's clear colour
 
 TEST_P(ShotPictures, ObjectsShowTheirColourWhereTheViewPutsThem) {
+    REQUIRE_DISPLAY();
     const PictureCase& c = GetParam();
     const std::string png = Png(c.label);
     std::string arguments = c.arguments;
@@ -274,6 +276,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Shot, PictureSizeFollowsTheOptionAndTheOutputName) {
+    REQUIRE_DISPLAY();
     const std::string png = Png("wide");
     // The output named after the location, without -o.
     const ToolRun run = RunInWork("--size 200x100 levels/scene.hlc " + png);
@@ -298,6 +301,7 @@ void PrintTo(const FailureCase& c, std::ostream* out) {
 class ShotFailures : public Shot, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(ShotFailures, EndWithAMessageAndNoPicture) {
+    REQUIRE_DISPLAY();
     const FailureCase& c = GetParam();
     const std::string png = Png(c.label);
     const ToolRun run = RunInWork("-o " + png + " " + c.arguments);

@@ -27,6 +27,7 @@
 #include "resources/TextureCache.h"
 #include "tests/world/LightmapScenes.h"
 #include "world/Location.h"
+#include "tests/DisplayGuard.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ protected:
     static void TearDownTestSuite() { fs::remove_all(kFolder); }
 
     void SetUp() override {
+        REQUIRE_DISPLAY();
         ASSERT_EQ(renderer.Create("Halvek2", 640, 480, 0), 1);
         InstallSheetTextureUpload();
         RememberVideoMode();
