@@ -1,15 +1,14 @@
 // RIFF WAVE parsing: a walk over the chunks after the 12-byte header, bounded by the buffer.
 #include "audio/Wav.h"
 
+#include "audio/WavFormat.h"
 #include "base/ByteReader.h"
 
 #include <cstring>
 
 namespace {
 
-constexpr uint32_t kFmtChunkBytes = 16;
-
-bool IdIs(const uint8_t id[4], const char* text) { return std::memcmp(id, text, 4) == 0; }
+bool IdIs(const uint8_t id[4], const char text[4]) { return std::memcmp(id, text, 4) == 0; }
 
 // The OpenAL format for a channel count and block align, or 0 when none fits.
 ALenum FormatFor(uint16_t channels, uint16_t blockAlign) {
@@ -55,7 +54,7 @@ bool ReadFmt(ByteReader* r, WavInfo* info) {
 }  // namespace
 
 int ParseWav(const uint8_t* data, uint32_t size, WavInfo* out) {
-    if (data == nullptr || out == nullptr || size < 12) {
+    if (data == nullptr || out == nullptr || size < kRiffHeaderBytes) {
         return 0;
     }
     ByteReader r(data, size);
@@ -65,7 +64,7 @@ int ParseWav(const uint8_t* data, uint32_t size, WavInfo* out) {
     r.Bytes(riff, 4);
     r.U32(&riffSize);
     r.Bytes(form, 4);
-    if (!IdIs(riff, "RIFF") || !IdIs(form, "WAVE")) {
+    if (!IdIs(riff, kRiffMagic) || !IdIs(form, kWaveMagic)) {
         return 0;
     }
 
@@ -74,16 +73,16 @@ int ParseWav(const uint8_t* data, uint32_t size, WavInfo* out) {
     while (r.Remaining() > 0) {
         uint8_t id[4];
         uint32_t chunkSize = 0;
-        if (r.Remaining() < 8) {
+        if (r.Remaining() < kWavChunkHeaderBytes) {
             return 0;
         }
         r.Bytes(id, 4);
         r.U32(&chunkSize);
-        if (IdIs(id, "fmt ")) {
+        if (IdIs(id, kFmtChunkId)) {
             if (chunkSize != kFmtChunkBytes || !ReadFmt(&r, &info)) {
                 return 0;
             }
-        } else if (IdIs(id, "data")) {
+        } else if (IdIs(id, kDataChunkId)) {
             if (chunkSize > r.Remaining()) {
                 return 0;
             }

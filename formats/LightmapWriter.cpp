@@ -6,7 +6,7 @@
 #include "world/Lightmapper.h"
 
 void WriteLightmapChunk(ByteWriter* out, const Lightmapper& store) {
-    const size_t start = out->BeginChunk("HLLM");
+    const size_t start = out->BeginChunk(kLightmapMagic);
     out->U32(store.sheetCount);
     out->U32(store.regionCount);
     uint16_t entries = 0;

@@ -5,17 +5,33 @@
 #include "base/ByteWriter.h"
 #include "formats/LightmapWriter.h"
 #include "world/Location.h"
+#include "world/LocationFormat.h"
 
 #include <memory>
 
 size_t WriteLocationHeader(ByteWriter* out, const std::string& name) {
-    const size_t start = out->BeginChunk("HLOC");
+    const size_t start = out->BeginChunk(kLocationMagic);
     out->String16(name);
     return start;
 }
 
-void WriteObjectList(ByteWriter* out, const std::vector<LocationObjectData>& objects) {
-    const size_t start = out->BeginChunk("HLST");
+bool ObjectsFit(const std::vector<LocationObjectData>& objects) {
+    if (objects.size() > kMaxLocationText) {
+        return false;
+    }
+    for (const LocationObjectData& object : objects) {
+        if (!ModelFits(object.model)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteObjectList(ByteWriter* out, const std::vector<LocationObjectData>& objects) {
+    if (!ObjectsFit(objects)) {
+        return false;
+    }
+    const size_t start = out->BeginChunk(kObjectListMagic);
     out->U16(static_cast<uint16_t>(objects.size()));
     for (const LocationObjectData& object : objects) {
         out->String16(object.name);
@@ -23,10 +39,14 @@ void WriteObjectList(ByteWriter* out, const std::vector<LocationObjectData>& obj
         WriteModelBlock(out, object.model);
     }
     out->EndChunk(start);
+    return true;
 }
 
-void WriteEntityList(ByteWriter* out, const std::vector<LocationEntityData>& entities) {
-    const size_t start = out->BeginChunk("HLEN");
+bool WriteEntityList(ByteWriter* out, const std::vector<LocationEntityData>& entities) {
+    if (entities.size() > kMaxLocationText) {
+        return false;
+    }
+    const size_t start = out->BeginChunk(kEntityListMagic);
     out->U16(static_cast<uint16_t>(entities.size()));
     for (const LocationEntityData& entity : entities) {
         out->String16(entity.name);
@@ -40,10 +60,11 @@ void WriteEntityList(ByteWriter* out, const std::vector<LocationEntityData>& ent
         out->String16(entity.properties);
     }
     out->EndChunk(start);
+    return true;
 }
 
 void FinishLocation(ByteWriter* out, size_t start) {
-    out->Magic("HEND");
+    out->Magic(kEndChunkMagic);
     out->U32(0);
     out->EndChunk(start);
 }
@@ -51,15 +72,17 @@ void FinishLocation(ByteWriter* out, size_t start) {
 std::vector<uint8_t> EncodeLocation(const LocationData& location) {
     ByteWriter out;
     const size_t start = WriteLocationHeader(&out, location.name);
-    WriteObjectList(&out, location.objects);
-    WriteEntityList(&out, location.entities);
+    if (!WriteObjectList(&out, location.objects) || !WriteEntityList(&out, location.entities)) {
+        return {};
+    }
     out.Bytes(location.lightmapChunk.data(), location.lightmapChunk.size());
     FinishLocation(&out, start);
     return out.bytes;
 }
 
 bool WriteLocation(const std::string& path, const LocationData& location) {
-    return WriteFileBytes(path, EncodeLocation(location));
+    const std::vector<uint8_t> bytes = EncodeLocation(location);
+    return !bytes.empty() && WriteFileBytes(path, bytes);
 }
 
 std::vector<uint8_t> EncodeBakedLocation(const LocationData& location, float quality) {

@@ -36,12 +36,16 @@ struct LocationData {
 
 // "HLOC", a size placeholder and the name; returns the file's start for FinishLocation.
 size_t WriteLocationHeader(ByteWriter* out, const std::string& name);
-void WriteObjectList(ByteWriter* out, const std::vector<LocationObjectData>& objects);
-void WriteEntityList(ByteWriter* out, const std::vector<LocationEntityData>& entities);
+// The lists; false, writing nothing, when a count does not fit the format's 16 bits
+// (world/LocationFormat.h), a model's included. Counts past the reader's own limits are
+// written as given, so tests can make the files the reader must refuse.
+bool WriteObjectList(ByteWriter* out, const std::vector<LocationObjectData>& objects);
+bool WriteEntityList(ByteWriter* out, const std::vector<LocationEntityData>& entities);
 // The "HEND" chunk (size field 0), then the file's total size patched into its header.
 void FinishLocation(ByteWriter* out, size_t start);
 
-// The chunks in file order: "HLST", "HLEN", "HLLM" when given, "HEND".
+// The chunks in file order: "HLST", "HLEN", "HLLM" when given, "HEND"; empty when a count
+// does not fit.
 std::vector<uint8_t> EncodeLocation(const LocationData& location);
 bool WriteLocation(const std::string& path, const LocationData& location);
 

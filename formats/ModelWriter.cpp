@@ -2,6 +2,7 @@
 #include "formats/ModelWriter.h"
 
 #include "base/ByteWriter.h"
+#include "world/ModelFormat.h"
 
 namespace {
 
@@ -21,10 +22,35 @@ void WriteIndices(ByteWriter* out, const std::vector<std::array<uint16_t, 3>>& l
     }
 }
 
+bool FitsCount(size_t count) {
+    return count <= kMaxModelCount;
+}
+
 }  // namespace
 
-void WriteMeshBlock(ByteWriter* out, const MeshData& mesh, bool full) {
-    const size_t start = out->BeginChunk("HMSH");
+bool MeshFits(const MeshData& mesh, bool full) {
+    return FitsCount(mesh.positions.size()) &&
+           (!full || (FitsCount(mesh.triangles.size()) && FitsCount(mesh.texCoords.size()) &&
+                      FitsCount(mesh.texTriangles.size())));
+}
+
+bool ModelFits(const ModelData& model) {
+    if (!FitsCount(model.frames.size())) {
+        return false;
+    }
+    for (size_t i = 0; i < model.frames.size(); ++i) {
+        if (!MeshFits(model.frames[i], i == 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool WriteMeshBlock(ByteWriter* out, const MeshData& mesh, bool full) {
+    if (!MeshFits(mesh, full)) {
+        return false;
+    }
+    const size_t start = out->BeginChunk(kMeshMagic);
     out->String16(mesh.name);
     out->U16(static_cast<uint16_t>(mesh.positions.size()));
     for (const Vec3& p : mesh.positions) {
@@ -46,26 +72,34 @@ void WriteMeshBlock(ByteWriter* out, const MeshData& mesh, bool full) {
         }
     }
     out->EndChunk(start);
+    return true;
 }
 
-void WriteModelBlock(ByteWriter* out, const ModelData& model) {
-    const size_t start = out->BeginChunk("HMDL");
+bool WriteModelBlock(ByteWriter* out, const ModelData& model) {
+    if (!ModelFits(model)) {
+        return false;
+    }
+    const size_t start = out->BeginChunk(kModelMagic);
     out->U16(static_cast<uint16_t>(model.frames.size()));
     out->U8(model.flags);
     for (size_t i = 0; i < model.frames.size(); ++i) {
         WriteMeshBlock(out, model.frames[i], i == 0);
     }
     out->EndChunk(start);
+    return true;
 }
 
 std::vector<uint8_t> EncodeModel(const ModelData& model) {
     ByteWriter out;
-    WriteModelBlock(&out, model);
+    if (!WriteModelBlock(&out, model)) {
+        return {};
+    }
     return out.bytes;
 }
 
 bool WriteModel(const std::string& path, const ModelData& model) {
-    return WriteFileBytes(path, EncodeModel(model));
+    const std::vector<uint8_t> bytes = EncodeModel(model);
+    return !bytes.empty() && WriteFileBytes(path, bytes);
 }
 
 ModelData BoxModel(const Vec3& lo, const Vec3& hi, uint8_t flags, const std::string& name) {

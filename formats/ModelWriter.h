@@ -27,10 +27,19 @@ struct ModelData {
     std::vector<MeshData> frames;  // frame 0 complete, later frames positions only
 };
 
-// One "HMSH" block; `full` writes the frame-0 sections too.
-void WriteMeshBlock(ByteWriter* out, const MeshData& mesh, bool full);
-// One "HMDL" block with all frames.
-void WriteModelBlock(ByteWriter* out, const ModelData& model);
+// Whether every count fits the format's 16 bits (world/ModelFormat.h): the positions, and
+// for frame 0 (`full`) the triangles, texture coordinates and texture triangles; for a model,
+// also the frame count. Anything else is written as given, so tests can make the malformed
+// models the reader must refuse.
+bool MeshFits(const MeshData& mesh, bool full);
+bool ModelFits(const ModelData& model);
+
+// One "HMSH" block; `full` writes the frame-0 sections too. False, writing nothing, when a
+// count does not fit.
+bool WriteMeshBlock(ByteWriter* out, const MeshData& mesh, bool full);
+// One "HMDL" block with all frames; false, writing nothing, when a count does not fit.
+bool WriteModelBlock(ByteWriter* out, const ModelData& model);
+// The model's bytes; empty when a count does not fit.
 std::vector<uint8_t> EncodeModel(const ModelData& model);
 bool WriteModel(const std::string& path, const ModelData& model);
 

@@ -5,11 +5,9 @@
 #include <cstring>
 
 #include "base/ByteWriter.h"
+#include "resources/TgaFormat.h"
 
 namespace {
-
-constexpr int kMaxTgaSide = 65535;
-constexpr int kMaxPacketPixels = 128;
 
 bool ImageIsStorable(const TgaImage& image) {
     if (image.width < 1 || image.width > kMaxTgaSide || image.height < 1 ||
@@ -28,7 +26,7 @@ bool ImageIsStorable(const TgaImage& image) {
 void WriteHeader(ByteWriter* out, const TgaImage& image, bool rle) {
     out->U8(0);                                  // identification field length
     out->U8(0);                                  // no colour map
-    out->U8(rle ? 10 : 2);                       // image type
+    out->U8(rle ? kTgaTypeRunLength : kTgaTypeUncompressed);  // image type
     for (int i = 0; i < 5; ++i) {
         out->U8(0);                              // colour map fields: none
     }
@@ -50,11 +48,11 @@ void WritePixel(ByteWriter* out, const uint8_t* pixel, int bytesPerPixel) {
     }
 }
 
-// Number of equal pixels starting at `start`, at most kMaxPacketPixels and within the row.
+// Number of equal pixels starting at `start`, at most kMaxTgaPacketPixels and within the row.
 int RunLength(const uint8_t* row, int start, int width, int bytesPerPixel) {
     const uint8_t* first = row + start * bytesPerPixel;
     int count = 1;
-    while (start + count < width && count < kMaxPacketPixels &&
+    while (start + count < width && count < kMaxTgaPacketPixels &&
            std::memcmp(first, row + (start + count) * bytesPerPixel, bytesPerPixel) == 0) {
         ++count;
     }
@@ -74,7 +72,7 @@ void WriteRleRow(ByteWriter* out, const uint8_t* row, int width, int bytesPerPix
             continue;
         }
         int raw = 1;
-        while (x + raw < width && raw < kMaxPacketPixels &&
+        while (x + raw < width && raw < kMaxTgaPacketPixels &&
                RunLength(row, x + raw, width, bytesPerPixel) < 2) {
             ++raw;
         }

@@ -15,8 +15,9 @@ struct TgaImage {
     std::vector<uint8_t> pixels;  // RGB or RGBA bytes, row after row, first row stored first
 };
 
-// The file's bytes; empty when the image cannot be stored (size outside 1...65535, a depth
-// other than 24 or 32, or a pixel array whose length does not match the size).
+// The file's bytes; empty when the image cannot be stored or would not be read (a side
+// outside 1...8192, a depth other than 24 or 32, or a pixel array whose length does not match
+// the size).
 std::vector<uint8_t> EncodeTga(const TgaImage& image, bool rle);
 
 // Encodes and writes the file; false when the image cannot be stored or the file written.

@@ -1,6 +1,7 @@
 // RIFF WAVE writing for integer PCM.
 #include "formats/WavWriter.h"
 
+#include "audio/WavFormat.h"
 #include "base/ByteWriter.h"
 
 std::vector<uint8_t> EncodeWavBytes(const void* sampleBytes, size_t byteCount, int channels,
@@ -14,18 +15,18 @@ std::vector<uint8_t> EncodeWavBytes(const void* sampleBytes, size_t byteCount, i
     const uint32_t dataSize = static_cast<uint32_t>(byteCount);
 
     ByteWriter w;
-    w.Magic("RIFF");
-    w.U32(4 + (8 + 16) + (8 + dataSize + pad));
-    w.Magic("WAVE");
-    w.Magic("fmt ");
-    w.U32(16);
-    w.U16(1);  // integer PCM
+    w.Magic(kRiffMagic);
+    w.U32(4 + (kWavChunkHeaderBytes + kFmtChunkBytes) + (kWavChunkHeaderBytes + dataSize + pad));
+    w.Magic(kWaveMagic);
+    w.Magic(kFmtChunkId);
+    w.U32(kFmtChunkBytes);
+    w.U16(kWavFormatPcm);
     w.U16(static_cast<uint16_t>(channels));
     w.U32(rate);
     w.U32(rate * blockAlign);
     w.U16(static_cast<uint16_t>(blockAlign));
     w.U16(static_cast<uint16_t>(bits));
-    w.Magic("data");
+    w.Magic(kDataChunkId);
     w.U32(dataSize);
     w.Bytes(sampleBytes, byteCount);
     if (pad) {

@@ -9,9 +9,6 @@
 
 namespace {
 
-constexpr uint8_t kTypeUncompressed = 2;
-constexpr uint8_t kTypeRunLength = 10;
-
 bool HeaderPrefixIs(const uint8_t* bytes, uint8_t type) {
     const uint8_t expected[12] = {0, 0, type, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     return std::memcmp(bytes, expected, sizeof expected) == 0;
@@ -81,8 +78,8 @@ bool DecodeTga(const uint8_t* bytes, size_t count, TgaPixels* out) {
     if (bytes == nullptr || count < 12) {
         return false;
     }
-    const bool runLength = HeaderPrefixIs(bytes, kTypeRunLength);
-    if (!runLength && !HeaderPrefixIs(bytes, kTypeUncompressed)) {
+    const bool runLength = HeaderPrefixIs(bytes, kTgaTypeRunLength);
+    if (!runLength && !HeaderPrefixIs(bytes, kTgaTypeUncompressed)) {
         return false;
     }
     ByteReader reader(bytes, count);

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kFirstKeyVertex = 117;  // the body's 39 triangles come first
 constexpr int kKeyVertices = 24;
-constexpr uint32_t kEventBytes = 8;
 
 // Which key of the model each key state moves, and between which depths.
 struct KeyTravel {
@@ -88,7 +87,7 @@ bool ReadPianoRoll(const uint8_t* bytes, size_t size) {
     if (bytes == nullptr || !reader.U32(&count)) {
         return false;
     }
-    const size_t held = (size - 4) / kEventBytes;
+    const size_t held = (size - kPianoRollHeaderBytes) / kPianoEventBytes;
     if (count > kPianoEventLimit) {
         count = kPianoEventLimit;
     }

@@ -3,22 +3,21 @@
 // them. Key k of the model is the 24 vertices (8 triangles) from vertex 117 + 24k; a key moves
 // as one flat piece, all its vertices at one depth.
 //
-// Piano-roll file, little-endian:
-//   0       u32 event count N
-//   4 + 8i  u8 key state index (0 to 31), u8 new state (0 up, other down), 2 unused bytes,
-//           u32 piano tick at which the event applies
+// The piano-roll file is drawn in audio/PianoRollFormat.h.
 #pragma once
+
+#include "audio/PianoRollFormat.h"
 
 #include <cstddef>
 #include <cstdint>
 
 struct Model;
 
-constexpr int kPianoStates = 32;        // 0 to 18 the white keys left to right, 19 to 31 the black
-constexpr int kPianoWhiteStates = 19;
-constexpr uint32_t kPianoEventLimit = 2048;
+constexpr int kPianoStates = kPianoKeyStates;  // 0 to 18 the white keys, 19 to 31 the black
+constexpr int kPianoWhiteStates = kPianoWhiteKeys;
+constexpr uint32_t kPianoEventLimit = kMaxPianoEvents;
 constexpr uint32_t kPianoRollStartTick = 9;
-constexpr uint32_t kPianoRollLastTick = 1983;  // the roll repeats every 1984 ticks
+constexpr uint32_t kPianoRollLastTick = kPianoRollTicks - 1;
 constexpr float kPianoKeyStep = 0.1f;          // depth a key moves per tick
 
 struct PianoEvent {

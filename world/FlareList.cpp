@@ -42,7 +42,7 @@ uint32_t FlareList::Parse(const uint8_t* bytes, size_t size) {
     if (reader.failed) {
         return 0;
     }
-    if (std::memcmp(magic, "HFLR", 4) != 0) {
+    if (std::memcmp(magic, kFlareListMagic, 4) != 0) {
         return second;
     }
     float position[3];

@@ -3,23 +3,16 @@
 // screen position. Read from flare-list files (".hfl", magic "HFLR"); there is one global
 // `flareList`, which the title scene loads and draws with DrawFlares (render/Flares.h).
 //
-// File layout, little-endian:
-//   0  "HFLR"
-//   4  u32 file size: 24 + 80 x record count
-//   8  f32 source x, y, z (engine axes, as stored)
-//  20  u32 record count
-//  24  the records, 80 bytes each (FlareRecord), in drawing order
+// The file layout is drawn in world/FlareListFormat.h.
 #pragma once
+
+#include "world/FlareListFormat.h"
 
 #include <cstddef>
 #include <cstdint>
 
 struct PackageSystem;
 
-constexpr int kMaxFlareRecords = 100;
-constexpr int kFlareHeaderBytes = 24;
-constexpr int kFlareRecordBytes = 80;
-constexpr int kFlareTextureNameBytes = 52;
 
 // One flare element; the same 80-byte layout in the file and in memory.
 struct FlareRecord {

@@ -39,8 +39,6 @@
 
 namespace {
 
-constexpr uint32_t kChunkFixedBytes = 18;     // header, sheet count, region count, entries
-constexpr uint32_t kEntryFixedBytes = 6;      // object index and corner count
 constexpr size_t kBatchTexels = 4u << 20;     // texels lit per parallel batch (12 MB)
 
 // ---- Light properties ----------------------------------------------------------------------
@@ -687,10 +685,11 @@ void Lightmapper::ForgetTextures() {
 
 uint32_t Lightmapper::ReadChunk(const uint8_t* bytes, uint32_t size) {
     Release();
-    if (bytes == nullptr || size < kChunkFixedBytes || std::memcmp(bytes, "HLLM", 4) != 0) {
+    const uint32_t declared = DeclaredBlockSize(bytes, size, kLightmapMagic);
+    if (declared < kLightmapFixedBytes) {
         return 0;
     }
-    ByteReader r(bytes, size);
+    ByteReader r(bytes, declared);
     uint32_t sheets = 0;
     uint32_t regions = 0;
     uint16_t entries = 0;
@@ -707,7 +706,7 @@ uint32_t Lightmapper::ReadChunk(const uint8_t* bytes, uint32_t size) {
         uint32_t count = 0;
         r.U16(&object);
         r.U32(&count);
-        if (r.failed || object >= kMaxLocationObjects || count > r.Remaining() / 12) {
+        if (r.failed || object >= kMaxLocationObjects || count > r.Remaining() / kLightmapCornerBytes) {
             Release();
             return 0;
         }
@@ -729,7 +728,7 @@ uint32_t Lightmapper::ReadChunk(const uint8_t* bytes, uint32_t size) {
     }
     sheetCount = sheets;
     regionCount = regions;
-    return static_cast<uint32_t>(r.pos);
+    return declared;
 }
 
 void Lightmapper::DropMismatched(const Location& location) {
@@ -748,10 +747,10 @@ void Lightmapper::DropMismatched(const Location& location) {
 }
 
 uint32_t Lightmapper::DataSize() const {
-    uint32_t total = kChunkFixedBytes + sheetCount * static_cast<uint32_t>(kSheetBytes);
+    uint32_t total = kLightmapFixedBytes + sheetCount * static_cast<uint32_t>(kSheetBytes);
     for (const std::vector<LightmapCorner>& records : corners) {
         if (!records.empty()) {
-            total += kEntryFixedBytes + 12 * static_cast<uint32_t>(records.size());
+            total += kLightmapEntryBytes + kLightmapCornerBytes * static_cast<uint32_t>(records.size());
         }
     }
     return total;

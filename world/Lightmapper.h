@@ -6,13 +6,11 @@
 // coordinate for every triangle corner. The store is read from and written as the "HLLM" chunk
 // of a location file and uploaded as one GL texture per sheet.
 //
-// "HLLM" chunk (little-endian, byte-packed):
-//   "HLLM" u32 size  u32 sheetCount  u32 regionCount  u16 entryCount
-//   entryCount x { u16 objectIndex  u32 cornerCount  cornerCount x LightmapCorner (12 bytes) }
-//   sheetCount x 196608 bytes of sheet image (rows of 768 bytes, R G B per texel)
+// The "HLLM" chunk layout is drawn in world/LightmapFormat.h.
 #pragma once
 
 #include "base/VectorMath.h"
+#include "world/LightmapFormat.h"
 
 #include <cstdint>
 #include <vector>
@@ -20,10 +18,6 @@
 struct Location;
 
 constexpr int kMaxLights = 32;
-constexpr int kMaxLocationObjects = 512;     // objects of a location; one record array each
-constexpr int kMaxSheets = 128;
-constexpr int kSheetSide = 256;              // texels per sheet side
-constexpr int kSheetBytes = kSheetSide * kSheetSide * 3;
 constexpr int kCellSide = 4;                 // texels per allocation cell side
 constexpr int kSheetCells = kSheetSide / kCellSide;  // cells per sheet side
 constexpr int kMinRegionSide = 8;
@@ -116,8 +110,8 @@ struct Lightmapper {
     void Upload();
     // The window was recreated: the texture names belonged to the old context.
     void ForgetTextures();
-    // Replaces the store with an "HLLM" chunk of at most `size` bytes; returns the bytes the
-    // chunk's content takes, 0 when it is malformed (the store is then empty).
+    // Replaces the store with an "HLLM" chunk of at most `size` bytes, read within its
+    // declared size; returns that size, 0 when it is malformed (the store is then empty).
     uint32_t ReadChunk(const uint8_t* bytes, uint32_t size);
     // Drops records that do not fit the location's objects (index beyond the object count or
     // not three per triangle), so they are never drawn over geometry they were not made for.

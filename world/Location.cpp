@@ -1,6 +1,7 @@
 // Location: chunk walking of "HLOC" files, the object and entity lists, the ".\" texture-name
-// rule and the name look-ups. Every count and length is checked against the bytes given and
-// against the fixed tables; names longer than their fields are cut to fit.
+// rule and the name look-ups. Every chunk is read within its declared size, and every count
+// and length is checked against those bytes and against the fixed tables; names longer than
+// their fields are cut to fit.
 #include "world/Location.h"
 
 #include "base/ByteReader.h"
@@ -27,8 +28,6 @@ bool ReadName(ByteReader* r, char* field, size_t capacity) {
     r->Skip(length - kept);
     return !r->failed;
 }
-
-constexpr uint32_t kChunkHeaderBytes = 8;
 
 }  // namespace
 
@@ -79,10 +78,10 @@ bool Location::Load(PackageSystem* packages, const char* fileName) {
     return Parse(bytes, packages->size) != 0;
 }
 
-bool Location::ParseObjects(const uint8_t* bytes, uint32_t size, uint32_t* pos) {
+bool Location::ParseObjects(const uint8_t* chunk, uint32_t chunkSize) {
     DeleteObjects();
-    ByteReader r(bytes, size);
-    r.pos = *pos + kChunkHeaderBytes;
+    ByteReader r(chunk, chunkSize);
+    r.Skip(kChunkHeaderBytes);
     uint16_t count = 0;
     if (!r.U16(&count) || count > kMaxLocationObjects) {
         return false;
@@ -96,7 +95,7 @@ bool Location::ParseObjects(const uint8_t* bytes, uint32_t size, uint32_t* pos) 
             return false;
         }
         const uint32_t used =
-            object.model.Parse(bytes + r.pos, static_cast<uint32_t>(r.Remaining()));
+            object.model.Parse(chunk + r.pos, static_cast<uint32_t>(r.Remaining()));
         if (used == 0) {
             return false;
         }
@@ -107,14 +106,13 @@ bool Location::ParseObjects(const uint8_t* bytes, uint32_t size, uint32_t* pos) 
                          sizeof(object.textureName) - 2);
         }
     }
-    *pos = static_cast<uint32_t>(r.pos);
     return true;
 }
 
-bool Location::ParseEntities(const uint8_t* bytes, uint32_t size, uint32_t* pos) {
+bool Location::ParseEntities(const uint8_t* chunk, uint32_t chunkSize) {
     DeleteEntities();
-    ByteReader r(bytes, size);
-    r.pos = *pos + kChunkHeaderBytes;
+    ByteReader r(chunk, chunkSize);
+    r.Skip(kChunkHeaderBytes);
     uint16_t count = 0;
     if (!r.U16(&count) || count > kMaxLocationEntities) {
         return false;
@@ -134,12 +132,11 @@ bool Location::ParseEntities(const uint8_t* bytes, uint32_t size, uint32_t* pos)
         r.Bytes(entity.properties, textLength);
         entity.properties[textLength] = '\0';
     }
-    *pos = static_cast<uint32_t>(r.pos);
     return true;
 }
 
 uint32_t Location::Parse(const uint8_t* bytes, uint32_t size) {
-    if (bytes == nullptr || size < 4 || std::memcmp(bytes, "HLOC", 4) != 0) {
+    if (bytes == nullptr || size < 4 || std::memcmp(bytes, kLocationMagic, 4) != 0) {
         return 0;
     }
     Clear();
@@ -154,48 +151,50 @@ uint32_t Location::Parse(const uint8_t* bytes, uint32_t size) {
     return end;
 }
 
+bool Location::ParseChunk(const uint8_t* chunk, uint32_t chunkSize) {
+    if (std::memcmp(chunk, kObjectListMagic, 4) == 0) {
+        return ParseObjects(chunk, chunkSize);
+    }
+    if (std::memcmp(chunk, kEntityListMagic, 4) == 0) {
+        return ParseEntities(chunk, chunkSize);
+    }
+    if (std::memcmp(chunk, kLightmapMagic, 4) == 0) {
+        if (lightmaps.ReadChunk(chunk, chunkSize) == 0) {
+            return false;
+        }
+        lightmaps.Upload();
+    }
+    return true;  // any other chunk is skipped
+}
+
 uint32_t Location::ParseChunks(const uint8_t* bytes, uint32_t size) {
-    ByteReader header(bytes, size);
-    header.Skip(8);
+    // The file's declared size bounds the walk: nothing after it belongs to the location.
+    const uint32_t fileSize = DeclaredBlockSize(bytes, size, kLocationMagic);
+    if (fileSize == 0) {
+        return 0;
+    }
+    ByteReader header(bytes, fileSize);
+    header.Skip(kChunkHeaderBytes);
     if (!ReadName(&header, name, sizeof(name))) {
         return 0;
     }
     uint32_t pos = static_cast<uint32_t>(header.pos);
     while (true) {
-        if (size - pos < 4) {
+        if (fileSize - pos < 4) {
             return 0;
         }
         const uint8_t* chunk = bytes + pos;
-        if (std::memcmp(chunk, "HEND", 4) == 0) {
+        if (std::memcmp(chunk, kEndChunkMagic, 4) == 0) {
             lightmaps.DropMismatched(*this);
             return pos;
         }
-        if (size - pos < kChunkHeaderBytes) {
+        // Any magic: a chunk this reader does not know is skipped by its size.
+        const uint32_t chunkSize =
+            DeclaredBlockSize(chunk, fileSize - pos, reinterpret_cast<const char*>(chunk));
+        if (chunkSize == 0 || !ParseChunk(chunk, chunkSize)) {
             return 0;
         }
-        bool ok = true;
-        if (std::memcmp(chunk, "HLST", 4) == 0) {
-            ok = ParseObjects(bytes, size, &pos);
-        } else if (std::memcmp(chunk, "HLEN", 4) == 0) {
-            ok = ParseEntities(bytes, size, &pos);
-        } else if (std::memcmp(chunk, "HLLM", 4) == 0) {
-            const uint32_t used = lightmaps.ReadChunk(chunk, size - pos);
-            ok = used != 0;
-            pos += used;
-            if (ok) {
-                lightmaps.Upload();
-            }
-        } else {
-            ByteReader r(chunk, size - pos);
-            uint32_t chunkSize = 0;
-            r.Skip(4);
-            r.U32(&chunkSize);
-            ok = chunkSize >= kChunkHeaderBytes && chunkSize <= size - pos;
-            pos += chunkSize;
-        }
-        if (!ok) {
-            return 0;
-        }
+        pos += chunkSize;
     }
 }
 

@@ -4,15 +4,11 @@
 // and free property text) and the location's lightmap store. Levels, the end sequence and the
 // title scene are the three global locations.
 //
-// File layout (little-endian, byte-packed; points stored Z-up and read as (x, z, -y)):
-//   "HLOC" u32 size(ignored) u16 nameLength name, then chunks: 4 magic bytes, u32 size with
-//   the header. "HLST": u16 count, per object u16+name u16+texture name "HMDL" model block.
-//   "HLEN": u16 count, per entity u16+name 3 f32 position 3 f32 rotation u16+property text.
-//   "HLLM": the lightmaps (world/Lightmapper.h). "HEND" (size 0) ends the list; any other
-//   chunk is skipped by its size.
+// The file layout is drawn in world/LocationFormat.h.
 #pragma once
 
 #include "world/Lightmapper.h"
+#include "world/LocationFormat.h"
 #include "world/Model.h"
 #include "base/VectorMath.h"
 
@@ -20,10 +16,6 @@
 #include <memory>
 
 struct PackageSystem;
-
-constexpr int kMaxLocationEntities = 512;
-constexpr int kLocationNameBytes = 50;   // names hold at most 49 characters and a NUL
-constexpr int kTextureNameBytes = 260;   // texture file names at most 259 and a NUL
 
 struct LocationObject {
     char name[kLocationNameBytes] = {};
@@ -77,8 +69,10 @@ struct Location {
 
 private:
     uint32_t ParseChunks(const uint8_t* bytes, uint32_t size);
-    bool ParseObjects(const uint8_t* bytes, uint32_t size, uint32_t* pos);
-    bool ParseEntities(const uint8_t* bytes, uint32_t size, uint32_t* pos);
+    // One chunk of chunkSize bytes (its declared size), header included.
+    bool ParseChunk(const uint8_t* chunk, uint32_t chunkSize);
+    bool ParseObjects(const uint8_t* chunk, uint32_t chunkSize);
+    bool ParseEntities(const uint8_t* chunk, uint32_t chunkSize);
     void DeleteObjects();
     void DeleteEntities();
 };

@@ -1,5 +1,6 @@
-// Model and Mesh: parsing of "HMDL"/"HMSH" blocks with every count and index checked against
-// the bytes and arrays given, and the keyframe blend into the flat corner array.
+// Model and Mesh: parsing of "HMDL"/"HMSH" blocks within their declared sizes, with every
+// count and index checked against the bytes and arrays given, and the keyframe blend into the
+// flat corner array.
 #include "world/Model.h"
 
 #include "base/ByteReader.h"
@@ -21,11 +22,18 @@ bool ReadStoredPoint(ByteReader* r, Vec3* out) {
     return !r->failed;
 }
 
-namespace {
-
-bool HasMagic(const uint8_t* bytes, uint32_t size, const char magic[4]) {
-    return bytes != nullptr && size >= 4 && std::memcmp(bytes, magic, 4) == 0;
+uint32_t DeclaredBlockSize(const uint8_t* bytes, uint32_t size, const char magic[4]) {
+    if (bytes == nullptr || size < kBlockHeaderBytes || std::memcmp(bytes, magic, 4) != 0) {
+        return 0;
+    }
+    ByteReader r(bytes, size);
+    uint32_t declared = 0;
+    r.Skip(4);
+    r.U32(&declared);
+    return !r.failed && declared >= kBlockHeaderBytes && declared <= size ? declared : 0;
 }
+
+namespace {
 
 bool ReadIndices(ByteReader* r, uint16_t count, uint16_t limit, std::vector<uint16_t>* out) {
     out->resize(static_cast<size_t>(count) * 3);
@@ -68,13 +76,14 @@ void Mesh::Clear() {
 }
 
 uint32_t Mesh::Parse(const uint8_t* bytes, uint32_t size, const Mesh* frame0) {
-    if (!HasMagic(bytes, size, "HMSH")) {
+    const uint32_t declared = DeclaredBlockSize(bytes, size, kMeshMagic);
+    if (declared == 0) {
         return 0;
     }
     Clear();
-    ByteReader r(bytes, size);
+    ByteReader r(bytes, declared);
     uint16_t nameLength = 0;
-    r.Skip(8);
+    r.Skip(kBlockHeaderBytes);
     r.U16(&nameLength);
     r.Skip(nameLength);
     r.U16(&vertexCount);
@@ -144,7 +153,7 @@ uint32_t Mesh::Parse(const uint8_t* bytes, uint32_t size, const Mesh* frame0) {
     radius = boundsMax.x - centre.x;
     radius = boundsMax.y - centre.y > radius ? boundsMax.y - centre.y : radius;
     radius = boundsMax.z - centre.z > radius ? boundsMax.z - centre.z : radius;
-    return static_cast<uint32_t>(r.pos);
+    return declared;
 }
 
 void Model::Clear() {
@@ -175,12 +184,13 @@ bool Model::Load(PackageSystem* packages, const char* name) {
 }
 
 uint32_t Model::Parse(const uint8_t* bytes, uint32_t size) {
-    if (!HasMagic(bytes, size, "HMDL")) {
+    const uint32_t declared = DeclaredBlockSize(bytes, size, kModelMagic);
+    if (declared == 0) {
         return 0;
     }
     Clear();
-    ByteReader r(bytes, size);
-    r.Skip(8);
+    ByteReader r(bytes, declared);
+    r.Skip(kBlockHeaderBytes);
     r.U16(&frameCount);
     r.U8(&flags);
     if (r.failed || frameCount > kMaxFrames) {
@@ -197,7 +207,7 @@ uint32_t Model::Parse(const uint8_t* bytes, uint32_t size) {
         }
         r.Skip(used);
     }
-    return static_cast<uint32_t>(r.pos);
+    return declared;
 }
 
 void Model::Interpolate(uint32_t a, uint32_t b, float t) {

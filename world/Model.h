@@ -5,15 +5,12 @@
 // coordinates, normals); later frames carry only their positions and share frame 0's arrays
 // (read-only once parsed), so a model of many frames costs one copy of its topology.
 //
-// File layout (little-endian, byte-packed; points stored Z-up and read as (x, z, -y)):
-//   "HMDL" u32 size(ignored) u16 frameCount u8 flags, then frameCount "HMSH" mesh blocks.
-//   "HMSH" u32 size(ignored) u16 nameLength name u16 V  V x 3 f32 positions
-//   frame 0 only: u16 T  T x 3 u16 vertex indices  u16 U  U x 3 f32 (u, v, w)
-//                 u16 X  X x 3 u16 texture indices  T x 4 x 3 f32 normals (face, corners 0-2)
+// The file layout is drawn in world/ModelFormat.h.
 #pragma once
 
 #include "base/ModelVertex.h"
 #include "base/VectorMath.h"
+#include "world/ModelFormat.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,8 +19,6 @@
 struct ByteReader;
 struct PackageSystem;
 
-constexpr int kMaxFrames = 512;
-
 // Model flags: one byte in the file, steering lightmapping, drawing and collision.
 constexpr uint8_t MF_NO_RECEIVE_SHADOWS = 0x01;  // lightmap texels skip the shadow test
 constexpr uint8_t MF_NO_CAST_SHADOWS = 0x02;     // never shadows other objects' lightmaps
@@ -31,6 +26,11 @@ constexpr uint8_t MF_NO_LIGHTMAP = 0x04;         // drawn without its lightmap
 constexpr uint8_t MF_TWO_SIDED = 0x08;           // drawn with back-face culling off
 constexpr uint8_t MF_HIDDEN = 0x10;              // not drawn, not lightmapped
 constexpr uint8_t MF_SOLID = 0x40;               // its bounding box collides with the player
+
+// The declared size of the block that starts at bytes (magic, then u32 size counting the
+// 8-byte header), or 0 when the magic differs or the size is below the header or past `size`.
+// Model and location files are made of such blocks.
+uint32_t DeclaredBlockSize(const uint8_t* bytes, uint32_t size, const char magic[4]);
 
 // Reads one stored Z-up point (x, y, z) as the engine's Y-up (x, z, -y); false when the bytes
 // run out. Model and location files store every point this way.
@@ -57,8 +57,9 @@ struct Mesh {
     float radius = 0.0f;                // largest half-extent of the box
 
     // Reads one "HMSH" block of at most `size` bytes. frame0 is null for the first keyframe,
-    // otherwise the model's frame 0, whose topology this frame copies. Returns the bytes
-    // consumed, 0 on failure (bad magic, truncated block, no vertex, index out of range).
+    // otherwise the model's frame 0, whose topology this frame copies. Returns the block's
+    // declared size, 0 on failure (bad magic, a declared size below the header or beyond
+    // `size`, content running past the declared size, no vertex, index out of range).
     uint32_t Parse(const uint8_t* bytes, uint32_t size, const Mesh* frame0);
     void Clear();
 
@@ -81,8 +82,8 @@ struct Model {
 
     // Reads the whole file through the package system; false when it is missing or bad.
     bool Load(PackageSystem* packages, const char* name);
-    // Reads one "HMDL" block of at most `size` bytes; returns the bytes consumed, 0 on failure.
-    // A failure in any frame leaves the model empty.
+    // Reads one "HMDL" block of at most `size` bytes, its frames within its declared size;
+    // returns the declared size, 0 on failure. A failure in any frame leaves the model empty.
     uint32_t Parse(const uint8_t* bytes, uint32_t size);
     // Fills the vertex array with frames a and b blended by t (t = 0: frame a alone). Does
     // nothing when a needed frame is missing. A frame b without frame a's vertex count is not

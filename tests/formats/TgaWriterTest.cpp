@@ -105,10 +105,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RefuseCase{"zero_width", MakeImage(0, 1, 24, {})},
                       RefuseCase{"zero_height", MakeImage(1, 0, 24, {})},
                       RefuseCase{"too_wide", MakeImage(65536, 1, 8, {})},
+                      // Wider or higher than the decoder takes, though a header could say it.
+                      RefuseCase{"wider_than_read",
+                                 MakeImage(8193, 1, 24, std::vector<uint8_t>(8193 * 3))},
+                      RefuseCase{"higher_than_read",
+                                 MakeImage(1, 8193, 24, std::vector<uint8_t>(8193 * 3))},
                       RefuseCase{"depth8", MakeImage(1, 1, 8, {1})},
                       RefuseCase{"depth16", MakeImage(1, 1, 16, {1, 2})},
                       RefuseCase{"short_pixels", MakeImage(2, 1, 24, {1, 2, 3})},
                       RefuseCase{"long_pixels", MakeImage(1, 1, 24, {1, 2, 3, 4})}),
     [](const auto& info) { return std::string(info.param.label); });
+
+TEST(TgaWriter, LargestSideTheDecoderTakesIsWritten) {
+    EXPECT_FALSE(EncodeTga(MakeImage(8192, 1, 24, std::vector<uint8_t>(8192 * 3)), true).empty());
+}
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,105 @@ INSTANTIATE_TEST_SUITE_P(
                           d.objects[1].model.frames[0].triangles[0][0] = 99;
                           return EncodeLocation(d);
                       }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Every chunk is read within its declared size and the next one starts right after it: a
+// size that disagrees with the content fails the file; padding the size counts is skipped.
+size_t ChunkOffset(const std::vector<uint8_t>& bytes, const char magic[4]) {
+    for (size_t i = 8; i + 4 <= bytes.size(); ++i) {
+        if (std::memcmp(&bytes[i], magic, 4) == 0) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+uint32_t SizeField(const std::vector<uint8_t>& bytes, size_t chunk) {
+    uint32_t v = 0;
+    std::memcpy(&v, &bytes[chunk + 4], 4);  // little-endian, as this machine
+    return v;
+}
+
+void SetSizeField(std::vector<uint8_t>* bytes, size_t chunk, uint32_t v) {
+    std::memcpy(&(*bytes)[chunk + 4], &v, 4);
+}
+
+LocationData SampleWithLightmaps() {
+    LocationData d = Sample();
+    d.objects.resize(1);
+    const std::vector<uint8_t> baked = EncodeBakedLocation(d, 0.1f);
+    auto loc = Parsed(baked);
+    d.lightmapChunk = EncodeLightmapChunk(loc->lightmaps);
+    return d;
+}
+
+// The file with its chunk's size field changed by delta; with pad, that many bytes are added
+// at the chunk's end (and counted in the file's size) so the new size is true.
+std::vector<uint8_t> WithChunkSize(const char magic[4], int delta, bool pad) {
+    std::vector<uint8_t> bytes = EncodeLocation(SampleWithLightmaps());
+    const size_t chunk = ChunkOffset(bytes, magic);
+    const uint32_t size = SizeField(bytes, chunk);
+    SetSizeField(&bytes, chunk, static_cast<uint32_t>(static_cast<int64_t>(size) + delta));
+    if (pad) {
+        bytes.insert(bytes.begin() + static_cast<long>(chunk + size), static_cast<size_t>(delta), 0);
+        SetSizeField(&bytes, 0, SizeField(bytes, 0) + static_cast<uint32_t>(delta));
+    }
+    return bytes;
+}
+
+struct DeclaredSizeCase {
+    const char* label;
+    std::function<std::vector<uint8_t>()> make;
+    bool loads;
+};
+
+void PrintTo(const DeclaredSizeCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class LocationDeclaredSizes : public ::testing::TestWithParam<DeclaredSizeCase> {};
+
+TEST_P(LocationDeclaredSizes, BoundEachChunk) {
+    const std::vector<uint8_t> bytes = GetParam().make();
+    uint32_t used = 0;
+    auto loc = Parsed(bytes, &used);
+    if (GetParam().loads) {
+        EXPECT_EQ(used, bytes.size() - 8) << "the offset of the end chunk";
+        EXPECT_EQ(loc->objectCount, 1);
+        EXPECT_EQ(loc->entityCount, 4);
+        EXPECT_GT(loc->lightmaps.sheetCount, 0u);
+    } else {
+        EXPECT_EQ(used, 0u);
+        EXPECT_EQ(loc->objectCount, 0);
+        EXPECT_EQ(loc->entityCount, 0);
+        EXPECT_EQ(loc->lightmaps.sheetCount, 0u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LocationDeclaredSizes,
+    ::testing::Values(
+        DeclaredSizeCase{"asWritten", [] { return EncodeLocation(SampleWithLightmaps()); }, true},
+        DeclaredSizeCase{"objectsShort", [] { return WithChunkSize("HLST", -1, false); }, false},
+        DeclaredSizeCase{"objectsLong", [] { return WithChunkSize("HLST", 4, false); }, false},
+        DeclaredSizeCase{"objectsPadded", [] { return WithChunkSize("HLST", 6, true); }, true},
+        DeclaredSizeCase{"entitiesShort", [] { return WithChunkSize("HLEN", -1, false); }, false},
+        DeclaredSizeCase{"entitiesLong", [] { return WithChunkSize("HLEN", 8, false); }, false},
+        DeclaredSizeCase{"entitiesPadded", [] { return WithChunkSize("HLEN", 3, true); }, true},
+        DeclaredSizeCase{"lightmapsShort", [] { return WithChunkSize("HLLM", -1, false); }, false},
+        DeclaredSizeCase{"lightmapsPadded", [] { return WithChunkSize("HLLM", 12, true); }, true},
+        DeclaredSizeCase{"modelShort", [] { return WithChunkSize("HMDL", -1, false); }, false},
+        // A model block that runs past the end of its object list.
+        DeclaredSizeCase{"modelBeyondItsList", [] { return WithChunkSize("HMDL", 5, true); },
+                         false},
+        // The file's own size ends before its end chunk.
+        DeclaredSizeCase{"fileShort",
+                         [] {
+                             std::vector<uint8_t> b = EncodeLocation(SampleWithLightmaps());
+                             SetSizeField(&b, 0, SizeField(b, 0) - 8);
+                             return b;
+                         },
+                         false}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(LocationParse, MaxCountsAreAccepted) {

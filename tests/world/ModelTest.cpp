@@ -7,9 +7,11 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -290,6 +292,86 @@ INSTANTIATE_TEST_SUITE_P(
         MalformedCase{"normalsMissing", [](ModelData* d) { d->frames[0].normals.clear(); }},
         MalformedCase{"moreFramesThanSlots",
                       [](ModelData* d) { d->frames.resize(513, d->frames[1]); }}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// Blocks are read within their declared sizes: a size that disagrees with the content fails
+// the model, padding the size counts is skipped, and Parse returns the declared size.
+uint32_t SizeField(const std::vector<uint8_t>& bytes, size_t block) {
+    uint32_t v = 0;
+    std::memcpy(&v, &bytes[block + 4], 4);  // little-endian, as this machine
+    return v;
+}
+
+void SetSizeField(std::vector<uint8_t>* bytes, size_t block, uint32_t v) {
+    std::memcpy(&(*bytes)[block + 4], &v, 4);
+}
+
+// Three frames, the size of block `block` (0 the model, 1 + i frame i) changed by delta; with
+// pad, that many bytes are added at the block's end and counted by the blocks around it.
+std::vector<uint8_t> WithBlockSize(int block, int delta, bool pad) {
+    std::vector<uint8_t> bytes = EncodeModel(Frames(3));
+    const size_t modelHeader = 8 + 2 + 1;
+    size_t offset = 0;
+    if (block > 0) {
+        offset = modelHeader;
+        for (int i = 1; i < block; ++i) {
+            offset += SizeField(bytes, offset);
+        }
+    }
+    const uint32_t size = SizeField(bytes, offset);
+    SetSizeField(&bytes, offset, static_cast<uint32_t>(static_cast<int64_t>(size) + delta));
+    if (pad) {
+        bytes.insert(bytes.begin() + static_cast<long>(offset + size), static_cast<size_t>(delta), 0);
+        if (block > 0) {
+            SetSizeField(&bytes, 0, SizeField(bytes, 0) + static_cast<uint32_t>(delta));
+        }
+    }
+    return bytes;
+}
+
+struct BlockSizeCase {
+    const char* label;
+    int block;
+    int delta;
+    bool pad;
+    bool loads;
+};
+
+void PrintTo(const BlockSizeCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ModelDeclaredSizes : public ::testing::TestWithParam<BlockSizeCase> {};
+
+TEST_P(ModelDeclaredSizes, BoundEachBlock) {
+    const BlockSizeCase& c = GetParam();
+    const std::vector<uint8_t> bytes = WithBlockSize(c.block, c.delta, c.pad);
+    uint32_t used = 0;
+    auto m = Parsed(bytes, &used);
+    if (c.loads) {
+        EXPECT_EQ(used, SizeField(bytes, 0));
+        EXPECT_EQ(m->frameCount, 3);
+        ASSERT_NE(m->Frame(2), nullptr);
+        EXPECT_EQ(m->Frame(2)->vertexCount, 3);
+        EXPECT_FLOAT_EQ(m->Frame(2)->positions[1].x, 24.0f);
+    } else {
+        EXPECT_EQ(used, 0u);
+        EXPECT_EQ(m->frameCount, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ModelDeclaredSizes,
+    ::testing::Values(BlockSizeCase{"asWritten", 0, 0, false, true},
+                      BlockSizeCase{"modelShort", 0, -1, false, false},
+                      BlockSizeCase{"modelPastTheBytes", 0, 1, false, false},
+                      BlockSizeCase{"modelPadded", 0, 6, true, true},
+                      BlockSizeCase{"firstFrameShort", 1, -1, false, false},
+                      BlockSizeCase{"firstFrameLong", 1, 4, false, false},
+                      BlockSizeCase{"firstFramePadded", 1, 4, true, true},
+                      BlockSizeCase{"lastFrameShort", 3, -1, false, false},
+                      BlockSizeCase{"lastFrameLong", 3, 2, false, false},
+                      BlockSizeCase{"lastFramePadded", 3, 2, true, true}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ModelParse, EveryTruncationFails) {

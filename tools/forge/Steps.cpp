@@ -62,6 +62,10 @@ bool StepContext::Write(const std::string& dataName, const std::vector<uint8_t>&
     if (std::find(outputs.begin(), outputs.end(), dataName) == outputs.end()) {
         return Fail("writes \"" + dataName + "\", which is not among its outputs");
     }
+    if (bytes.empty()) {
+        // Every data file holds something; no bytes is an encoder refusing what it was given.
+        return Fail("made nothing to write for \"" + dataName + "\"");
+    }
     if (!WriteWholeFile(DataPath(dataRoot, dataName), bytes)) {
         return Fail("cannot write \"" + dataName + "\"");
     }
