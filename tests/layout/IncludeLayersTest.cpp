@@ -29,9 +29,9 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"screens", {"base", "platform", "resources", "world", "audio", "net", "render", "game"}},
     {"core", {"base", "platform", "resources", "world", "audio", "net", "render", "game",
               "screens"}},
-    // The writers share each format's header with its reader; the package format's lives in
-    // resources/, below world/.
-    {"formats", {"base", "resources", "world"}},
+    // The writers share each format's header with its reader: resources/ (packages, TGA),
+    // world/ (models, locations, lightmaps, flare lists), audio/ (WAV, the piano roll).
+    {"formats", {"base", "resources", "world", "audio"}},
 };
 
 // Folders whose code runs in headless programs: no GL, no SDL, no OpenAL headers.

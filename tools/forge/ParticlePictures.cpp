@@ -320,8 +320,8 @@ bool RegisterPictures() {
 bool BuildParticleAtlas(StepContext& context) {
     Canvas atlas(kParticleAtlasWidth, kParticleAtlasHeight, Rgb(0, 0, 0, 0));
     for (const ParticleAtlasEntry& entry : kParticleAtlas) {
-        const PictureSpec* picture = nullptr;
-        for (const PictureSpec& p : kPictures) {
+        const PictureRecipe* picture = nullptr;
+        for (const PictureRecipe& p : kPictures) {
             picture = std::strcmp(p.output, entry.texture) == 0 ? &p : picture;
         }
         if (picture == nullptr) {
