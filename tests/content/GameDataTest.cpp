@@ -6,6 +6,7 @@
 #include "audio/Wav.h"
 #include "base/TextPanel.h"
 #include "render/ParticleAtlas.h"
+#include "resources/DataFiles.h"
 #include "resources/PackageSystem.h"
 #include "resources/Tga.h"
 #include "world/FlareList.h"
@@ -22,6 +23,9 @@
 #include <ostream>
 #include <string>
 #include <vector>
+
+// Beside DataFile, in the global namespace, so that GoogleTest finds it.
+static void PrintTo(const DataFile& file, std::ostream* out) { *out << file.name; }
 
 namespace {
 
@@ -48,69 +52,18 @@ std::unique_ptr<Model> ReadModel(const std::string& name) {
     return model;
 }
 
-// ---- every file the game names ----
+// ---- every file the game names (resources/DataFiles.h) ----
 
-enum Reader { READ_TGA, READ_MODEL, READ_LOCATION, READ_FLARES, READ_WAV, READ_OGG, READ_PIANO_ROLL };
 
-struct NamedFile {
-    const char* name;
-    Reader reader;
-};
-
-constexpr NamedFile kGameFiles[] = {
-    {"gui_font.tga", READ_TGA}, {"gui_font2.tga", READ_TGA}, {"gui_font3.tga", READ_TGA},
-    {"gui\\level_bar.tga", READ_TGA}, {"gui\\air_bar_full.tga", READ_TGA},
-    {"gui\\air_bar_empty.tga", READ_TGA}, {"gui\\air.tga", READ_TGA}, {"gui\\lives.tga", READ_TGA},
-    {"gui_logo.tga", READ_TGA}, {"gui_loading.tga", READ_TGA}, {"gui_lighting.tga", READ_TGA},
-    {"logo\\logotext_main.tga", READ_TGA}, {"logo\\logotext_starring.tga", READ_TGA},
-    {"logo\\logotext_start.tga", READ_TGA}, {"logo\\logotext_3d.tga", READ_TGA},
-    {"logo\\keyboard.tga", READ_TGA},
-    {"particle_fire.tga", READ_TGA}, {"particle_sparkle.tga", READ_TGA},
-    {"particle_gibs.tga", READ_TGA}, {"particle_leaf.tga", READ_TGA},
-    {"particle_star.tga", READ_TGA}, {"particle_blood.tga", READ_TGA},
-    {"particle_smoke.tga", READ_TGA}, {"particle_atlas.tga", READ_TGA},
-    {"tunnik.tga", READ_TGA}, {"tunnik_light.tga", READ_TGA}, {"key_duvir.tga", READ_TGA},
-    {"door.tga", READ_TGA}, {"nettle.tga", READ_TGA}, {"textures\\01\\platform.tga", READ_TGA},
-    {"textures\\01\\conveyer.tga", READ_TGA}, {"foot.tga", READ_TGA},
-    {"tunnik.hmd", READ_MODEL}, {"light.hmd", READ_MODEL}, {"logo\\tunnik.hmd", READ_MODEL},
-    {"keys.hmd", READ_MODEL}, {"door.hmd", READ_MODEL}, {"spikes.hmd", READ_MODEL},
-    {"platform.hmd", READ_MODEL}, {"platform_collapse.hmd", READ_MODEL}, {"foot.hmd", READ_MODEL},
-    {"logo\\keyboard.hmd", READ_MODEL}, {"logo\\3d.hmd", READ_MODEL},
-    {"logo\\logo.hlc", READ_LOCATION}, {"levels\\end.hlc", READ_LOCATION},
-    {"levels\\done.hlc", READ_LOCATION}, {"levels\\01.hlc", READ_LOCATION},
-    {"levels\\02.hlc", READ_LOCATION}, {"levels\\03.hlc", READ_LOCATION},
-    {"levels\\04.hlc", READ_LOCATION}, {"levels\\05.hlc", READ_LOCATION},
-    {"levels\\06.hlc", READ_LOCATION}, {"levels\\07.hlc", READ_LOCATION},
-    {"levels\\08.hlc", READ_LOCATION}, {"levels\\09.hlc", READ_LOCATION},
-    {"levels\\10.hlc", READ_LOCATION},
-    {"test.hfl", READ_FLARES},
-    // The enemy kinds the levels place, each named after its entity.
-    {"enemy_bat.hmd", READ_MODEL}, {"enemy_bat.tga", READ_TGA},
-    {"enemy_urchin.hmd", READ_MODEL}, {"enemy_urchin.tga", READ_TGA},
-    {"enemy_bat2.hmd", READ_MODEL}, {"enemy_bat2.tga", READ_TGA},
-    {"enemy_urchin2.hmd", READ_MODEL}, {"enemy_urchin2.tga", READ_TGA},
-    // The game's samples by their numbers 1 to 10, its three pieces of music and the title's
-    // piano roll.
-    {"sound\\run01.wav", READ_WAV}, {"sound\\run02.wav", READ_WAV}, {"sound\\run03.wav", READ_WAV},
-    {"sound\\run04.wav", READ_WAV}, {"sound\\jump01.wav", READ_WAV}, {"sound\\die01.wav", READ_WAV},
-    {"sound\\collect01.wav", READ_WAV}, {"sound\\foot.wav", READ_WAV}, {"sound\\splat.wav", READ_WAV},
-    {"sound\\blip.wav", READ_WAV},
-    {"sound\\music_menu.ogg", READ_OGG}, {"sound\\music_level.ogg", READ_OGG},
-    {"sound\\music_win.ogg", READ_OGG},
-    {"piano.hpr", READ_PIANO_ROLL},
-};
-
-void PrintTo(const NamedFile& file, std::ostream* out) { *out << file.name; }
-
-class GameFile : public testing::TestWithParam<NamedFile> {};
+class GameFile : public testing::TestWithParam<DataFile> {};
 
 TEST_P(GameFile, ExistsAndReads) {
-    const NamedFile& file = GetParam();
+    const DataFile& file = GetParam();
     const std::vector<uint8_t> bytes = ReadData(file.name);
     ASSERT_FALSE(bytes.empty()) << file.name << " is missing from data";
     const uint32_t size = static_cast<uint32_t>(bytes.size());
-    switch (file.reader) {
-        case READ_TGA: {
+    switch (file.kind) {
+        case DATA_PICTURE: {
             TgaPixels pixels;
             ASSERT_TRUE(DecodeTga(bytes.data(), bytes.size(), &pixels));
             // Power-of-two sides, so every picture also works where mipmaps are built.
@@ -118,32 +71,32 @@ TEST_P(GameFile, ExistsAndReads) {
             EXPECT_EQ(pixels.height & (pixels.height - 1), 0) << pixels.height;
             break;
         }
-        case READ_MODEL: {
+        case DATA_MODEL: {
             Model model;
             EXPECT_EQ(model.Parse(bytes.data(), size), size);
             break;
         }
-        case READ_LOCATION: {
+        case DATA_LOCATION: {
             auto location = std::make_unique<Location>();
             EXPECT_NE(location->Parse(bytes.data(), size), 0u);
             EXPECT_GT(location->lightmaps.sheetCount, 0u) << "no baked lightmaps";
             break;
         }
-        case READ_FLARES: {
+        case DATA_FLARES: {
             FlareList flares;
             EXPECT_NE(flares.Parse(bytes.data(), size), 0u);
             EXPECT_GT(flares.recordCount, 0u);
             break;
         }
-        case READ_WAV: {
+        case DATA_SOUND: {
             WavInfo info;
             EXPECT_EQ(ParseWav(bytes.data(), size, &info), 1);
             break;
         }
-        case READ_OGG:
+        case DATA_MUSIC:
             EXPECT_EQ(std::memcmp(bytes.data(), "OggS", std::min<size_t>(4, bytes.size())), 0);
             break;
-        case READ_PIANO_ROLL: {
+        case DATA_PIANO_ROLL: {
             // An event count, then eight bytes per event.
             ASSERT_GE(size, 4u);
             const uint32_t count = bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
@@ -154,7 +107,7 @@ TEST_P(GameFile, ExistsAndReads) {
     }
 }
 
-std::string FileCaseName(const testing::TestParamInfo<NamedFile>& info) {
+std::string FileCaseName(const testing::TestParamInfo<DataFile>& info) {
     std::string name;
     for (const char* c = info.param.name; *c != '\0'; ++c) {
         name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
@@ -162,7 +115,7 @@ std::string FileCaseName(const testing::TestParamInfo<NamedFile>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Data, GameFile, testing::ValuesIn(kGameFiles), FileCaseName);
+INSTANTIATE_TEST_SUITE_P(Data, GameFile, testing::ValuesIn(kDataFiles), FileCaseName);
 
 // Textures the built files name in turn: the flare's sprites, every scene object's texture.
 TEST(GameFile, FlareSpritesExist) {

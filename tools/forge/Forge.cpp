@@ -5,6 +5,7 @@
 #include "tools/forge/Forge.h"
 
 #include "base/WorkerCount.h"
+#include "resources/DataFiles.h"
 
 #include "tools/forge/Package.h"
 #include "tools/forge/Steps.h"
@@ -87,7 +88,8 @@ bool WriteStamp(const std::string& path, uint64_t key, const ForgeStep& step) {
     return WriteWholeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-// Checks names, needs and outputs of the registry; prints every problem found.
+// Checks names, needs and outputs of the registry, and that every data file the game reads
+// is made; prints every problem found.
 bool CheckRegistry(const std::vector<ForgeStep>& steps, std::map<std::string, int>* byName) {
     bool ok = true;
     std::map<std::string, std::string> outputOwner;
@@ -109,6 +111,14 @@ bool CheckRegistry(const std::vector<ForgeStep>& steps, std::map<std::string, in
                              it->second.c_str(), step.name.c_str());
                 ok = false;
             }
+        }
+    }
+    // Every file the game asks for is made by some step (resources/DataFiles.h).
+    for (const DataFile& file : kDataFiles) {
+        if (outputOwner.find(file.name) == outputOwner.end()) {
+            std::fprintf(stderr, "forge: no step makes \"%s\", which the game reads\n",
+                         file.name);
+            ok = false;
         }
     }
     for (const ForgeStep& step : steps) {

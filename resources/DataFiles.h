@@ -1,0 +1,73 @@
+// Every data file the game's code asks for by name, with the kind of file it is: the one list
+// the forge checks its steps against (each is made by a step, or the forge stops) and the data
+// tests read the built folder by. Files that other data files name in turn (the textures of a
+// scene's objects, a flare's sprites) are not listed; the tests follow those names from the
+// files that hold them.
+#pragma once
+
+enum DataKind {
+    DATA_PICTURE,     // a Targa image (resources/Tga.h)
+    DATA_MODEL,       // a model (world/Model.h)
+    DATA_LOCATION,    // a location with its baked lightmaps (world/Location.h)
+    DATA_FLARES,      // a flare list (world/FlareList.h)
+    DATA_SOUND,       // a WAV sample (audio/Wav.h)
+    DATA_MUSIC,       // an Ogg Vorbis stream (audio/MusicStream.h)
+    DATA_PIANO_ROLL,  // the title's piano roll (audio/PianoRollFormat.h)
+};
+
+struct DataFile {
+    const char* name;  // as the game asks for it, backslashes between folders
+    DataKind kind;
+};
+
+inline constexpr DataFile kDataFiles[] = {
+    {"gui_font.tga", DATA_PICTURE}, {"gui_font2.tga", DATA_PICTURE},
+    {"gui_font3.tga", DATA_PICTURE},
+    {"gui\\level_bar.tga", DATA_PICTURE}, {"gui\\air_bar_full.tga", DATA_PICTURE},
+    {"gui\\air_bar_empty.tga", DATA_PICTURE}, {"gui\\air.tga", DATA_PICTURE},
+    {"gui\\lives.tga", DATA_PICTURE},
+    {"gui_logo.tga", DATA_PICTURE}, {"gui_loading.tga", DATA_PICTURE},
+    {"gui_lighting.tga", DATA_PICTURE},
+    {"logo\\logotext_main.tga", DATA_PICTURE}, {"logo\\logotext_starring.tga", DATA_PICTURE},
+    {"logo\\logotext_start.tga", DATA_PICTURE}, {"logo\\logotext_3d.tga", DATA_PICTURE},
+    {"logo\\keyboard.tga", DATA_PICTURE},
+    {"particle_fire.tga", DATA_PICTURE}, {"particle_sparkle.tga", DATA_PICTURE},
+    {"particle_gibs.tga", DATA_PICTURE}, {"particle_leaf.tga", DATA_PICTURE},
+    {"particle_star.tga", DATA_PICTURE}, {"particle_blood.tga", DATA_PICTURE},
+    {"particle_smoke.tga", DATA_PICTURE}, {"particle_atlas.tga", DATA_PICTURE},
+    {"tunnik.tga", DATA_PICTURE}, {"tunnik_light.tga", DATA_PICTURE},
+    {"key_duvir.tga", DATA_PICTURE},
+    {"door.tga", DATA_PICTURE}, {"nettle.tga", DATA_PICTURE},
+    {"textures\\01\\platform.tga", DATA_PICTURE},
+    {"textures\\01\\conveyer.tga", DATA_PICTURE}, {"foot.tga", DATA_PICTURE},
+    {"tunnik.hmd", DATA_MODEL}, {"light.hmd", DATA_MODEL}, {"logo\\tunnik.hmd", DATA_MODEL},
+    {"keys.hmd", DATA_MODEL}, {"door.hmd", DATA_MODEL}, {"spikes.hmd", DATA_MODEL},
+    {"platform.hmd", DATA_MODEL}, {"platform_collapse.hmd", DATA_MODEL}, {"foot.hmd", DATA_MODEL},
+    {"logo\\keyboard.hmd", DATA_MODEL}, {"logo\\3d.hmd", DATA_MODEL},
+    {"logo\\logo.hlc", DATA_LOCATION}, {"levels\\end.hlc", DATA_LOCATION},
+    {"levels\\done.hlc", DATA_LOCATION}, {"levels\\01.hlc", DATA_LOCATION},
+    {"levels\\02.hlc", DATA_LOCATION}, {"levels\\03.hlc", DATA_LOCATION},
+    {"levels\\04.hlc", DATA_LOCATION}, {"levels\\05.hlc", DATA_LOCATION},
+    {"levels\\06.hlc", DATA_LOCATION}, {"levels\\07.hlc", DATA_LOCATION},
+    {"levels\\08.hlc", DATA_LOCATION}, {"levels\\09.hlc", DATA_LOCATION},
+    {"levels\\10.hlc", DATA_LOCATION},
+    {"test.hfl", DATA_FLARES},
+    // The enemy kinds the levels place, each named after its entity.
+    {"enemy_bat.hmd", DATA_MODEL}, {"enemy_bat.tga", DATA_PICTURE},
+    {"enemy_urchin.hmd", DATA_MODEL}, {"enemy_urchin.tga", DATA_PICTURE},
+    {"enemy_bat2.hmd", DATA_MODEL}, {"enemy_bat2.tga", DATA_PICTURE},
+    {"enemy_urchin2.hmd", DATA_MODEL}, {"enemy_urchin2.tga", DATA_PICTURE},
+    // The game's samples by their numbers 1 to 10, its three pieces of music and the title's
+    // piano roll.
+    {"sound\\run01.wav", DATA_SOUND}, {"sound\\run02.wav", DATA_SOUND},
+    {"sound\\run03.wav", DATA_SOUND},
+    {"sound\\run04.wav", DATA_SOUND}, {"sound\\jump01.wav", DATA_SOUND},
+    {"sound\\die01.wav", DATA_SOUND},
+    {"sound\\collect01.wav", DATA_SOUND}, {"sound\\foot.wav", DATA_SOUND},
+    {"sound\\splat.wav", DATA_SOUND},
+    {"sound\\blip.wav", DATA_SOUND},
+    {"sound\\music_menu.ogg", DATA_MUSIC}, {"sound\\music_level.ogg", DATA_MUSIC},
+    {"sound\\music_win.ogg", DATA_MUSIC},
+    {"piano.hpr", DATA_PIANO_ROLL},
+};
+inline constexpr int kDataFileCount = static_cast<int>(sizeof(kDataFiles) / sizeof(kDataFiles[0]));
