@@ -32,6 +32,7 @@ protected:
     }
 
     Capture Finish() {
+        EndOutput(soundSystem.device);
         musicStream.Release();
         soundSystem.Shutdown();
         Capture c;

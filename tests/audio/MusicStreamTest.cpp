@@ -60,6 +60,7 @@ protected:
     }
 
     Capture Finish() {
+        EndOutput(soundSystem.device);
         musicStream.Release();
         soundSystem.Shutdown();
         Capture c;
@@ -309,7 +310,7 @@ TEST(MusicLostDevice, StopsDecodingOnceTheOutputIsGone) {
     ASSERT_NE(track, nullptr);
 
     ALCint connected = 1;
-    for (int waited = 0; waited < 2000 && connected != 0; waited += 10) {
+    for (int waited = 0; waited < 20000 && connected != 0; waited += 10) {
         SleepMs(10);
         alcGetIntegerv(soundSystem.device, ALC_CONNECTED, 1, &connected);
     }

@@ -3,6 +3,8 @@
 
 #include "base/ByteReader.h"
 
+#include <AL/alext.h>
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -56,6 +58,17 @@ CaptureFolder& Folder() {
 }  // namespace
 
 const std::string& UseWaveBackend() { return Folder().output; }
+
+void EndOutput(ALCdevice* device) {
+    if (device == nullptr || !alcIsExtensionPresent(device, "ALC_SOFT_pause_device")) {
+        return;
+    }
+    const auto pause =
+        reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(device, "alcDevicePauseSOFT"));
+    if (pause != nullptr) {
+        pause(device);
+    }
+}
 
 bool ReadCapture(Capture* out) {
     std::ifstream f(Folder().output, std::ios::binary);

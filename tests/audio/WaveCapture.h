@@ -3,6 +3,8 @@
 // (44.1 kHz, 16-bit stereo, no HRTF); the file is complete once the device is closed.
 #pragma once
 
+#include <AL/alc.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -18,6 +20,11 @@ struct Capture {
 // Writes the configuration and points OpenAL Soft at it; the first call in a process does
 // the work and must come before any device is opened. Returns the output file's path.
 const std::string& UseWaveBackend();
+
+// Stops the device's mixing at once (ALC_SOFT_pause_device), so its output ends here: the
+// backend writes in real time, and silence mixed while the sources are released and the device
+// closed (long, on a busy machine) would otherwise become the capture's end.
+void EndOutput(ALCdevice* device);
 
 // Reads the output file written by the last closed device. False when it is missing or not
 // 16-bit stereo.

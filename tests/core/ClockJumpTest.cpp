@@ -194,6 +194,24 @@ void Sleep(double seconds) {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Waits until the condition holds; false after `seconds`. The bounds are generous: on a busy
+// machine the game may render only a few frames a second.
+template <typename Condition>
+bool WaitFor(Condition done, double seconds) {
+    const Clock::time_point start = Clock::now();
+    while (!done()) {
+        if (SecondsSince(start) > seconds) {
+            return false;
+        }
+        Sleep(0.02);
+    }
+    return true;
+}
+
 class ClockJump : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -239,11 +257,15 @@ TEST_F(ClockJump, TenFrozenSecondsGoOnWithTheCatchUpCapAndTheMusicPlaying) {
     close(fds[1]);
     ReportReader report(fds[0]);
     const Clock::time_point started = Clock::now();
-    while (!report.Ready() && std::chrono::duration<double>(Clock::now() - started).count() < 60) {
-        Sleep(0.05);
-    }
-    ASSERT_TRUE(report.Ready()) << "the game did not start";
-    Sleep(1.0);
+    ASSERT_TRUE(WaitFor([&report] { return report.Ready(); }, 60.0)) << "the game did not start";
+    // Playing the level with its music.
+    WaitFor(
+        [&] {
+            const std::vector<Pass> passes = report.Since(started);
+            return !passes.empty() && passes.back().music == 1 &&
+                   passes.back().state == GAME_PLAY;
+        },
+        60.0);
     const std::vector<Pass> before = report.Since(started);
     ASSERT_FALSE(before.empty());
     EXPECT_EQ(before.back().music, 1) << "no music before the jump";
@@ -256,9 +278,17 @@ TEST_F(ClockJump, TenFrozenSecondsGoOnWithTheCatchUpCapAndTheMusicPlaying) {
     Sleep(10.0);
     const Clock::time_point resumed = Clock::now();
     ASSERT_EQ(kill(game, SIGCONT), 0);
-    Sleep(3.0);
+    // At least three seconds of play after the jump, and until the stream has been refilled
+    // after the catch-up pass (a buffer lasts about 1.5 s).
+    WaitFor(
+        [&] {
+            const std::vector<Pass> passes = report.Since(resumed);
+            return SecondsSince(resumed) >= 3.0 && !passes.empty() &&
+                   passes.back().refills > passes.front().refills;
+        },
+        60.0);
     const std::vector<Pass> after = report.Since(resumed);
-    const double seconds = std::chrono::duration<double>(Clock::now() - resumed).count();
+    const double seconds = SecondsSince(resumed);
 
     ASSERT_FALSE(after.empty()) << "the game did not go on";
     uint32_t ticks = 0;
@@ -279,8 +309,7 @@ TEST_F(ClockJump, TenFrozenSecondsGoOnWithTheCatchUpCapAndTheMusicPlaying) {
     ASSERT_EQ(kill(game, SIGTERM), 0);
     const Clock::time_point ending = Clock::now();
     pid_t ended = 0;
-    while ((ended = waitpid(game, &status, WNOHANG)) == 0 &&
-           std::chrono::duration<double>(Clock::now() - ending).count() < 5.0) {
+    while ((ended = waitpid(game, &status, WNOHANG)) == 0 && SecondsSince(ending) < 60.0) {
         Sleep(0.01);
     }
     ASSERT_EQ(ended, game) << "no end after SIGTERM";

@@ -3,6 +3,7 @@
 // recreates the window and falls back when a mode cannot be made.
 #include "core/Commands.h"
 #include "base/Console.h"
+#include "base/Timer.h"
 #include "core/MainLoop.h"
 #include "core/VideoRestart.h"
 #include "platform/Renderer.h"
@@ -12,6 +13,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -26,6 +28,10 @@ protected:
 
     void SetUp() override {
         REQUIRE_DISPLAY();
+        // No timer: the passes do the console's frame work and run no game ticks, whatever
+        // tests ran before in this process (a tick of the title would take keys and set the
+        // view).
+        timer = Timer();
         ASSERT_EQ(renderer.Create("Halvek2", 640, 480, 0), 1);
         RememberVideoMode();
         Drain();
@@ -38,15 +44,20 @@ protected:
 
     void TearDown() override { renderer.Destroy(); }
 
-    // Runs main-loop passes until the event queue is empty, then one more pass, which does
-    // the frame work (console key, line editor).
+    // Runs main-loop passes until one takes no event and so does the frame work (console key,
+    // line editor); every event queued before it has then been handled. An empty queue seen
+    // before a pass is no promise: the window system adds events of its own (focus,
+    // exposure) at any moment, and a pass that takes one does no frame work.
     static void Drain() {
-        for (int i = 0; i < 1000 && SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT,
-                                                   SDL_LASTEVENT) > 0;
-             ++i) {
+        constexpr uint32_t kNoFrameWork = UINT32_MAX;  // frame work sets the pass's tick count
+        for (int i = 0; i < 1000; ++i) {
+            mainLoop.ticksThisPass = kNoFrameWork;
             RunPass();
+            if (mainLoop.ticksThisPass != kNoFrameWork) {
+                return;
+            }
         }
-        RunPass();
+        ADD_FAILURE() << "the event queue never emptied";
     }
 
     static void PushKey(SDL_Scancode code, bool down) {

@@ -1,6 +1,7 @@
 // The whole program with the game's own data in a real window: start-up shows the title, a
 // press of Space (taken once the title has run for a second) reaches level 1 and its frame
 // shows the level, and SIGTERM ends the loop the normal way with the configuration written.
+#include "base/Console.h"
 #include "core/MainLoop.h"
 #include "game/GameGlobals.h"
 #include "platform/Renderer.h"
@@ -12,6 +13,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <fstream>
@@ -39,13 +41,26 @@ void PushKey(Uint32 type, SDL_Scancode scancode) {
     SDL_PushEvent(&e);
 }
 
-// Passes of the loop until the condition holds or about five seconds have gone by.
+int framesRendered = 0;  // frames the test's passes have rendered
+
+// One pass of the loop; a pass that ran game ticks rendered one frame. (The renderer's own
+// frame count is the statistics' and starts again every 100 ms.)
+void Pass() {
+    mainLoop.ticksThisPass = 0;
+    if (RunPass() != 0) {
+        SDL_Delay(1);
+    } else if (mainLoop.ticksThisPass > 0) {
+        ++framesRendered;
+    }
+}
+
+// Passes of the loop until the condition holds or a minute has gone by: a busy machine may
+// render only a few frames a second with the software renderer.
 template <typename Condition>
 bool RunPassesUntil(Condition done) {
-    for (int i = 0; i < 5000 && !done(); ++i) {
-        if (RunPass()) {
-            SDL_Delay(1);
-        }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+        Pass();
     }
     return done();
 }
@@ -74,6 +89,9 @@ double LitShare() {
 TEST(PlayStart, SpaceReachesLevelOneWhichIsDrawnAndSigtermSavesTheConfig) {
     REQUIRE_DISPLAY();
     messageBoxesShown = false;
+    // As the program starts: the console closed (an open one would take the Space key).
+    console.open = 0;
+    console.slideOffset = kConsoleHidden;
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
     char folder[] = "/tmp/halvek2_play_XXXXXX";
@@ -84,7 +102,7 @@ TEST(PlayStart, SpaceReachesLevelOneWhichIsDrawnAndSigtermSavesTheConfig) {
 
     ASSERT_EQ(StartUp(), 1);
     mainLoop.quitRequested = 0;
-    EXPECT_TRUE(RunPassesUntil([] { return renderer.frameCount >= 5; }));
+    EXPECT_TRUE(RunPassesUntil([] { return framesRendered >= 5; }));
     EXPECT_EQ(gameState, GAME_TITLE);
 
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
@@ -92,8 +110,8 @@ TEST(PlayStart, SpaceReachesLevelOneWhichIsDrawnAndSigtermSavesTheConfig) {
     PushKey(SDL_KEYUP, SDL_SCANCODE_SPACE);
     EXPECT_EQ(levelNumber, 1u);
     EXPECT_GT(levelLocation.objectCount, 0);
-    const uint32_t frames = renderer.frameCount;
-    EXPECT_TRUE(RunPassesUntil([frames] { return renderer.frameCount >= frames + 3; }));
+    const int frames = framesRendered;
+    EXPECT_TRUE(RunPassesUntil([frames] { return framesRendered >= frames + 3; }));
     EXPECT_GT(LitShare(), 0.5);  // the level fills the picture
 
     std::raise(SIGTERM);

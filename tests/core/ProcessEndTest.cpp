@@ -18,6 +18,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <ostream>
 #include <regex>
@@ -182,6 +184,14 @@ protected:
         WriteWhole(folder.root / "autoexec.hbt", autoexec);
         oldConfig = config;
 
+        // The title's first tick reads the piano roll. A copy of it in the game's own data
+        // folder (not a link into the built data, whose opens show in the built folder) lets
+        // the watch see that moment.
+        const fs::path roll = folder.root / "data" / "piano.hpr";
+        fs::remove(roll);
+        fs::copy_file(fs::current_path() / "data" / "piano.hpr", roll);
+        OpenWatch data(folder.root / "data");
+
         ASSERT_TRUE(display.Start(kScreen));
         OpenWatch scripts(folder.root);
         ASSERT_TRUE(game.Start(folder.root, display.name));
@@ -199,15 +209,22 @@ protected:
             }
             return;
         }
-        // The rest of the start-up after the script, then the loop.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // The rest of the start-up after the script, then the loop runs the title.
+        ASSERT_TRUE(data.WaitForOpens("piano.hpr", 1, kStartBound)) << "no title";
         if (c.moment == AFTER_FULL_SCREEN_TOGGLE) {
-            PressKeys("alt+Return");
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            // The toggle rebuilds the window: done once the first one is gone and another is up.
+            const std::vector<std::string> first = GameWindows();
+            ASSERT_FALSE(first.empty()) << "no window";
+            HoldKeysUntil("alt+Return", [&] {
+                const std::vector<std::string> now = GameWindows();
+                return !now.empty() && std::find(now.begin(), now.end(), first[0]) == now.end();
+            });
+            if (HasFatalFailure()) {
+                return;
+            }
         }
         if (c.moment == DURING_LEVEL_LOAD) {
-            PressKeys("space");
-            ASSERT_TRUE(textures->WaitForOpens("t", 3, kStartBound)) << "no texture preload";
+            HoldKeysUntil("space", [this] { return textures->Opens("t") >= 3; });
             return;
         }
         if (c.moment == HUNG_IN_ITS_END) {
@@ -217,12 +234,44 @@ protected:
         }
     }
 
-    // Holds the keys down for a fifth of a second, as a player's press does (a press and its
-    // release taken in the same pass would leave no key down for the tick to see).
-    void PressKeys(const char* keys) {
-        const std::string command = "DISPLAY=" + display.name + " xdotool keydown " + keys +
-                                    " sleep 0.2 keyup " + keys;
-        ASSERT_EQ(std::system(command.c_str()), 0);
+    // Holds the keys down, as a player does, until the game has acted on them (at most
+    // kStartBound). The game reads the keys once per pass, and on a busy machine a pass can
+    // outlast a short press.
+    template <typename Condition>
+    void HoldKeysUntil(const char* keys, Condition acted) {
+        const std::string prefix = "DISPLAY=" + display.name + " xdotool ";
+        ASSERT_EQ(std::system((prefix + "keydown " + keys).c_str()), 0);
+        const Clock::time_point start = Clock::now();
+        bool done = acted();
+        while (!done && SecondsSince(start) < kStartBound) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            done = acted();
+        }
+        ASSERT_EQ(std::system((prefix + "keyup " + keys).c_str()), 0);
+        ASSERT_TRUE(done) << keys << " not taken";
+    }
+
+    // The X window ids of the game's windows, by their title.
+    std::vector<std::string> GameWindows() {
+        const std::string command =
+            "DISPLAY=" + display.name + " xdotool search --name '^Halvek2$' 2>/dev/null";
+        std::vector<std::string> ids;
+        FILE* out = popen(command.c_str(), "r");
+        if (out == nullptr) {
+            return ids;
+        }
+        char line[64];
+        while (std::fgets(line, sizeof line, out) != nullptr) {
+            std::string id = line;
+            while (!id.empty() && (id.back() == '\n' || id.back() == '\r')) {
+                id.pop_back();
+            }
+            if (!id.empty()) {
+                ids.push_back(id);
+            }
+        }
+        pclose(out);
+        return ids;
     }
 
     void Send(Event event) {

@@ -8,6 +8,7 @@
 // After GoogleTest: the X11 headers it brings define None, which GoogleTest also names.
 #include <SDL_syswm.h>
 
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <cstdio>
@@ -85,8 +86,10 @@ public:
         setenv("DISPLAY", (":" + number).c_str(), 1);
         const char* const openbox[] = {"openbox", "--sm-disable", nullptr};
         manager = Spawn(openbox, -1);
-        // The window manager is up when it answers wmctrl.
-        for (int i = 0; i < 500 && !ready; ++i) {
+        // The window manager is up when it answers wmctrl. A busy machine may take a while
+        // to start it; a minute is far more than it needs.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!ready && std::chrono::steady_clock::now() < end) {
             ready = RunOnDisplay("wmctrl -m");
             if (!ready) {
                 usleep(10000);

@@ -43,6 +43,10 @@ std::ostream& operator<<(std::ostream& os, const Rgb& c) {
     return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
 }
 
+// The longest wait for the window manager, the X server or the loop to act. Generous: on a
+// busy machine they take far longer than on a quiet one.
+constexpr uint32_t kSettleMs = 30000;
+
 const Rgb kBlack{0, 0, 0};
 const Rgb kGrey{128, 128, 128};   // the picture's clear colour
 const Rgb kGreen{0, 255, 0};      // the 3D view's quad
@@ -180,7 +184,7 @@ protected:
         RunCommand(("VID_FULL " + std::to_string(fullScreen)).c_str());
         RunCommand("VID_RESTART");
         ASSERT_NE(renderer.window, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return Settled(settledWidth, settledHeight); }, 5000))
+        ASSERT_TRUE(PumpUntil([&] { return Settled(settledWidth, settledHeight); }, kSettleMs))
             << "window " << WindowWidth() << " x " << WindowHeight() << ", layout "
             << renderer.layout.drawableWidth << " x " << renderer.layout.drawableHeight;
     }
@@ -201,14 +205,54 @@ protected:
         }
     }
 
-    // Alt+Enter held as a player holds it, through the X server to the focused window.
+    // Main-loop passes until the condition holds; false when the time is up first.
+    template <typename Condition>
+    bool RunPassesUntil(Condition done, uint32_t timeoutMs) {
+        const uint32_t start = SDL_GetTicks();
+        while (!done()) {
+            if (SDL_GetTicks() - start > timeoutMs) {
+                return false;
+            }
+            RunPass();
+            SDL_Delay(2);
+        }
+        return true;
+    }
+
+    // Gives the window the keyboard focus through the window manager, as a player's click
+    // would. The request is repeated until the focus arrives: one sent before the window
+    // manager has taken the window on is dropped.
+    void Activate() {
+        const std::string command =
+            "xdotool windowactivate " + std::to_string(XWindowOf(renderer.window));
+        uint32_t asked = 0;
+        const bool focused = PumpUntil(
+            [&] {
+                if ((SDL_GetWindowFlags(renderer.window) & SDL_WINDOW_INPUT_FOCUS) != 0) {
+                    return true;
+                }
+                if (asked == 0 || SDL_GetTicks() - asked > 500) {
+                    RunOnDisplay(command);
+                    asked = SDL_GetTicks();
+                }
+                return false;
+            },
+            kSettleMs);
+        ASSERT_TRUE(focused) << "the window never had the focus";
+    }
+
+    // Alt+Enter held as a player holds it, through the X server to the focused window, until
+    // the loop has taken it: the keys are read once per pass, and on a busy machine one pass
+    // can outlast a short press.
     void PressAltEnter() {
-        const std::string id = std::to_string(XWindowOf(renderer.window));
-        RunOnDisplay("xdotool windowactivate --sync " + id);
+        Activate();
         RunPasses(100);
+        const uint8_t before = renderer.video.fullScreen;
         ASSERT_TRUE(RunOnDisplay("xdotool keydown alt+Return"));
-        RunPasses(200);
+        const bool taken =
+            RunPassesUntil([before] { return renderer.video.fullScreen != before; }, kSettleMs);
         ASSERT_TRUE(RunOnDisplay("xdotool keyup Return alt"));
+        ASSERT_TRUE(taken) << "Alt+Enter was not taken";
         RunPasses(100);
     }
 };
@@ -267,14 +311,14 @@ TEST_F(Desktop, AltEnterTwiceComesBackToTheWindow) {
     Open("1280,720", 0, 1280, 720);
     PressAltEnter();
     // 1280 wide snaps to 1280 x 960; the display has no such mode: the desktop's.
-    ASSERT_TRUE(PumpUntil([] { return Settled(kDesktopWidth, kDesktopHeight); }, 5000));
+    ASSERT_TRUE(PumpUntil([] { return Settled(kDesktopWidth, kDesktopHeight); }, kSettleMs));
     EXPECT_EQ(renderer.fullScreenMade, FULLSCREEN_DESKTOP);
     EXPECT_EQ(renderer.video.fullScreen, 1);
     DrawTestFrame();
     ExpectPictureAt(240, 0, 1440, 1080, kDesktopWidth, kDesktopHeight);
 
     PressAltEnter();
-    ASSERT_TRUE(PumpUntil([] { return Settled(1280, 960); }, 5000));
+    ASSERT_TRUE(PumpUntil([] { return Settled(1280, 960); }, kSettleMs));
     EXPECT_EQ(renderer.fullScreenMade, FULLSCREEN_NONE);
     EXPECT_EQ(renderer.video.fullScreen, 0);
     EXPECT_EQ(SDL_GetWindowFlags(renderer.window) & SDL_WINDOW_FULLSCREEN, 0u);
@@ -321,7 +365,7 @@ TEST_P(SavedFullScreen, StartsThatWayAndIsSavedAsChosen) {
     std::string config;
     if (started) {
         EXPECT_EQ(renderer.fullScreenMade, c.kind);
-        EXPECT_TRUE(PumpUntil([] { return Settled(kDesktopWidth, kDesktopHeight); }, 5000));
+        EXPECT_TRUE(PumpUntil([] { return Settled(kDesktopWidth, kDesktopHeight); }, kSettleMs));
         RunLoop();
         ShutDown();
         config = ReadWhole("config.hbt");
@@ -360,7 +404,7 @@ TEST_F(Desktop, MaximisingAndResizingLayThePictureOutAtOnce) {
     const uint32_t id = renderer.windowId;
     const std::string window = std::to_string(XWindowOf(renderer.window));
     ASSERT_TRUE(RunOnDisplay("wmctrl -i -r " + window + " -b add,maximized_vert,maximized_horz"));
-    ASSERT_TRUE(PumpUntil([] { return renderer.layout.windowWidth == kDesktopWidth; }, 5000));
+    ASSERT_TRUE(PumpUntil([] { return renderer.layout.windowWidth == kDesktopWidth; }, kSettleMs));
     // The window keeps the desktop's width; its height is what the title bar leaves.
     const int height = WindowHeight();
     EXPECT_GT(height, 900);
@@ -374,9 +418,9 @@ TEST_F(Desktop, MaximisingAndResizingLayThePictureOutAtOnce) {
     ExpectPictureAt((kDesktopWidth - width) / 2, 0, width, height, kDesktopWidth, height);
 
     ASSERT_TRUE(RunOnDisplay("wmctrl -i -r " + window + " -b remove,maximized_vert,maximized_horz"));
-    ASSERT_TRUE(PumpUntil([] { return Settled(1280, 720); }, 5000));
+    ASSERT_TRUE(PumpUntil([] { return Settled(1280, 720); }, kSettleMs));
     ASSERT_TRUE(RunOnDisplay("xdotool windowsize --sync " + window + " 1000 900"));
-    ASSERT_TRUE(PumpUntil([] { return Settled(1000, 900); }, 5000));
+    ASSERT_TRUE(PumpUntil([] { return Settled(1000, 900); }, kSettleMs));
     EXPECT_EQ(renderer.windowId, id) << "no restart";
     // A tall window: bars above and below the 1000 x 750 picture.
     NextFrame();
@@ -498,7 +542,7 @@ TEST_P(Pointer, LandsOnTheLayerWhereItIs) {
                 return std::fabs(renderer.input.mouse2D[0] - p.vx) < 0.01f &&
                        std::fabs(renderer.input.mouse2D[1] - p.vy) < 0.01f;
             },
-            2000);
+            kSettleMs);
         EXPECT_TRUE(arrived) << "pointer at " << p.x << ", " << p.y << " gave "
                              << renderer.input.mouse2D[0] << ", " << renderer.input.mouse2D[1];
     }
@@ -507,11 +551,12 @@ TEST_P(Pointer, LandsOnTheLayerWhereItIs) {
     debugMenu.Reset();
     RunPasses(100);  // the game runs on while the pointer rests
     ASSERT_TRUE(RunOnDisplay("xdotool mousedown 3"));
-    RunPasses(100);
+    // Held until a tick has seen the button down, then released.
+    EXPECT_TRUE(RunPassesUntil([] { return mainLoop.dragMode == 2; }, kSettleMs));
     EXPECT_NEAR(renderer.input.mouse2D[0], last.vx, 0.01f);
     EXPECT_NEAR(renderer.input.mouse2D[1], last.vy, 0.01f);
     ASSERT_TRUE(RunOnDisplay("xdotool mouseup 3"));
-    RunPasses(100);
+    RunPassesUntil([] { return debugMenu.visible != 0; }, kSettleMs);
     EXPECT_EQ(debugMenu.visible, 1);
     EXPECT_EQ(debugMenu.kind, MENU_MAIN);
     EXPECT_NEAR(debugMenu.position[0], last.vx, 0.01f);

@@ -135,6 +135,7 @@ protected:
     static void SetUpTestSuite() {
         fs::remove_all(Folder());
         WriteModels();
+        std::snprintf(previousFolder, sizeof previousFolder, "%s", packageSystem.folder);
         std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "%s",
                       Folder().string().c_str());
         levelNamePanel.Clear();
@@ -143,9 +144,11 @@ protected:
         LoadGameAssets();
     }
 
+    // The tests after these in the same program find the data folder they started with.
     static void TearDownTestSuite() {
         ResetGame();
         fs::remove_all(Folder());
+        std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "%s", previousFolder);
     }
 
     void SetUp() override {
@@ -153,6 +156,8 @@ protected:
         ResetGame();
         console.Clear();
     }
+
+    static inline char previousFolder[sizeof packageSystem.folder] = {};
 };
 
 // The text of a panel's label, read back from its font cells.
