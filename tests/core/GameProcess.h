@@ -224,13 +224,25 @@ public:
         return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
     }
 
+    // True until the process has ended. It has ended once its main thread has exited (every
+    // other thread is then being taken down by the kernel, and runs no more of its code): on a
+    // busy machine the last of them, such as Mesa's shader-cache writer of the lowest priority,
+    // can wait seconds for the processor before the status can be collected, so the time of
+    // the end is taken from the main thread.
     bool Running() {
         if (pid <= 0) {
             return false;
         }
         rusage usage = {};
-        const pid_t got = wait4(pid, &status, WNOHANG, &usage);
+        pid_t got = wait4(pid, &status, WNOHANG, &usage);
+        if (got == 0 && MainThreadEnded()) {
+            endedAt = Clock::now();
+            got = wait4(pid, &status, 0, &usage);
+        }
         if (got == pid) {
+            if (endedAt == Clock::time_point()) {
+                endedAt = Clock::now();
+            }
             totalCpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
                        static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
             pid = -1;
@@ -254,7 +266,20 @@ public:
     pid_t pid = -1;
     int status = 0;          // wait status once ended
     double totalCpu = 0.0;   // seconds of CPU over the whole run, once ended
+    Clock::time_point endedAt;   // when the end was seen, once ended
     fs::path errorFile;
+
+private:
+    // The main thread has exited: the process's state is zombie (or dead).
+    bool MainThreadEnded() const {
+        const std::string stat = ReadWhole("/proc/" + std::to_string(pid) + "/stat");
+        const size_t close = stat.rfind(')');
+        if (close == std::string::npos || close + 2 >= stat.size()) {
+            return false;
+        }
+        const char state = stat[close + 2];
+        return state == 'Z' || state == 'X';
+    }
 };
 
 // Reports the opens of files in one folder (inotify), so a test knows when the game has

@@ -18,7 +18,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <ostream>
@@ -212,16 +211,28 @@ protected:
         // The rest of the start-up after the script, then the loop runs the title.
         ASSERT_TRUE(data.WaitForOpens("piano.hpr", 1, kStartBound)) << "no title";
         if (c.moment == AFTER_FULL_SCREEN_TOGGLE) {
-            // The toggle rebuilds the window: done once the first one is gone and another is up.
+            // The toggle rebuilds the window: taken once the first one is gone and another is
+            // up, done once the title shows in the new one (its first frame loads the scene's
+            // textures again, which takes a busy machine a while).
             const std::vector<std::string> first = GameWindows();
             ASSERT_FALSE(first.empty()) << "no window";
+            std::string rebuilt;
             HoldKeysUntil("alt+Return", [&] {
                 const std::vector<std::string> now = GameWindows();
-                return !now.empty() && std::find(now.begin(), now.end(), first[0]) == now.end();
+                if (now.size() != 1 || now[0] == first[0]) {
+                    return false;
+                }
+                rebuilt = now[0];
+                return true;
             });
             if (HasFatalFailure()) {
                 return;
             }
+            const Clock::time_point start = Clock::now();
+            while (!ShowsAPicture(rebuilt) && SecondsSince(start) < kStartBound) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+            ASSERT_TRUE(ShowsAPicture(rebuilt)) << "nothing drawn after the toggle";
         }
         if (c.moment == DURING_LEVEL_LOAD) {
             HoldKeysUntil("space", [this] { return textures->Opens("t") >= 3; });
@@ -249,6 +260,21 @@ protected:
         }
         ASSERT_EQ(std::system((prefix + "keyup " + keys).c_str()), 0);
         ASSERT_TRUE(done) << keys << " not taken";
+    }
+
+    // True when the window shows more than a black picture (its mean brightness, read from
+    // the X server).
+    bool ShowsAPicture(const std::string& window) {
+        const std::string command = "DISPLAY=" + display.name + " timeout 20 import -window " +
+                                    window + " -format '%[fx:mean]' info: 2>/dev/null";
+        FILE* out = popen(command.c_str(), "r");
+        if (out == nullptr) {
+            return false;
+        }
+        double mean = 0.0;
+        const bool read = std::fscanf(out, "%lf", &mean) == 1;
+        pclose(out);
+        return read && mean > 0.05;
     }
 
     // The X window ids of the game's windows, by their title.
@@ -302,7 +328,7 @@ TEST_P(ProcessEnd, EndsPromptlyWithTheConfigurationOldOrComplete) {
     const Clock::time_point event = Clock::now();
     Send(c.event);
     const bool ended = game.WaitForEnd(kEndBound);
-    const double took = SecondsSince(event);
+    const double took = std::chrono::duration<double>(game.endedAt - event).count();
     ASSERT_TRUE(ended) << "still running " << kEndBound << " s after the event";
     EXPECT_LE(took, kEndBound);
     EXPECT_LE(game.totalCpu - cpuAtEvent, kCpuAfterEvent) << "CPU after the event";

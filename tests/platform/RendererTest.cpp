@@ -27,6 +27,26 @@ void DrainEvents() {
     }
 }
 
+// Only the kinds of event the queue tests push reach the queue from here on (SDL drops what is
+// queued already). The display is shared with the tests running beside this one: another
+// window opening over this one or closing gives it focus, crossing and exposure events at any
+// moment, and those would be counted with the test's own.
+int OnlyPushedKinds(void*, SDL_Event* event) {
+    switch (event->type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_JOYBUTTONDOWN:
+    case SDL_QUIT:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+void OnlyPushedEvents() {
+    SDL_SetEventFilter(OnlyPushedKinds, nullptr);
+}
+
 class RendererFixture : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -42,6 +62,7 @@ protected:
         renderer.input.nonUkLayout = 1;
     }
     void TearDown() override {
+        SDL_SetEventFilter(nullptr, nullptr);
         renderer.renderCallback = nullptr;
         renderer.Destroy();
         DrainEvents();
@@ -337,10 +358,12 @@ TEST_F(RendererFixture, FullScreenIgnoresSizeChanges) {
 // ---- PumpMessage and the loop -------------------------------------------------------------
 
 TEST_F(RendererFixture, EmptyQueueTakesNothing) {
+    OnlyPushedEvents();
     EXPECT_EQ(PumpMessage(), 0);
 }
 
 TEST_F(RendererFixture, EventsOfNoWindowAreDiscarded) {
+    OnlyPushedEvents();
     const struct {
         const char* label;
         Uint32 windowId;
@@ -364,6 +387,7 @@ TEST_F(RendererFixture, EventsOfNoWindowAreDiscarded) {
 }
 
 TEST_F(RendererFixture, PumpTakesOneEventPerCall) {
+    OnlyPushedEvents();
     for (SDL_Scancode sc : {SDL_SCANCODE_C, SDL_SCANCODE_D}) {
         SDL_Event e = KeyEvent(SDL_KEYDOWN, sc);
         SDL_PushEvent(&e);
