@@ -5,6 +5,7 @@
 // case the process is gone within 5 seconds (a generous bound: the real ends take a small part
 // of it), has used at most a second of CPU after the event, and "config.hbt" is either the
 // old file or a complete new one.
+#include "tests/SanitizerBuild.h"
 #include "tests/core/GameProcess.h"
 #include "tests/world/LightmapScenes.h"
 
@@ -30,7 +31,9 @@ namespace {
 using namespace gameprocess;
 
 constexpr double kEndBound = 5.0;        // seconds from the event to the process's end
-constexpr double kCpuAfterEvent = 1.0;   // seconds of CPU from the event to the end
+// Seconds of CPU from the event to the end; the sanitizer build runs slower and scans its heap
+// for leaks at exit.
+constexpr double kCpuAfterEvent = kUnderAddressSanitizer ? 4.0 : 1.0;
 constexpr double kStartBound = 60.0;     // seconds for the game to reach the moment
 
 // The old configuration, with a high score the game keeps and writes back.

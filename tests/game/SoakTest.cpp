@@ -2,6 +2,7 @@
 // growing. The resident set is read at the start (after a few rounds, so caches and pools
 // have settled) and at the end; a leak of even a few hundred bytes per round would show as
 // megabytes here.
+#include "tests/SanitizerBuild.h"
 #include "tests/game/GameFixture.h"
 
 #include <fstream>
@@ -20,6 +21,16 @@ long ResidentBytes() {
 }
 
 constexpr long kAllowedGrowth = 4L * 1024 * 1024;
+
+// Under AddressSanitizer freed memory waits in a quarantine of up to 256 MiB before it is used
+// again, so the resident set grows whatever the game does. There the rounds still run (every
+// access checked) and the leak check at exit counts what they lose; the resident set is
+// compared only in the plain build.
+void ExpectNoGrowth(long before) {
+    if (!kUnderAddressSanitizer) {
+        EXPECT_LT(ResidentBytes() - before, kAllowedGrowth);
+    }
+}
 
 class Soak : public GameTest {
 protected:
@@ -57,7 +68,7 @@ TEST_F(Soak, TenThousandRestartsKeepTheirMemory) {
         PlaySome();
     }
     EXPECT_EQ(gameState, GAME_PLAY);
-    EXPECT_LT(ResidentBytes() - before, kAllowedGrowth);
+    ExpectNoGrowth(before);
 }
 
 TEST_F(Soak, ThousandLevelLoadsKeepTheirMemory) {
@@ -73,7 +84,7 @@ TEST_F(Soak, ThousandLevelLoadsKeepTheirMemory) {
         ASSERT_EQ(loadedLevel, levelNumber);
         PlaySome();
     }
-    EXPECT_LT(ResidentBytes() - before, kAllowedGrowth);
+    ExpectNoGrowth(before);
 }
 
 }  // namespace
