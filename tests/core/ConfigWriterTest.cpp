@@ -11,6 +11,9 @@
 #include <sstream>
 #include <string>
 #include <csignal>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -169,14 +172,59 @@ TEST_F(ConfigFile, UnreplaceableTargetLeavesNoTemporaryFile) {
     EXPECT_FALSE(fs::exists(folder / "config.hbt.tmp"));
 }
 
-TEST_F(ConfigFile, ReadOnlyFolderKeepsTheOldFile) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "permissions do not bind root";
+// Makes a folder unwritable for as long as it lives: by its permissions, or for root (whom
+// permissions do not bind) by the file system's immutable flag, under which no name in the
+// folder can be made, removed or replaced. Where neither holds, made() is false.
+class UnwritableFolder {
+public:
+    explicit UnwritableFolder(const fs::path& folder) : folder_(folder) {
+        if (geteuid() != 0) {
+            made_ = chmod(folder_.c_str(), 0555) == 0;
+            return;
+        }
+        const int fd = open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags |= FS_IMMUTABLE_FL;
+            made_ = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+            immutable_ = made_;
+        }
+        if (fd >= 0) {
+            close(fd);
+        }
     }
+    ~UnwritableFolder() {
+        if (!immutable_) {
+            chmod(folder_.c_str(), 0755);
+            return;
+        }
+        const int fd = open(folder_.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        if (fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags &= ~FS_IMMUTABLE_FL;
+            ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        if (fd >= 0) {
+            close(fd);
+        }
+    }
+    bool made() const { return made_; }
+
+private:
+    fs::path folder_;
+    bool made_ = false;
+    bool immutable_ = false;
+};
+
+TEST_F(ConfigFile, ReadOnlyFolderKeepsTheOldFile) {
     WriteOld();
-    chmod(folder.c_str(), 0555);
+    UnwritableFolder unwritable(folder);
+    if (!unwritable.made()) {
+        GTEST_SKIP() << "the folder cannot be made unwritable here";
+    }
     EXPECT_EQ(WriteConfigFile(path.c_str(), Typical()), 0);
     EXPECT_EQ(ReadAll(path), "VID_SIZE 800,600\r\n");
+    EXPECT_FALSE(fs::exists(folder / "config.hbt.tmp"));
 }
 
 // A writer killed at any step of the write (a process ended by SIGKILL cannot clean up) leaves

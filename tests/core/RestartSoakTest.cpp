@@ -30,9 +30,7 @@ int Rounds() {
 TEST(RestartSoak, ManyRestartsEachGiveAWorkingWindow) {
     REQUIRE_DISPLAY();
     messageBoxesShown = false;
-    if (!renderer.Create("Halvek2", 320, 240, 0)) {
-        GTEST_SKIP() << "no display";
-    }
+    ASSERT_EQ(renderer.Create("Halvek2", 320, 240, 0), 1);
     InstallSheetTextureUpload();
     textureCache.packages = &packageSystem;
     RememberVideoMode();

@@ -49,7 +49,6 @@ inline bool Near(const Rgba& a, const Rgba& b, int tolerance) {
 
 #define REQUIRE_WINDOW(w, h)                                         \
     do {                                                             \
-        if (!OpenTestWindow((w), (h))) {                             \
-            GTEST_SKIP() << "no display for a GL window";            \
-        }                                                            \
+        REQUIRE_DISPLAY();                                           \
+        ASSERT_TRUE(OpenTestWindow((w), (h))) << "no GL window";     \
     } while (0)

@@ -14,9 +14,8 @@
 class ScreenFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!OpenTestWindow(800, 600)) {
-            GTEST_SKIP() << "no display for a GL window";
-        }
+        REQUIRE_DISPLAY();
+        ASSERT_TRUE(OpenTestWindow(800, 600)) << "no GL window";
         std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "data");
         textureCache.packages = &packageSystem;
         glViewport(0, 0, 800, 600);
