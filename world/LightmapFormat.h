@@ -6,8 +6,9 @@
 //   entryCount x { u16 objectIndex  u32 cornerCount  cornerCount x 12-byte corner record }
 //   sheetCount x 196608 bytes of sheet image (rows of 768 bytes, R G B per texel)
 //
-// A corner record is u32 sheet, f32 u, f32 v. Object indices are below 512, sheets at most
-// 128.
+// A corner record is u32 sheet, f32 u, f32 v: the sheet is one of the chunk's (below its
+// sheet count) or 128 and above for a triangle without a lightmap. Object indices are below
+// 512, sheets at most 128.
 #pragma once
 
 #include "world/LocationFormat.h"

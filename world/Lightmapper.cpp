@@ -712,10 +712,17 @@ uint32_t Lightmapper::ReadChunk(const uint8_t* bytes, uint32_t size) {
         }
         std::vector<LightmapCorner>& records = corners[object];
         records.resize(count);
+        bool sheetsExist = true;
         for (LightmapCorner& c : records) {
             r.U32(&c.sheet);
             r.F32(&c.u);
             r.F32(&c.v);
+            // A corner names one of the chunk's sheets or the no-lightmap mark.
+            sheetsExist = sheetsExist && (c.sheet < sheets || c.sheet >= kNoLightmap);
+        }
+        if (!sheetsExist) {
+            Release();
+            return 0;
         }
     }
     if (r.failed || r.Remaining() / kSheetBytes < sheets) {

@@ -493,6 +493,8 @@ INSTANTIATE_TEST_SUITE_P(
                       (*b)[19] = 0x02;
                   }},
         ChunkCase{"cornerCountPastEnd", [](std::vector<uint8_t>* b) { PutU32(b, 20, 0x10000000); }},
+        ChunkCase{"cornerNamesASheetTheChunkLacks",
+                  [](std::vector<uint8_t>* b) { PutU32(b, 24, (*b)[8] + 1u); }},
         ChunkCase{"cutInTheRecords", [](std::vector<uint8_t>* b) { b->resize(30); }},
         ChunkCase{"cutInTheSheet", [](std::vector<uint8_t>* b) { b->pop_back(); }},
         ChunkCase{"headerOnly", [](std::vector<uint8_t>* b) { b->resize(12); }}),
