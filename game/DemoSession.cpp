@@ -201,6 +201,7 @@ void PrintEnd() {
 
 void FinishPlayback(uint8_t result) {
     demoSession.result = result;
+    demoSession.endHash = GameStateHash();
     demoSession.mode = DEMO_IDLE;
     PrintEnd();
 }

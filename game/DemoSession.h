@@ -49,6 +49,9 @@ struct DemoSession {
     uint8_t playTick = 0;          // the tick under way is a play tick of the demo
     uint8_t result = DEMO_RESULT_NONE;
     uint32_t differsAt = 0;
+    // The game's state hash when the playback ended: the loop may run more ticks in the same
+    // pass, with the player's own keys, before anyone looks.
+    uint64_t endHash = 0;
     uint8_t outcome = DEMO_EXPECT_NONE;  // the last life lost, completion or game over seen
     uint32_t finishTick = 0;       // the first tick that ended on the finish, 0 for none
     float finishAir = 0.0f;        // the air left then

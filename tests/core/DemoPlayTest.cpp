@@ -100,7 +100,7 @@ TEST(DemoInTheGame, ARecordedPlayPlaysBackToTheSameEnd) {
     EXPECT_TRUE(RunPassesUntil([] { return demoSession.mode == DEMO_IDLE; }));
     EXPECT_EQ(demoSession.result, DEMO_RESULT_ENDED);
     EXPECT_EQ(demoSession.nextHash, recorded.hashes.size());  // every hash line compared
-    EXPECT_EQ(GameStateHash(), endHash);
+    EXPECT_EQ(demoSession.endHash, endHash);  // the pass may have run on past the end
     EXPECT_STREQ(console.log[0], endLine);
 
     // Refusals, one line each.
