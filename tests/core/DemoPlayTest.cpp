@@ -11,6 +11,7 @@
 #include "game/StateHash.h"
 #include "platform/Renderer.h"
 #include "platform/System.h"
+#include "tests/KeyEvents.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -24,16 +25,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void PushKey(Uint32 type, SDL_Scancode scancode) {
-    SDL_Event e = {};
-    e.type = type;
-    e.key.windowID = renderer.windowId;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    SDL_PushEvent(&e);
-}
 
 // Passes of the loop until the condition holds or about ten seconds have gone by.
 template <typename Condition>

@@ -6,6 +6,7 @@
 #include "game/GameGlobals.h"
 #include "platform/Renderer.h"
 #include "platform/System.h"
+#include "tests/KeyEvents.h"
 #include "world/Location.h"
 #include "tests/DisplayGuard.h"
 
@@ -29,16 +30,6 @@ std::string ReadFile(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-void PushKey(Uint32 type, SDL_Scancode scancode) {
-    SDL_Event e = {};
-    e.type = type;
-    e.key.windowID = renderer.windowId;
-    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-    e.key.keysym.scancode = scancode;
-    e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    SDL_PushEvent(&e);
 }
 
 int framesRendered = 0;  // frames the test's passes have rendered

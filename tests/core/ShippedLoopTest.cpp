@@ -12,7 +12,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
-#include <png.h>
+#include "tests/PngFile.h"
 
 #include <cstring>
 #include <filesystem>
@@ -57,20 +57,6 @@ TEST(ShippedLoop, MinimisingPausesTheMusicAndRestoringResumesIt) {
     musicStream = MusicStream();
     renderer.video.minimised = 0;
     renderer.renderCallback = previous;
-}
-
-// Width and height of a PNG file; false when it is not one.
-bool PngSize(const std::string& path, int* width, int* height) {
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return false;
-    }
-    *width = static_cast<int>(image.width);
-    *height = static_cast<int>(image.height);
-    png_image_free(&image);
-    return true;
 }
 
 void DrawGrey() {

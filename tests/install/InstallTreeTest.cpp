@@ -6,7 +6,7 @@
 #include "tests/tools/ToolRun.h"
 #include "tests/DisplayGuard.h"
 
-#include <png.h>
+#include "tests/PngFile.h"
 
 #include <cstring>
 
@@ -17,22 +17,6 @@ const char* const kAppId = "io.github.zadazevoz.halvek2";
 
 ToolRun Install(const std::string& prefix, const std::string& extra) {
     return RunTool(kCmake + " --install " + kBuild + " --prefix " + prefix + " " + extra);
-}
-
-// Width, height and whether it has alpha, read from a PNG file's header; false when the file
-// is not a PNG.
-bool PngSize(const std::string& path, int* width, int* height, bool* alpha) {
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return false;
-    }
-    *width = static_cast<int>(image.width);
-    *height = static_cast<int>(image.height);
-    *alpha = (image.format & PNG_FORMAT_FLAG_ALPHA) != 0;
-    png_image_free(&image);
-    return true;
 }
 
 TEST(InstallTree, HoldsTheGameItsMenuEntryIconsMetadataAndManualPage) {

@@ -9,6 +9,7 @@
 #include "platform/System.h"
 #include "base/StopRequest.h"
 #include "tests/DisplayGuard.h"
+#include "tests/KeyEvents.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -68,16 +69,6 @@ protected:
         DrainEvents();
     }
 
-    SDL_Event KeyEvent(Uint32 type, SDL_Scancode scancode, Uint16 mod = KMOD_NONE) {
-        SDL_Event e = {};
-        e.type = type;
-        e.key.windowID = renderer.windowId;
-        e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.scancode = scancode;
-        e.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-        e.key.keysym.mod = mod;
-        return e;
-    }
     SDL_Event MotionEvent(int32_t x, int32_t y, Uint32 state) {
         SDL_Event e = {};
         e.type = SDL_MOUSEMOTION;

@@ -7,7 +7,7 @@
 #include "platform/Renderer.h"
 #include "render/GlTestWindow.h"
 
-#include <png.h>
+#include "tests/PngFile.h"
 
 #include <cstring>
 #include <filesystem>
@@ -46,29 +46,6 @@ TEST(ScreenshotNumber, IsOnePastTheHighestOfOurNames) {
     EXPECT_EQ(NextScreenshotNumber(folder.path.c_str()), 8);
     folder.Touch("halvek2-12345.png");
     EXPECT_EQ(NextScreenshotNumber(folder.path.c_str()), 12346);
-}
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-bool ReadPng(const std::string& path, Picture* out) {
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return false;
-    }
-    image.format = PNG_FORMAT_RGB;
-    out->width = static_cast<int>(image.width);
-    out->height = static_cast<int>(image.height);
-    out->rgb.resize(PNG_IMAGE_SIZE(image));
-    const bool ok = png_image_finish_read(&image, nullptr, out->rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
 }
 
 // The frame: green over the top half, blue under it.

@@ -4,7 +4,7 @@
 // entities with their skins, frames and lights. Bad arguments, a missing location or entity
 // and a missing display end with a message and a non-zero status.
 #include <gtest/gtest.h>
-#include <png.h>
+#include "tests/PngFile.h"
 
 #include <cmath>
 #include <cstdio>
@@ -32,30 +32,6 @@ constexpr int kHeight = 240;
 
 ToolRun RunShot(const std::string& arguments) {
     return RunTool(std::string(kShot) + " " + arguments);
-}
-
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgb;  // rows top to bottom
-
-    const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
-};
-
-bool ReadPng(const std::string& path, Picture* out) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return false;
-    }
-    image.format = PNG_FORMAT_RGB;
-    out->width = static_cast<int>(image.width);
-    out->height = static_cast<int>(image.height);
-    out->rgb.resize(PNG_IMAGE_SIZE(image));
-    const bool ok = png_image_finish_read(&image, nullptr, out->rgb.data(), 0, nullptr) != 0;
-    png_image_free(&image);
-    return ok;
 }
 
 // Where a point lands for the tool's default eye: at the origin looking along -z, 60 degrees
