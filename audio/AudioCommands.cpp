@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The volumes, 0 to 100 (full): SND_VOLUME, the listener's gain, over all the game's sound;
 // MUSIC_VOLUME, the music stream's gain on top of it. Values beyond the range are held at its
 // ends. Each is saved to config.hbt only when below full, so a configuration at full volume

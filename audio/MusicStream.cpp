@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Music tracks (decoder over an in-memory copy, two-buffer ring) and the two-slot manager.
 //
 // Sections: decoder callbacks; mixing streams of more than two channels down to stereo;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Streamed background music: Ogg Vorbis files read whole through the package system, decoded
 // from the in-memory copy with libvorbisfile and queued on an OpenAL source in a ring of two
 // 256 KiB buffers that the game tick refills. Music loops forever by seeking the decoder back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title's piano-roll file ("piano.hpr"), made by the forge from the menu music's score and
 // played in step with it; shared by the reader (screens/Piano) and the writer
 // (formats/PianoRollWriter). Little-endian:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // OpenAL device, context, source pool and sample slots.
 #include "audio/SoundSystem.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound system: owns the OpenAL device and context, a pool of 14 sources and 200 sample
 // slots, each slot one OpenAL buffer filled from a PCM WAV file. Effects play on a chosen
 // source (index 0..13, or -1 for the next one in rotation), either flat at the listener or at a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RIFF WAVE parsing: a walk over the chunks after the 12-byte header, bounded by the buffer.
 #include "audio/Wav.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WAV parsing for the sound system: finds the PCM format and the sample bytes of a RIFF WAVE
 // file held in memory. The samples are not copied; the result points into the given bytes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The RIFF WAVE layout the sound system reads and the tools write, shared by the parser
 // (audio/Wav) and the writer (formats/WavWriter). Little-endian:
 //

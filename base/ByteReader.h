@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bounds-checked little-endian reading over a byte buffer, shared by every file reader.
 // Each call reads one value; a read that would pass the end reads nothing, returns false and
 // marks the reader failed, so a parser can check once after a run of reads.

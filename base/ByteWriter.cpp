@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Little-endian byte buffer and chunk headers for the format writers.
 #include "base/ByteWriter.h"
 

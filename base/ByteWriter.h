@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Little-endian writing into a growing byte buffer, shared by every format writer. Chunks of
 // the engine's own formats begin with a four-character magic and a 32-bit size that counts the
 // 8-byte header; BeginChunk/EndChunk write that header and patch the size.

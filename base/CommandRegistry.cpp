@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The registered command tables, RunCommand and RunScript.
 #include "base/CommandRegistry.h"
 

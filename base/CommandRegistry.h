@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command processor: every setting of the engine is changed by a command line. Lines come
 // from the console, from the scripts "config.hbt" and "autoexec.hbt", from the debug menu and
 // from the main loop itself (Alt+Enter sends "VID_RESTART"). RunCommand executes one line;

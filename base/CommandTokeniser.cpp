@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The number conversions of command arguments.
 #include "base/CommandTokeniser.h"
 

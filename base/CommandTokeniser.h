@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Splitting a command line into its word and arguments, and reading numbers from them. Each argument is taken with its own
 // set of delimiter characters: leading delimiters are skipped, the token ends at the next
 // delimiter, which is overwritten with a terminator and consumed. An empty delimiter set takes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Console log: appending with wrapping at 83 characters, bounded formatting, clearing.
 #include "base/Console.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console: the drop-down log every subsystem reports to, and the command line typed into
 // it. The log keeps the newest 256 lines, line 0 the newest, each at most 83 characters (the
 // width of the console band in the console font); longer texts wrap onto further lines. Every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one instance of the developer switches and their commands.
 #include "base/DebugSwitches.h"
 

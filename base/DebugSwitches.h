@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The developer switches every layer may read: the debug overlay (DEBUG) and the statistics
 // page shown with it (DEBUG_MODE). Both are saved to the configuration at exit. They live at
 // the bottom so the drawing passes and the game's debug keys can read them without reaching

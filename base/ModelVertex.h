@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One triangle corner as models, location objects and text panels produce it and the drawing
 // code sends it: 32 bytes, three per triangle, no index buffer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The request to end the program that comes from outside its loop: a quit signal (SIGTERM,
 // SIGINT, SIGHUP). The signal handler raises it; the main loop ends at its next pass, and the
 // long steps that would keep it from getting there (a location load with its texture preload,

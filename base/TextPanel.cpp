@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text panels: the font cell order, label storage and the triangle list build.
 #include "base/TextPanel.h"
 

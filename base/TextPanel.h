@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text panels: all text on screen. A panel holds up to 64 positioned labels and builds them
 // into one list of textured triangles, two per character, addressing the cells of a 16 x 8-cell
 // bitmap font texture (512 x 256 pixels, 32 x 32 per cell). The caller binds the font texture

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer: clock kinds, milliseconds since Init and the interval slots with their carried
 // fractions.
 #include "base/Timer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's only clock: milliseconds since Timer::Init and ten interval slots. Asking a slot
 // how many whole periods passed since it last reported (Timer::TicksDue) drives the 20 ms game
 // tick and the 100 ms statistics refresh; the fraction of a period is carried to the next ask.

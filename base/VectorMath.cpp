@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's vector maths: float wrappers, plane normals, movement along angles, the game's
 // angle helpers, the 2D triangle tests and the two-sided segment/triangle test of the shadow
 // rays. UnprojectScreenPoint lives in world/UnprojectScreenPoint.cpp: it needs GL and the

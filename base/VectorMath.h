@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vec3 and the engine's small set of geometric functions: float wrappers of the maths library,
 // plane normals, direction from angles, the two game angle helpers, the 2D point-in-triangle
 // test, the two-sided segment/triangle test of the lightmap builder and the screen-to-world

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Worker pool sizing from the process's CPU affinity.
 #include "base/WorkerCount.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How many worker threads a pool may start: the CPUs this process may run on (its affinity
 // mask, which a user's taskset or a container's CPU set narrows), not every core the machine
 // reports. HALVEK_JOBS, a positive number in the environment, overrides it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of the game's frames on the GL at hand: the title screen and level 1 in play, each
 // with a full pool of 5000 particles in view (and once more with an empty pool), at 800 x 600.
 // Per frame it reports the time as a share of the 20 ms frame budget (frames run at most at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's share of its budgets. One PlayTick on a generated level with 100 actors (the
 // player on a floor, keys, platforms, spikes, enemies and collapsing platforms around it) and
 // a full pool of 5000 particles, against the same tick on a level with the player alone and

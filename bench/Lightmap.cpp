@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lightmap bake: the engine's builder against the plain one-triangle-after-another bake on a
 // generated scene of 300 boxes lit by 16 shadow-casting lights at quality 0.2. Reports both
 // times, their ratio and whether the sheets and corner records came out identical.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of the main loop's own work: one pass with no event and no tick due, and one game
 // tick with nothing loaded (no window, no game).
 #include "core/MainLoop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of the player's physics on a level of 200 solid objects: one landing prediction
 // (the jump assist makes up to 13 in the tick of a running jump), the take-off tick of a
 // running jump at a deadly drop where the assist tries every yaw, and a tick in mid-air. The

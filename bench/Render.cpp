@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Frame cost of the location pass on a generated lightmapped scene of 5000 triangles at
 // 800 x 600 (run under Xvfb: scripts/with-display build/bench/bench_Render), against the floor
 // for this GL: the same triangles, the same two textures per triangle, drawn with one array

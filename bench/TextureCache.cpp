@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texture cache speed: TextureCache::Bind of a cached name with all 256 slots filled (drawing
 // code binds by name many times per frame), and Targa decoding of a 512 x 512 run-length
 // encoded image in MB/s of decoded pixels. Needs a display (scripts/with-display).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The data build: runs the forge on every build. The forge itself skips every step whose
 # inputs, code and outputs are unchanged, so a build with nothing changed takes a moment.
 # HALVEK_DATA_PACKAGE names a package file to pack the finished data folder into as well.

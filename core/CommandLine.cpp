@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the command line, its help and version texts, and running its commands.
 #include "core/CommandLine.h"
 

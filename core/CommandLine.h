@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's command line, as the games people know take it: options first (--help,
 // --version), then any number of "+COMMAND ARGUMENT..." groups, each run as a console command
 // once start-up is done, after autoexec.hbt. A group runs from its "+" word up to the next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level location's commands and the loading steps they share with VID_RESTART.
 #include "core/CommandTargets.h"
 

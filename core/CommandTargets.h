@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands on the level location and its lightmaps (LOCATION_LOAD, LMAP_BUILD,
 // LMAP_QUALITY) and the functions they share with the window re-creation. They draw the
 // loading screen between steps, so they sit above both the world and the renderer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's commands: RegisterCommands hands every subsystem's command table to the
 // command processor (base/CommandRegistry.h, which also says how a subsystem adds a command).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration script's lines and its atomic write (temporary file, fsync, rename).
 #include "core/ConfigWriter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writing the configuration script "config.hbt" at exit: the settings as console commands, so
 // running the script at the next start restores them. The lines are the commands whose rows
 // carry an archive writer (base/CommandRegistry.h), in registration order, after a fixed

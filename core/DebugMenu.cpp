@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The debug menu's logic: opened by a right click anywhere, it offers lightmap builds at
 // several qualities and quitting; opened over the statistics area while the debug overlay is
 // on, it offers the statistics pages instead. It is rebuilt from scratch each time it opens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo commands' handlers: names checked, files in the demo folder, each refusal one
 // console line. A recording or playback starts at the next game tick (game/DemoSession.h).
 #include "core/DemoCommands.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo commands: DEMO_RECORD <name> starts the current level afresh and records its play
 // to <name>.hdm in the player's demo folder (core/UserFiles.h), DEMO_PLAY <name> plays such a
 // demo, DEMO_STOP ends either, DEMO_FAST <1/0> plays demos as fast as the machine allows.

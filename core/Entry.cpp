@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's entry: the command line, then start-up, the main loop and shutdown, which are
 // ordinary functions of core/.
 #include "core/CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key tables and the steps of one editor run.
 #include "core/LineEditor.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console line editor: while the console is open it turns the key flags the event handler
 // keeps (InputState.keys, indexed by virtual-key code) into characters of the console's input
 // line, pastes the clipboard's first line, executes the line on Enter, deletes with Backspace

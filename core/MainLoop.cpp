@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main loop: one pass (an event, or the frame work with its game ticks and one frame),
 // one game tick, the idle wait between passes, Alt+Enter and the joystick's key flags.
 #include "core/MainLoop.h"

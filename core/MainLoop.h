@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's single thread of control: start-up, the fixed-step main loop and shutdown.
 // One pass takes one pending window event, or else does the frame work: the console key,
 // Alt+Enter, the 20 ms game ticks that are due (at most 100) and one rendered frame when at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up and shutdown, each in its fixed order. Every subsystem that joins the program adds
 // its step at its place below: the steps are numbered so the order stays plain.
 #include "core/MainLoop.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The five statistics pages, one filling function each.
 #include "core/Statistics.h"
 

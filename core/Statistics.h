@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The statistics pages: nine lines of figures (frame rate, camera, mouse, player, lighting)
 // that the main loop refreshes every 100 ms into the statistics panel, with the page title in
 // label 0 of the header panel. The scene renderers draw both panels while the debug overlay is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the player's files live: the choice of folders, the installed tree's data found from
 // the program's place, and the start-up lines that name the folders.
 #include "core/UserFiles.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's own files: the configuration script, the start-up script, demos and
 // screenshots, and the folders that hold them.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The VID_RESTART sequence: release what belongs to the old context, recreate the window with
 // fallbacks, rebuild what belongs to the new context.
 #include "core/VideoRestart.h"

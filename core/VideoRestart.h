@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recreating the window and its GL context (VID_RESTART, also sent by Alt+Enter and
 // VID_SETTING) together with every GL object tied to the context. The whole sequence is one
 // function, RestartVideo: each subsystem that owns GL objects adds its release before the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Flare-list encoding: the header's size field counts the whole file.
 #include "formats/FlareListWriter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes flare-list files (".hfl", magic "HFLR") for tools and tests: the header with the
 // source position and record count, then one 80-byte record per flare element.
 #pragma once

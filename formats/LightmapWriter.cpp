@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lightmap chunk writer: the store's records and sheets, laid out as Lightmapper::DataSize
 // counts them.
 #include "formats/LightmapWriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lightmap chunk writer for tools and tests: a Lightmapper's store as the "HLLM" chunk that
 // Lightmapper::ReadChunk reads: sheet and region counts, one entry per object with corner
 // records (in object order), then the sheet images.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Location writer: header, object and entity lists, the optional lightmap chunk and the end
 // chunk, and the bake-on-the-way used by the level build.
 #include "formats/LocationWriter.h"

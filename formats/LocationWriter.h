@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Location writer for tools and tests: "HLOC" files from objects, entities and an optional
 // lightmap chunk, all points given in engine axes. The pieces (header, object list, entity
 // list, end chunk) can also be written one by one to compose files in any order. A location

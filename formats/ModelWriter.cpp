@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Model writer: mesh and model blocks in the file's Z-up frame.
 #include "formats/ModelWriter.h"
 

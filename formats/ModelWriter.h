@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Model writer for tools and tests: "HMDL" blocks and files from keyframes given in engine
 // axes (Y up). Points and normals are stored in the file's Z-up frame, so that reading gives
 // back what was given; corner normals are read back scaled to |x| + |y| + |z| = 1.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Package encoding: header, then one 133-byte directory record per entry, then the bytes.
 #include "formats/PackageWriter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource package writer for tools and tests: a header, the directory and the entries' bytes
 // in the order given. Entry names are stored as callers of the package system ask for them,
 // with backslashes between folder parts ("gui\air.tga").

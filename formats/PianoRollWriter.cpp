@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Piano-roll file writing and the semitone-to-key-state layout of the title keyboard.
 #include "formats/PianoRollWriter.h"
 

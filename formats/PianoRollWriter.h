@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writer for the title's piano-roll file "piano.hpr" (audio/PianoRollFormat.h), and the
 // keyboard's key-state layout that the roll addresses.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Targa encoding: the 18-byte header, then the pixels swapped to blue-green-red(-alpha) order,
 // either as they are or as run-length packets that never cross the end of a row.
 #include "formats/TgaWriter.h"

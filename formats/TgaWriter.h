@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Targa writer for tools and tests: uncompressed true colour (type 2) or run-length encoded
 // true colour (type 10), 24 or 32 bits per pixel. The header carries no identification field,
 // no colour map and a zero origin; pixels are stored blue, green, red (, alpha) in the order of

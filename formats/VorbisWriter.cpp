@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ogg Vorbis encoding: analysis in blocks of 1024 frames, pages appended as they complete.
 #include "formats/VorbisWriter.h"
 

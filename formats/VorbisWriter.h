@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ogg Vorbis encoding of 16-bit PCM with libvorbisenc: music for the data build and small
 // fixtures for the music tests. The whole stream is produced in memory.
 #pragma once

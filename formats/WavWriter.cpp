@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // RIFF WAVE writing for integer PCM.
 #include "formats/WavWriter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writer for RIFF WAVE files with integer PCM samples: the game's sound effects made by the
 // forge, and fixtures for the sound tests. The file is "RIFF" <size> "WAVE", a 16-byte "fmt "
 // chunk (format tag 1, channels, rate, byte rate, block align, bits) and one "data" chunk,

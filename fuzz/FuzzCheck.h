@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The contract checks of the fuzz targets: a broken contract is reported like a crash, with
 // the condition and its place, so libFuzzer keeps the input that broke it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command lines: the tokeniser with any delimiter set never reads or writes past the line and
 // hands out tokens in order inside it; the number conversions take any text; the console
 // takes any text through Print and Printf and keeps every log line terminated and within its

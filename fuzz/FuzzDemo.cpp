@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Demo (replay) text: a demo read back has counts that add up to its end, hash ticks rising
 // within it, an expect value of the table, and formats to text that reads back the same; a
 // refused one is cleared and names a line of the input (or the one after the last).

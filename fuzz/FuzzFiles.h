@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A scratch data folder per fuzzing process, for readers that take a package system and a
 // file name: each input is written as one file there and read back through the engine.
 #pragma once

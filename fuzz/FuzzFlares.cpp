@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Flare lists ("HFLR"): at most 100 records kept, each with a terminated texture name.
 #include "fuzz/FuzzCheck.h"
 #include "world/FlareList.h"

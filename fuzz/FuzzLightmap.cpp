@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lightmap chunk ("HLLM"): the bytes consumed stay within the input, the sheet count is
 // within the table, every used sheet image is whole, and every corner names a sheet that exists
 // or the no-lightmap mark.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Location files ("HLOC"): the bytes consumed stay within the input; every counted object and
 // entity exists with its name, model and property text; the lightmap records left belong to
 // existing objects; sheet uploads go through a stub that reads every byte of each sheet.

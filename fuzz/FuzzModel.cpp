@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Model blocks ("HMDL" with "HMSH" frames): the bytes consumed stay within the input, every
 // frame of the stored count exists, every index is below its count, and interpolating any two
 // frames fills exactly three vertices per triangle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Resource packages ("HPKG"): the package system lists a package written from the input and
 // looks names up in it. A file it returns lies wholly inside the package; a package whose
 // directory or entries run past its end is skipped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Piano rolls ("piano.hpr"): the event count is held to 2048 and to what the bytes hold, and
 // playing the roll touches only the 32 key states.
 #include "fuzz/FuzzCheck.h"

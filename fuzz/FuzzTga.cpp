@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Targa decoding: a decoded image holds exactly width x height pixels of its depth, within the
 // side limit; a refused one has allocated nothing.
 #include "fuzz/FuzzCheck.h"

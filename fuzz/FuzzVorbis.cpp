@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ogg Vorbis music through the decoder's memory callbacks: a stream the track opens is decoded
 // into both ring buffers (OpenAL has no device here, so nothing is played); a stream it refuses
 // leaves the track closed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WAV parsing: the sample bytes found lie inside the input and the format is one of the four
 // the sound system plays.
 #include "audio/Wav.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The actor table: lowest-free-slot allocation and release.
 #include "game/Actor.h"
 

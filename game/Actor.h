@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Actors: the game's runtime objects (player, keys, exit, platforms, spikes, enemies, props),
 // one heap record each, owned by the 256-slot ActorTable. Slot i below 128 shares its number
 // with collision slot i. The actor pass draws every occupied slot in index order with the

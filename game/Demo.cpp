@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Demo text: the line-by-line reader with its refusals, the writer, the input look-up and
 // the FNV-1a hash that ties a demo to the level file it was made on.
 //

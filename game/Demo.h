@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stored plays ("demos"). The game is tick-deterministic, so a play is stored as its start
 // state and the keys held in every play tick; played back through the same ticks it gives the
 // same game. A demo is a text file a person can read and write by hand:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The demo session: starting a recording or a playback, the keys round each tick, the hash
 // lines, and the end of a demo with its console lines.
 //

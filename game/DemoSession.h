@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Recording and playing demos through the game's own ticks. The main loop (or the headless
 // replay player) calls DemoBeforeTick and DemoAfterTick round every game-state tick; between
 // them only play ticks count. Recording reads the play keys as the tick finds them, playing

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The effect table and the spawn that turns one row into a particle.
 //
 // Random draws of one spawn, in this order: roll (mod 360); the sizes (start width, start

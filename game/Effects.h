@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The particle effects of play: the jump flames behind a rising player, the dust and falling
 // stars of the level's ambient emitters, and the gore under the foot. Each effect is one row
 // of a table of particle values; the random parts (roll, sizes, the picture of a gib, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Enemies: the route look-up and the route following. The route of an enemy named N is the
 // run of location entities N_route00, N_route01, ... up to the first missing number; the
 // enemy walks it point to point, each axis on its own, and heads back to point 00 after the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-kind table and its name matching.
 #include "game/EntityKinds.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The per-kind table: which location entities become actors, of what kind, with which model
 // and skin. Entity names are matched in table order, case-sensitively, as a whole name or by
 // the row's name as a prefix (a name may be exactly the prefix); a name no row matches makes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The flow lines, one function each.
 #include "game/FlowLines.h"
 

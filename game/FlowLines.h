@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console lines the game prints at each turn of its flow. They are short and their form
 // stays fixed, because tools and tests follow the game by reading them (every console line
 // also goes to standard output):

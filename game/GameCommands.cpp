@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HIGHSCORE: sets the high score, shows it in the score panel, and is saved when non-zero.
 #include "game/GameCommands.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's state machine and the ticks of play and of the end sequence.
 //
 // Determinism: a tick reads nothing but the game's own state (the globals of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's state machine: the three states the main loop dispatches once per tick (title,
 // play, end sequence), the level sequence, lives and game over, score and high score, the air
 // and its count-down, the pause with the orbit camera, the debug keys and the end sequence.

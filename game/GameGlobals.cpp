@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Definitions of the game's globals, with their values at program start.
 #include "game/GameGlobals.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's global state: the game state the main loop dispatches on, the level, lives,
 // score and air, the flags of the play tick and the player. One instance each; the values
 // below are those at program start. Everything here changes only inside a game tick, and a

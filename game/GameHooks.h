@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the game asks of the layers above it without knowing them: the loading screen shown
 // between load steps and the texture cache (both need the GL context), and the main loop's
 // tick timer. The screens install these at start-up; a program without a window (tests, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's two ways of playing a sample, and their count.
 #include "game/GameSound.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the game plays its samples: positional sounds on source 0 heard from the camera (gain
 // 1, no looping), and plain ones on a chosen source. Every request is also counted per sample
 // number, so a test or a stored play can tell which sounds a run asked for; without a sound

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys, hazards, platforms, the exit door, the finish, the foot and the ambient emitters: what
 // happens when the player touches the level's actors, and how those actors move on their own.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level load, the actor build and the creation of one actor from one entity.
 #include "game/LevelLoad.h"
 

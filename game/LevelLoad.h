@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level loading: a numbered level file read into levelLocation behind the loading screen, and
 // the actors built from a location's entities by the per-kind table (game/EntityKinds.h):
 // their models, skins, shrunk bounds, collision bodies and the first camera placement. No GL:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The particle pool: spawning into the lowest free slot and the per-tick update.
 #include "game/ParticleSystem.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The particle system: a fixed pool of 5000 textured, camera-facing quads with ballistic
 // motion, colour, size and opacity blended from start to end over their life, and an optional
 // animation through a horizontal strip of frames. It carries the game's effects and the title

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the player, enemy and item rules share inside the game: the keys they read, the
 // per-actor updates of the actor pass, the positional game sounds and small helpers for the
 // actors' collision boxes. The play tick's steps themselves are in game/PlaySteps.h.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The steps of the play tick that move the player, the enemies and the level's things, in the
 // order PlayTick (game/GameFlow.h) calls them. Steps that can end the tick (a life lost, the
 // level completed) return true when they did; nothing else of that tick runs then.

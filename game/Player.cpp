@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's share of the play tick: input, motion, the solid-object collisions, the follow
 // camera, the player-kind animation and the landing prediction of the jump assist.
 //

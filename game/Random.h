@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one pseudo-random generator of all game randomness (particles, footsteps, emitters,
 // gore): x <- x * 214013 + 2531011 (mod 2^32), result (x >> 16) & 0x7FFF. It starts from 1 and
 // is never reseeded, so the same input gives the same game; its state can be read and set so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game state hash: each value hashed by its bytes, in a fixed order.
 #include "game/StateHash.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One 64-bit FNV-1a hash of the game state a tick leaves behind: the flow's globals (state,
 // level, lives, score, air, the finish and ground flags, the pause), the random generator, and
 // every actor in its slot (kind, position, rotation, velocity, animation time, route step or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sockets check: open and close one UDP socket.
 #include "net/NetStartup.h"
 

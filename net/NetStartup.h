@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Network start-up: the game exchanges nothing over a network; it only checks at start-up that
 // the sockets interface works, and start-up logs the outcome.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Two ways to ship the game from one build.
 #
 # The installed tree, the default of `cmake --install build --prefix P` and the content of the

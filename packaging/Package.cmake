@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package, made by CPack from the installed tree (scripts/package):
 # halvek2_<version>_amd64.deb, installing under /usr, its library dependencies worked out
 # from the program by dpkg-shlibdeps.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The camera: the one eye every 3D scene is drawn through. The frame functions copy its
 // position and rotation into the renderer's view fields; the game, the mouse drags and the
 // CAMERA_POS / CAMERA_ROT commands move it. Angles are degrees: rotation.x is the pitch

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The camera's commands, both saved to config.hbt: CAMERA_POS and CAMERA_ROT set the camera
 // component by component and show the view's current eye in their usage lines.
 #include "platform/Camera.h"

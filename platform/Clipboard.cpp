@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clipboard text through SDL; the clipboard's own contents are never changed.
 #include "platform/Clipboard.h"
 

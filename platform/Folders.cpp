@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Folder creation, parent by parent.
 #include "platform/Folders.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scancode -> virtual-key table and the United Kingdom layout test.
 #include "platform/KeyCodes.h"
 

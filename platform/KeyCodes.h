@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The translation of SDL key events into the Windows virtual-key codes the whole engine uses
 // as key flags (InputState.keys). Keys are taken by their physical position (SDL scancode);
 // the punctuation keys give the codes a United Kingdom keyboard gives on Windows, and where a

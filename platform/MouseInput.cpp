@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Mouse moves and buttons applied to the input state.
 #include "platform/MouseInput.h"
 

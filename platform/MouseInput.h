@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the mouse does to the input state: the pointer on the 800 x 600 virtual screen, the
 // button mode of a move or a press, and the buttons held. The event handler applies them for
 // the renderer's window; they touch nothing but the input state, so they run without one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pad: opening the first connected one (as a game controller where SDL has a mapping,
 // else as a raw joystick), following pads in and out, and reading the stick and buttons.
 // Only the device events are let through SDL's queue: the pad itself is read once per tick,

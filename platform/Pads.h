@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game pads through SDL's game-controller layer: any pad SDL knows (its own mapping database,
 // the SDL_GAMECONTROLLERCONFIG variable, and a "gamecontrollerdb.txt" beside the game) gives
 // the same buttons; a joystick without a mapping is read raw. The first connected pad is the

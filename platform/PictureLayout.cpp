@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture's place in the window and the pointer mapped onto it.
 #include "platform/PictureLayout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the picture goes in the window. The game draws a 4:3 picture (the 3D view and the
 // 800 x 600 2D layer); a window of any other shape shows it in the largest 4:3 rectangle
 // centred in the drawable area, with black bars on the two other sides (pillarbox or

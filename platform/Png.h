@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PNG writing with libpng, for pictures meant for people: the game's screenshots, and the
 // tools' previews, icons and pictures of rendered scenes.
 #pragma once

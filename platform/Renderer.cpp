@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer's window side on SDL2: creating and destroying the window and its OpenGL
 // context, the initial GL state, clearing and presenting frames, and the event handler that
 // turns SDL events into InputState (keys as virtual-key codes, mouse 2D and 3D, button modes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Renderer owns the program's only window, its OpenGL context and what the event handler
 // collects from keyboard, mouse and joystick (InputState), plus the view state of the 3D and 2D
 // layers and the per-frame fields. It lives in platform/ because it is the face of SDL; the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer's commands: the window settings (VID_FULL, VID_VSYNC, VID_SIZE, VID_QUALITY,
 // saved to config.hbt in that order), the view's field of view, fog and frustum switch, the
 // normals display, and QUIT, which posts the quit event.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screen-capture texture: size rule, creation as a black RGB texture, copy and bind.
 #include "platform/ScreenCapture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen-capture texture: the main loop copies the rendered scene into it when the
 // renderer's screenEffect is 2, and the scene renderers draw it over the next frame for the
 // glow with fading trails. Its size is the largest power of two, at most 2048, that fits inside

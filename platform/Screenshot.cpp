@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the frame buffer and writing it as the next numbered PNG picture.
 #include "platform/Screenshot.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screenshots: the displayed frame written as a PNG picture of the window's drawable size,
 // numbered "halvek2-NNNN.png" in the screenshot folder (made when missing). A number is one
 // past the highest already in the folder, and a file is only ever created, never replaced, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The stick's normalised direction and angle.
 #include "platform/Stick.h"
 

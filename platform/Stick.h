@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Joystick 0's stick as the game steers by it: the two axes (0...65535, centre 32767) mapped
 // to -1...1, a small dead zone, the direction made unit length, and the stick's angle in
 // degrees (forward 0, right 90, back 180, left 270). The player's steering and the Mouse

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Clocks, sleep, event wait, message boxes, the Alt+Enter key state, the quit signals and the
 // lost-display handler, on SDL, POSIX and Xlib.
 #include "platform/System.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The operating-system services the core uses outside the window itself: the two clocks the
 // timer reads, a short sleep, waiting for the next event without taking it, message boxes,
 // the asynchronous state of Alt and Enter, turning SIGTERM / SIGINT / SIGHUP into the quit

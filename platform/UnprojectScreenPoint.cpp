@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The world point under the pointer: the depth buffer's value at that pixel mapped back
 // through the matrices and viewport the renderer saved at its last 3D view set-up. Kept apart
 // from the pure maths so that users of those need neither GL nor the renderer. When the saved

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The world point under a window pixel, read back from the depth buffer through the view the
 // renderer saved at its last 3D set-up. It lives with the renderer because it reads the GL
 // context and the renderer's saved matrices; the mouse handler fills InputState.mouse3D with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The debug menu's record: the pop-up opened by a right click, with its title and items in a
 // text panel, the highlighted row and its place on the 800 x 600 virtual screen. The 2D layer
 // draws it while it is visible (DrawDebugMenu). Its operations issue commands and read the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer's drawing primitives: any ModelVertex triangle list (models, unlit location
 // objects, text panels) with the optional normals display, lightmapped location objects on the
 // multitexture path or the two-pass blending fallback, and the two ways of setting GL lights

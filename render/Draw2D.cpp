@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Loading screen, console band and debug menu in the 2D layer.
 //
 // 2D quads are wound counter-clockwise as seen on screen (top-left, bottom-left, bottom-right,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shared drawing routines of the 2D layer (the 800 x 600 virtual screen, origin top left):
 // the loading indicator that long loads draw between steps (the caller swaps buffers so it
 // shows while the main loop is not running), the drop-down console band with its log and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lens flare drawing: project the source with the saved 3D view, test its depth, then place
 // every record along the centre-to-source axis, the records of one texture one after another.
 #include "render/Flares.h"

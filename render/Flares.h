@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Drawing the lens flare over the title scene's view: each flare element is an additively
 // blended sprite on the line from the screen centre through the light source's screen position,
 // hidden when the depth buffer shows something in front of the source.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GL textures for the lightmap sheets.
 #include "render/LightmapTextures.h"
 

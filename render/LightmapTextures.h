@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lightmap sheets as GL textures: the upload and release the Lightmapper calls through
 // its hooks. Start-up installs them once the window exists; anything that draws lightmapped
 // locations without the full start-up (tools, window tests) installs them itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The text panels made at start-up: the loading caption (drawn by the loading screen), the
 // nine-line statistics panel and the header panel (page title, name and build), which the
 // statistics refresh fills and the scene renderers draw with the debug overlay.

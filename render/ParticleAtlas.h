@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The particle pictures packed into one texture, "particle_atlas.tga" (1024 x 256), so that the
 // particle pass binds one texture whatever mix of effects is alive and draws the pool in its
 // own order in one call. Each picture keeps its size and its frames side by side; 16-pixel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The particle pass from client arrays. Each quad is turned on the CPU by the same rotations
 // the view undoes (yaw - 180 about y, pitch about -x, then the particle's roll about z) into
 // one vertex array, and consecutive quads on the same texture are drawn by one call. The

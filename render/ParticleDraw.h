@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The particle pass: camera-facing textured quads from plain records, so the drawing code
 // knows nothing of the game's particle pool. It runs after the location pass (and any 3D
 // extras of the scene) and before the 2D layer. Particles blend over the scene, are hidden

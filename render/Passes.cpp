@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two drawing passes every 3D screen runs right after Renderer::SetupView3D, in this
 // order: the actor pass (one record per actor, in the order given, lit by the nearest of the
 // location's lights) and the location pass (the location's objects culled by bounding sphere,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the actor pass draws: one plain record per actor, made by the screens from the game's
 // actors, so the drawing code knows nothing of the game.
 #pragma once

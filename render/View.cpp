@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer's three view modes and its culling test: the perspective world view from the
 // eye in ViewState (saving its matrices and viewport for picking and flare projection), the
 // fixed perspective used over the HUD, the 800 x 600 top-left 2D layer, and the six frustum

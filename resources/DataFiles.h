@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every data file the game's code asks for by name, with the kind of file it is: the one list
 // the forge checks its steps against (each is made by a step, or the forge stops) and the data
 // tests read the built folder by. Files that other data files name in turn (the textures of a

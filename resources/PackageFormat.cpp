@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bounded parsing of the package header and directory records.
 #include "resources/PackageFormat.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The resource package layout ("*.hpk") and its bounded parsing, shared by the package system
 // and the hpk tool. All integers are little-endian; nothing lies between the parts:
 //

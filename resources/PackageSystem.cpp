@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading data files by name: the loose file under the data folder first (the name's
 // backslashes become '/'), then the first "*.hpk" package in sorted name order whose directory
 // holds the name, letter case ignored. Every count and offset of a package is checked against

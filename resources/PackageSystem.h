@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The package system: every data file is read by its relative name ("sound\run01.wav"), first
 // as a loose file under the data folder, then as an entry of a "*.hpk" package there. The whole
 // file lands in one buffer owned by the package system, valid until the next read or Release.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texture cache: every texture is named by its file name and bound by name at each draw.
 // The first bind of a name reads the file through the package system, decodes it as a Targa
 // image and uploads it; later binds only bind the stored GL texture. A name whose file is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Targa decoding: the exact header check, then either a copy of the pixels or the run-length
 // packets, each pixel swapped from blue-green-red(-alpha) to red-green-blue(-alpha). Sizes are
 // computed in 64 bits and checked against the bytes given before anything is read.

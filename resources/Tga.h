@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Targa decoding for the texture cache: uncompressed (type 2) and run-length encoded (type 10)
 // true colour at 24 or 32 bits per pixel, with no identification field, no colour map and a
 // zero origin. Pixels come out red, green, blue (, alpha) in the file's row order; the origin

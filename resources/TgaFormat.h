@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Targa layout the engine reads and its tools write, shared by the decoder (resources/Tga)
 // and the writer (formats/TgaWriter): uncompressed (type 2) and run-length encoded (type 10)
 // true colour at 24 or 32 bits per pixel, with no identification field, no colour map and a

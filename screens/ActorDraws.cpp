@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns the game's actors into the actor pass's records.
 #include "screens/ActorDraws.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's actors as the drawing passes take them: one plain record per occupied ActorTable
 // slot, in slot order.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pieces the three scene frames (title, play, end sequence) share: the camera copied into
 // the view, pictures on the 2D layer, the bottom band of the reduced HUD, the lightmap viewer
 // of the Lighting page, the screen fade, and the overlays only the displayed frame shows (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The in-play and end-sequence frames.
 //
 // In play the fade lies under the HUD (a blue flash or the white fade-in shows over the scene

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frames of a level in play and of the end sequence: the camera's view of the actors, the
 // lightmapped location and the particles, then the 2D layer with the lightmap viewer of the
 // Lighting page, the glow of the screen-capture texture, the fade, the HUD, and the overlays

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The table of the game's screens and the dispatch on gameState.
 #include "screens/GameScreens.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's screens: per game state one record of its tick and its frame. The main loop
 // runs the tick of the current state once per game tick, and every rendered frame draws the
 // frame of the current state (the renderer's renderCallback is RenderGameScreen), so a change

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turns the game's particles into the particle pass's records.
 #include "screens/ParticleDraws.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The particle pool's draw list as the particle pass takes it: one plain record per listed
 // particle, with its size, colour and opacity blended by its age and its strip cell.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The piano roll and the keys of the keyboard model.
 #include "screens/Piano.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title's piano: 32 key states driven by a piano roll ("piano.hpr") in step with the menu
 // music, and the keyboard model whose keys move between their up and down depths to show
 // them. Key k of the model is the 24 vertices (8 triangles) from vertex 117 + 24k; a key moves

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen's frame: the scene through the fixed camera, its particles and flare, the
 // bottom band with the credits, the fade, then the logo layer in a fixed view of its own with
 // the studio lights: keyboard, hero and spinning logo, the red highlight of every white key

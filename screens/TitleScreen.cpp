@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen: its scene, tick and frame.
 //
 // The wind moves the named objects' vertices in place every tick: each vertex swings in

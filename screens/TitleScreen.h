@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen, game state 0: a small animated scene (plants, bushes and a tree in the
 // wind, falling leaves, sparkles, a campfire) seen through a fixed camera, with the logo layer
 // over it: the piano keyboard playing along with the menu music, the hero dancing beside it,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one guard of every test that opens a window, makes a GL context or runs a program that
 // does: where no display exists (no X11 or Wayland server), the test is skipped instead of
 // failing. scripts/with-display and ./test provide a private X server.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Key events for the game's window, as SDL delivers a player's presses: for tests that push
 // them into the queue and run the real loop.
 #pragma once

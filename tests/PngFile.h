@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the PNG files the game and its tools write (screenshots, shot pictures, icons), for
 // tests that look at them.
 #pragma once

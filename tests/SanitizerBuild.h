@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whether this test program is built with AddressSanitizer (scripts/asan-test). Under it code
 // runs two to three times slower, freed memory waits in a quarantine before it is used again,
 // and a program's exit scans its whole heap for leaks; the few checks of time or resident

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main function of every test program: the program's command tables are registered first,
 // as start-up does, so any test can run command lines.
 #include "core/Commands.h"

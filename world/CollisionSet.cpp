@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The collision set's tests: overlap of axis-aligned boxes (touching counts), the shallowest
 // face with ties going to face 6, and the push out through that face.
 #include "world/CollisionSet.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The collision set: 128 numbered slots, each empty or holding one body of up to eight
 // axis-aligned boxes that move with a game object. The game gives every colliding object a
 // body in the slot with the object's own index and asks whether a body overlaps a box (a

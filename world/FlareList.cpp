@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Flare-list reading: header and records into owned copies, never more than the table holds.
 #include "world/FlareList.h"
 

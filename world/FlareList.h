@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lens flare: one light source in the world and up to 100 flare elements, each a textured,
 // additively blended square sprite on the line from the screen centre through the source's
 // screen position. Read from flare-list files (".hfl", magic "HFLR"); there is one global

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The flare-list file layout (".hfl"), shared by the reader (world/FlareList) and the writer
 // (formats/FlareListWriter). Little-endian:
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lightmap chunk layout ("HLLM", a chunk of a location file), shared by the reader
 // (Lightmapper::ReadChunk) and the writer (formats/LightmapWriter). Little-endian,
 // byte-packed:

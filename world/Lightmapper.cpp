@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lightmapper: light gathering, the bake, the "HLLM" chunk reader and the sheet upload (through
 // the hooks the drawing layer installs).
 //

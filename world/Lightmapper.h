@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Lightmapper: a location's light list and its baked lightmaps. Lights come from the
 // location's "light..." entities and their property text. Baking gives every triangle of every
 // visible object a rectangle of texels (8 to 128 per side, sized by quality) packed first-fit

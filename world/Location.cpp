@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Location: chunk walking of "HLOC" files, the object and entity lists, the ".\" texture-name
 // rule and the name look-ups. Every chunk is read within its declared size, and every count
 // and length is checked against those bytes and against the fixed tables; names longer than

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Locations: one loaded piece of level geometry read from an "HLOC" file. It holds up to 512
 // named static objects (a model with a texture file; the model is interpolated once at load,
 // so its vertex array is in world coordinates), up to 512 named entities (a point, a rotation

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The location file layout, shared by the reader (world/Location) and the writer
 // (formats/LocationWriter). Little-endian, byte-packed; points stored Z-up and read as
 // (x, z, -y):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Model and Mesh: parsing of "HMDL"/"HMSH" blocks within their declared sizes, with every
 // count and index checked against the bytes and arrays given, and the keyframe blend into the
 // flat corner array.

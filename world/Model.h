@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keyframe models: a Model holds up to 512 Mesh keyframes read from an "HMDL" block (a model
 // file or a model embedded in a location) and one flat ModelVertex array, three corners per
 // triangle, that Model::Interpolate blends from two keyframes. Drawing, the lightmap builder

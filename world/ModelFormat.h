@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model file layout: an "HMDL" block of keyframes, each an "HMSH" block. Shared by the
 // reader (world/Model) and the writer (formats/ModelWriter). Little-endian, byte-packed;
 // points stored Z-up and read as (x, z, -y):

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ShadowScene: pruning boxes and per-object triangle hierarchies for the shadow segments of the
 // lightmap builder. Pruning only ever removes tests that cannot succeed; every test that could
 // decide the answer is made with the same function and arguments as the plain rule.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // ShadowScene: the lightmap builder's view of a location's shadow casters, arranged so that a
 // shadow segment tests only the boxes and triangles it can possibly hit. The answer is exactly
 // that of the plain rule: a segment from a light to a texel is shadowed when some other object

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's own sounds played by the engine through OpenAL Soft's wave-file backend: the
 // menu music streamed from the built data folder and samples loaded from it come out of the
 // device audible and unclipped.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Streamed music heard through OpenAL Soft's wave-file backend: a track shorter than a buffer
 // fills both buffers by looping and plays without gaps, streams of one, two and six channels
 // play at their own pitch on the right sides, a track change cuts the old track, stopping

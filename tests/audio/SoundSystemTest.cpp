@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The sound system heard through OpenAL Soft's wave-file backend: samples of every PCM layout
 // are played at their own rate, positioned sounds pan to the side they are on and fade with
 // distance at the world scale, source -1 rotates over the 14 sources, a new play on a source

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program's start-up with sound: the OpenAL banner written from the device that really
 // opened (or the line saying there is none), and the music stream joined to the package
 // system and the game tick.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Volumes heard through OpenAL Soft's wave-file backend, set by their commands: SND_VOLUME is
 // the listener's gain, so it scales effects and music alike (0 is silence, 50 half the
 // amplitude) and holds for a device opened after it was set; MUSIC_VOLUME scales the music on

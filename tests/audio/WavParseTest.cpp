@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // WAV parsing: the four PCM layouts, chunk walking (odd chunks, several data chunks) and the
 // files that must be refused, including chunks that claim more bytes than the file holds.
 #include "audio/Wav.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Wave-backend configuration and the reading and measuring of its output.
 #include "WaveCapture.h"
 

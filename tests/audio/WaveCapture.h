@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test support: OpenAL Soft on its wave-file backend, and reading back what it wrote.
 // The backend mixes in real time into a file chosen by this process's own configuration
 // (44.1 kHz, 16-bit stereo, no HRTF); the file is complete once the device is closed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command registry: tables are added once and searched in order, names are unique across
 // every table the program registers, and rows that take arguments can print their usage.
 #include "base/CommandRegistry.h"

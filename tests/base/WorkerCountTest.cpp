@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Worker pools are sized from the CPUs the process may use, not from every core the machine
 // has; HALVEK_JOBS and a make jobserver's job count override it.
 #include "base/WorkerCount.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built data folder ("data" under the build folder, made by the forge) as the game reads
 // it: every file the game asks for by name is there and reads with the engine's own readers;
 // the font atlases hold their glyphs in the text panels' cells; the models have the frames

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title's piano roll: the keyboard's semitone-to-key-state layout, the file layout, the
 // derivation from a score (ticks, wrapping at the roll's end, refusals), and the built
 // "piano.hpr" against the menu score it was made from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shipped levels and their proofs: every level has a demo in content/levels that finishes
 // it through the game's own ticks with at least 15 of its 100 air left and no life lost; and
 // the whole game played from the title, proof after proof, reaches the won ending, returns to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scores: note names, what the reader refuses, pattern placement, and the rendered loop: its
 // exact length and a join with no jump even where notes and the room ring across the end.
 #include "tools/forge/MusicRender.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The built sounds and music: every sample parses with the engine's WAV reader as short,
 // clean 16-bit mono; the four footsteps differ; every piece decodes as 44.1 kHz stereo of its
 // expected length (the menu exactly one piano roll long), is not clipped, sits at the same

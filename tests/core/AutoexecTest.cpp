@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole start-up with its two scripts in a real window: "config.hbt" runs before the
 // window exists, "autoexec.hbt" after start-up; its QUIT ends the loop, and the configuration
 // written at exit holds what the scripts changed.

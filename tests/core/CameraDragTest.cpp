@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse drags of the developer camera as a game tick applies them: right turns, left moves
 // forward and sideways, middle moves down, and the drag state the tick keeps.
 #include <gtest/gtest.h>

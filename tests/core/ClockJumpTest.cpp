@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clock jump while the game plays (a debugger pause, a frozen process): the game is frozen
 // with SIGSTOP in the first level with its music, left for 10 seconds and resumed with
 // SIGCONT. It must go on as before: the pass after the jump runs at most the catch-up cap of

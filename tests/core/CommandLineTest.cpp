@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading the command line: options before any command, "+" groups with their words joined,
 // every fault a CL_BAD with its reason, and the commands run in their order.
 #include "core/CommandLine.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Command lines: tokenising, number conversions, usage lines, effects, unknown words, scripts.
 // Commands that recreate the window are checked in the windowed tests.
 #include "base/DebugSwitches.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration written at exit, run as a script at the next start, restores the settings
 // it saved: full screen, vsync, size, quality, camera, debug switches and the high score.
 #include "base/DebugSwitches.h"

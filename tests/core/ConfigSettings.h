@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The values config.hbt saves, as one record the configuration tests can build, apply and
 // read back. The writer itself reads the live settings through the command rows; the two
 // overloads here apply a record first and then write, so a test states its settings as data.

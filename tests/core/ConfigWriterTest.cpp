@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The configuration script written at exit: its lines with and without the optional ones,
 // CR LF line ends, the atomic replacement and the folders it cannot be written to.
 #include "core/ConfigSettings.h"

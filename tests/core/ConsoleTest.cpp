@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Console log: wrapping at 83 characters, the length limits of Print and Printf, overflow.
 #include "base/Console.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console in a real window: key events go through the event queue, the event handler and
 // the main loop's passes into the line editor; the console key opens the console; VID_RESTART
 // recreates the window and falls back when a mode cannot be made.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The debug menu driven through the main loop's real tick: a right click opens it (the page
 // menu over the statistics area with the overlay on, else the main menu), a click that moved
 // opens nothing, it is pushed back onto the screen near the corner, the cursor highlights a

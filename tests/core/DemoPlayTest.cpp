@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Demos in the whole program, in a real window with the game's own data: a play recorded with
 // DEMO_RECORD from real key presses and played back with DEMO_PLAY (fast) ends at the same
 // tick in the same state, every hash matching; DEMO_PLAY refuses a demo made on another level
@@ -11,6 +12,7 @@
 #include "game/StateHash.h"
 #include "platform/Renderer.h"
 #include "platform/System.h"
+#include "tests/DisplayGuard.h"
 #include "tests/KeyEvents.h"
 
 #include <SDL.h>
@@ -50,11 +52,26 @@ void WriteText(const std::string& path, const std::string& text) {
 }
 
 TEST(DemoInTheGame, ARecordedPlayPlaysBackToTheSameEnd) {
+    REQUIRE_DISPLAY();
     messageBoxesShown = false;
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof(previous)), nullptr);
     char folder[] = "/tmp/halvek2_demo_XXXXXX";
     ASSERT_NE(mkdtemp(folder), nullptr);
+    // Back to the test's own folder however the test ends, so later tests of this program
+    // still find their data.
+    struct Restore {
+        const char* previous;
+        const char* folder;
+        ~Restore() {
+            RunCommand("DEMO_FAST 0");
+            if (chdir(previous) != 0) {
+                std::perror("chdir");
+            }
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } restore{previous, folder};
     ASSERT_EQ(symlink((std::string(previous) + "/data").c_str(), (std::string(folder) + "/data").c_str()), 0);
     ASSERT_EQ(chdir(folder), 0);
     ASSERT_EQ(StartUp(), 1);
@@ -87,8 +104,12 @@ TEST(DemoInTheGame, ARecordedPlayPlaysBackToTheSameEnd) {
     // Played back as fast as it goes, it ends where the recording ended.
     RunCommand("DEMO_FAST 1");
     RunCommand("DEMO_PLAY walk");
-    ASSERT_TRUE(RunPassesUntil([] { return demoSession.mode == DEMO_PLAYING; }));
-    EXPECT_TRUE(RunPassesUntil([] { return demoSession.mode == DEMO_IDLE; }));
+    // A fast machine plays the whole demo inside one pass, so the test waits for the result,
+    // never for the playing state in between.
+    EXPECT_TRUE(RunPassesUntil([] {
+        return demoSession.pending == DEMO_IDLE && demoSession.mode == DEMO_IDLE &&
+               demoSession.result != DEMO_RESULT_NONE;
+    }));
     EXPECT_EQ(demoSession.result, DEMO_RESULT_ENDED);
     EXPECT_EQ(demoSession.nextHash, recorded.hashes.size());  // every hash line compared
     EXPECT_EQ(demoSession.endHash, endHash);  // the pass may have run on past the end
@@ -120,11 +141,8 @@ TEST(DemoInTheGame, ARecordedPlayPlaysBackToTheSameEnd) {
         EXPECT_EQ(demoSession.mode, DEMO_IDLE) << c.command;
     }
 
-    RunCommand("DEMO_FAST 0");
     ShutDown();
     renderer.Destroy();
-    ASSERT_EQ(chdir(previous), 0);
-    fs::remove_all(folder);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A clock the tests move by hand, installed as the timer's clock for the life of a fixture.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test support for running the real game binary as a player's desktop would: a private X
 // server the test can end, a game folder of its own (its scripts, and a data folder that
 // shows the built data plus the test's own files), the game process with its CPU time, and

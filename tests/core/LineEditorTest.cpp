@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console line editor on the key flags: key tables, typing, paste of a clipboard text,
 // the full line, Enter, Backspace and recall.
 #include "base/Console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The commands on the level location in a real window: LOCATION_LOAD loads a location and
 // caches its texture set, LMAP_QUALITY and LMAP_BUILD bake its lightmaps, and VID_RESTART
 // brings textures and lightmap sheets back into the new context.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main loop without a window: ticks per pass and the cap of 100 with the rest lost, frames
 // only in passes that ran a tick, the console key and slide, Alt+Enter's size snapping, the
 // joystick buttons as keys and the mouse-drag bookkeeping.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program with the game's own data in a real window: start-up shows the title, a
 // press of Space (taken once the title has run for a second) reaches level 1 and its frame
 // shows the level, and SIGTERM ends the loop the normal way with the configuration written.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real game ends cleanly whatever ends it. Each case starts the game binary on an X server
 // of its own, brings it to a moment (the title, after VID_RESTART, after an Alt+Enter
 // full-screen toggle, inside the texture preload of a level started from the title or of

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Soak: the window and its GL context are rebuilt many times over (VID_RESTART, as Alt+Enter
 // and the video settings do) with a location's lightmap sheets and textures in the cache.
 // Each round must give a working window again; the sanitizer build runs it with leak

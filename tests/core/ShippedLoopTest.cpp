@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main loop's parts of a game as players run it: minimising the window pauses the music
 // and restoring it lets the music go on (a loss of focus alone does not), and F12 and the
 // SCREENSHOT command each save the next frame as the next picture, of the window's size.

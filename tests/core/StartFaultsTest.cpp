@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real program started where something it needs is missing: each case ends at once with
 // its own clear message on standard error and exit status 1, and writes no configuration.
 #include <gtest/gtest.h>

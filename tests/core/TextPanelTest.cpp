@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text panels: cell mapping of characters, alignment offsets, the six vertices of a character
 // with their texture coordinates, label limits and the vertex buffer's capacity.
 #include "base/TextPanel.h"

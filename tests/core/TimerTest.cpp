@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The timer on a controlled clock: whole periods and carried fractions, asks before a full
 // period, the tick-count wrap, unusable clocks and long runs.
 #include "base/Timer.h"

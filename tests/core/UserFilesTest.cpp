@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the player's files go: the working folder under plain names when it is writable and
 // the copy is not installed; otherwise the XDG folders (absolute variables only, else the
 // home's defaults); and at start-up the user's configuration folder is made, a script left in

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SND_VOLUME and MUSIC_VOLUME as commands: 0 to 100 with the ends held, the usage line with
 // the current value, and config.hbt's lines: none at full volume, so a default configuration
 // keeps exactly its nine lines, and below full one line each after the others, which running

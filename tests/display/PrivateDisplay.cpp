@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The private X server and window manager of the window-shape tests, as a GoogleTest
 // environment registered when the program starts.
 #include "PrivateDisplay.h"

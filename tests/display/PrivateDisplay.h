@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A display of today's desktop for the window-shape tests: a private X server with one
 // 1920 x 1080 screen and a window manager (openbox) on it, started before the first test and
 // ended after the last, so these tests see full screen, maximising and the pointer as a player

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Windows of today's shapes on a 1920 x 1080 desktop with a window manager: a 16:9 window
 // shows the picture pillarboxed, full screen without a display mode of the asked size takes
 // the desktop's mode, Alt+Enter goes there and back, maximising and resizing lay the picture

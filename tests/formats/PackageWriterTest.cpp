@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Package writer: the exact layout of header, directory and data, and names it refuses.
 #include "formats/PackageWriter.h"
 

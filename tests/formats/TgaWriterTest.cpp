@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Targa writer: header bytes of both types and depths, the byte swap, run and raw packets, and
 // images that cannot be stored.
 #include "formats/TgaWriter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The model and location writers refuse what their formats cannot hold: a count past 16 bits
 // would be cut and the file read as something else. They write nothing then; counts the
 // format holds but the reader refuses are written as given (the reader tests need them).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player-kind animation through real ticks and the actor pass: the jump's frames from
 // the crouch to the held airborne frame and back to idle on landing, a prop's jump state
 // decided by the play tick's ground flag, the idle loop, the end sequence's faster idle loop,

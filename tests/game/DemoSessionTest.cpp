@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Demos through the real ticks on small levels made in the test: a recorded play played back
 // gives the same game with every hash matching; a changed or missing level file is refused;
 // a hash that differs stops the playback; a recording ends by itself when the game leaves the

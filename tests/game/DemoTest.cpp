@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Demo text: what a good demo reads as, the writer's merging and splitting, the round trip,
 // the FNV-1a hash, and a table of malformed demos each refused at its line.
 #include "game/Demo.h"

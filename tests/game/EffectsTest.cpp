@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The play effects as spawned: for each, over many spawns, the picture, the frame strip, the
 // colour and opacity, the sizes, the life and the motion stay within the values the effect
 // is made of, and their random parts do vary.

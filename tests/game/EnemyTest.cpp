@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Enemies through real ticks: the route look-up, a route of three points looping back, a
 // 10-unit leg of three steps and a snap, the facing rule, an enemy without a route, the
 // animation loop over the model's frames and the collision box that follows the enemy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A data folder of the game's own made in the test: small box models under the names the
 // per-kind table loads, and levels written with the location writer. The game reads it
 // through the package system with no window and no GL, as a headless player would. Every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's flow driven by its real ticks on levels made in the test: a new game, the next
 // level after the air count-down, a lost life restarting the level from memory, the last life
 // and a missing level ending in their end scenes, the end sequence back to the title, the

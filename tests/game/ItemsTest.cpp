@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys, hazards, platforms, the door, the finish, the foot and the emitters through real
 // ticks: three keys opening the door, collapsing and sinking platforms, a platform lifted from
 // below, spikes and a key in one tick by slot order, the closed door's sides, the finish, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning a level file into actors, with no window: entity names matched by the per-kind
 // table, models and skins, the player's narrowed box, the first camera, collision bodies for
 // slots below 128 only, and the load's own steps (the loading bar, the texture set, the HUD

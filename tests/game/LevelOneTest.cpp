@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Level 1 of the built data played to its end by a scripted input through the real ticks:
 // the route of content/levels/ROUTES.md, every key taken, the door risen, the finish touched
 // with air to spare, and the count-down ending in the next level's start. The same script

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The particle pool: lowest free slot, a full pool dropping the spawn, a particle drawn once
 // more in the update it dies in, the drifting star dying when it leaves the level's box, the
 // frame window, and clearing.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small levels, actors and the play tick for the play-rule tests.
 #include "PlayFixture.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test support for the play rules: small levels written with the location writer and read
 // into the level location, actors with box models and collision bodies put straight into the
 // actor table, the game's state reset between tests, and the play tick driven with key flags.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The player's motion through real ticks on small levels: the standing and the running jump,
 // walking off a ledge, the jump assist, one-way platforms and head bumps, conveyors, the
 // landing limit and the deadly fall, the run cycle with its footsteps, the stick, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The landing prediction against a plain reference: 1000 steps testing every solid object
 // through the collision set, exactly as the rules state it. The game's prediction skips
 // objects the flight cannot reach and stops once it is below everything; on many generated

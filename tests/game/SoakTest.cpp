@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Soak: the game restarts a level and loads levels many times over without its memory
 // growing. The resident set is read at the start (after a few rounds, so caches and pools
 // have settled) and at the end; a leak of even a few hundred bytes per round would show as

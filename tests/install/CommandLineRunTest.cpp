@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game program's command line and where a run from a writable folder keeps its files:
 // --help and --version answer and exit 0, a bad command line prints the usage and exits 2,
 // "+" commands run in their order after autoexec.hbt (a +QUIT ends the game the normal way),

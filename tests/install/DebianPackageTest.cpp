@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Debian package: CPack makes halvek2_<version>_amd64.deb with its library dependencies
 // worked out from the program; unpacked into a scratch root, the installed game draws its
 // first frame (a screenshot of it lands in the user's data folder), ends on SIGTERM the normal

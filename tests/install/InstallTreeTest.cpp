@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The build installed as a Linux game is installed: the standard tree under a prefix with a
 // menu entry, icons, an AppStream file and a manual page that their own tools accept, and a
 // program that finds its data from its own place; and the self-contained folder that ./play

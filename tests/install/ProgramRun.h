@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Running the game as a program, as a player's shell would: a scratch folder of its own per
 // test, the program started with chosen arguments, environment and working folder, waited
 // for, or ended by a signal.

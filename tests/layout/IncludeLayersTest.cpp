@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's folders form layers: a file includes only files of its own folder and of the
 // folders below it, and the folders that must run without a GL context or a window (base,
 // world, game) include neither GL nor SDL. Every #include of every engine file is read and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Camera: the three moves along its angles and aiming at a point, including the points with no
 // horizontal offset.
 #include "platform/Camera.h"

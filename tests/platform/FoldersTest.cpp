@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Making the player's folders: every missing parent, mode 0700 for the new ones, a folder that
 // is already there accepted, a path through a file refused.
 #include "platform/Folders.h"

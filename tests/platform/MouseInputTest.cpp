@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The mouse on the input state, without a window: the button mode of a move (one button
 // alone, no Shift or Control), presses and releases with the buttons held, and the pointer
 // scaled onto the 800 x 600 virtual screen through the window's picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Game pads with SDL's virtual joysticks: a pad plugged in and pulled out while running (with
 // its console lines), the next pad taking over, a controller's stick, buttons and D-pad read
 // as the game expects them, a raw joystick's hat, a mapping from "gamecontrollerdb.txt"

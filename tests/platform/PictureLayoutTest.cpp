@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The picture's place in windows of every shape (the largest centred 4:3 rectangle of the
 // drawable) and the pointer mapped through it, with HiDPI windows whose drawable is larger
 // than the window the pointer moves in.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The renderer on a real window under Xvfb: creation (size, centring, context, the refused
 // full-screen fallback), frames, the event handler's input (keys, mouse events reaching the
 // button modes, mouse 3D, wheel, size) and PumpMessage (events of no window discarded, the quit event and

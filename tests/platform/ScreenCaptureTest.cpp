@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The capture texture's size: the largest power of two up to 2048 inside the window on each axis.
 #include "platform/ScreenCapture.h"
 

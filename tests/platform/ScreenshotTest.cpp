@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Screenshots: the next number is one past the highest in the folder, the frame drawn is
 // written as a PNG of the drawable's size the right way up, a request is taken once, earlier
 // files are never replaced, and a folder that cannot be made is reported.

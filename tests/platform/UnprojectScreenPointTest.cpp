@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The world point under a window pixel, read back from a real depth buffer and mapped through
 // the view the renderer saved.
 #include <GL/gl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 2D helpers read back from the frame: the loading bar's fill, the console band sliding
 // over five ticks with its newest line above the input line, the debug menu's highlighted row.
 // The font is not loaded (no package system), so glyphs draw as solid cells.

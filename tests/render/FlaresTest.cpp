@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lens flares over a 3D view: drawn when the source is visible and near enough, nothing when
 // geometry hides it, the list is empty, the source is off screen or 1000 units away.
 #include "render/Flares.h"

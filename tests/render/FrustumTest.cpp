@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sphere culling against the frustum planes: touching the outside of a plane culls, a hair
 // inside draws, and every plane in the list can reject.
 #include "platform/Renderer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real window and GL context for the drawing tests (run under Xvfb with Mesa's software
 // renderer), and pixel read-back from the back buffer, bottom-left origin as GL counts.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A textured, lightmapped quad drawn on the multitexture path and on the two-pass blending
 // fallback gives the same picture, base times lightmap, within one unit per channel; triangles
 // without a lightmap sheet are not drawn on either path.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console commands that load behind the loading screen: LOCATION_LOAD caches the texture
 // set of the loaded location, LMAP_BUILD rebuilds its lightmaps; both report their time.
 #include "core/Commands.h"

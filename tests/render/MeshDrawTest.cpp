@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Renderer::DrawMesh under a real context: the normals display draws one line per vertex from
 // blue at the vertex to red one unit along its normal (in model space, so it follows the
 // scale), and restores the colour it found.

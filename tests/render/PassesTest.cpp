@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The drawing passes under a real context: what the location pass and the actor pass submit
 // (polygonCount), and how the location's lights become GL lights around a focus.
 #include "platform/Renderer.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small geometry for the drawing tests: flat quads as ModelVertex triangle lists and location
 // objects with a frame-0 box, built in memory.
 #pragma once

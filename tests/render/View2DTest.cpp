@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 2D layer: the 800 x 600 virtual screen, origin top left and y downwards, over the
 // window's 4:3 picture, so (400, 300) lands on the picture's centre and a window of another
 // shape shows black bars beside the picture instead of a stretched layer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Package system: where a name is found (loose files over packages, packages in sorted order,
 // letter case of entries), packages that do not hold together, empty entries, and the single
 // buffer that each read replaces.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texture cache under a real GL context: one load per name whatever its letter case, missing
 // files remembered, failed decodes retried, mipmaps for 24-bit images only, uploads that keep
 // the pixels, a fresh load after a purge, and the full cache.

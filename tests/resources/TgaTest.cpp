@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Targa decoding: both types at both depths, run and raw packets, the exact header rules, the
 // size limits, and truncation at every byte.
 #include "resources/Tga.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The play HUD read back from the frame buffer: the air bar split at the air left, the spare
 // life icons in their places, "Completed!" only while the level is complete; and the lightmap
 // viewer of the Lighting page with its sheets in their column.

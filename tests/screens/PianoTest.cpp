@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title's piano: the roll's events set key states at their tick and the roll repeats; the
 // keys move 0.1 per tick between the depths of their state and stay at the limit; a roll read
 // from a file keeps at most 2048 events and never more than its bytes hold.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The frames under a real context: a level in play drawn through the game's frame shows the
 // level, and the particle pass draws camera-facing quads from the last record to the first,
 // hidden behind walls but not behind each other.

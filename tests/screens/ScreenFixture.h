@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real 800 x 600 window over the game's built data folder for the frame tests, with the
 // read-back helpers they share. Screen points are given as the 800 x 600 virtual screen has
 // them, origin top left.

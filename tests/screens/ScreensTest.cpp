@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screens without a window: a key on the title starting a new game through the state's
 // tick, the screen of each game state, and the particle records the particle pass draws (age
 // blend and strip cells).

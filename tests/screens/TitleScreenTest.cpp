@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen driven through its real tick over the game's built data: the credits line's
 // scroll and wrap, the fixed camera, the start keys (only after the first second; Shift,
 // Control, Alt, Pause, Caps Lock, the IME keys and Escape never start), the music and piano

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hpk tool run as a program: a folder packed, listed and extracted gives back the same
 // bytes and the game reads from the package; files named inside a base folder; every error
 // exits non-zero with a message; entries that would land outside the target are refused.

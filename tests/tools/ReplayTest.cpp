@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The replay tool run as a program over the built data: its exit status for a demo that
 // passes, one whose hash differs or whose expect is not met, and for a demo it refuses (bad
 // text, a missing level, a level file other than the one it was made on), each with one line;

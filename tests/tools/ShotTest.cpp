@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shot tool run as a program under the test display: a small scene written with the
 // format writers is drawn from chosen eyes, and the PNG it writes is read back with libpng to
 // find each object's colour where the view puts it: base textures, baked lightmaps, models at

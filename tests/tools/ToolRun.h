@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a command-line tool as the tests of the tools do: its exit status and everything it
 // printed, standard output and standard error together.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The collision set: the face and push of an overlap (ties go to face 6, touching counts),
 // the first overlapping box, the last hit kept across failed tests, and slots and box
 // indices out of range refused without touching the tables.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Flare-list reading: records kept in order, the 100-record table limit, short and foreign
 // files, all from fixtures made by the flare-list writer.
 #include "world/FlareList.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A location loads, and its lightmap store fills, in a program with no window and no GL
 // context: the sheet-texture hooks stay unset (as in the headless replay player), so the
 // stored sheets are read and a bake runs, and nothing is uploaded.

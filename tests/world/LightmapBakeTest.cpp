@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's lightmap bake against the plain one: on generated scenes with shadows, touching
 // and floating boxes, lights inside boxes and in face planes, objects that do not cast, do not
 // receive or are hidden, and free-form triangles, the sheets, the corner records, the sheet

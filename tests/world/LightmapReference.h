@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The plain lightmap bake, one triangle after another, written as directly as the rule reads:
 // every texel tests every light, and a shadowed light is found by trying every other object,
 // its twelve bounding-box triangles, then all its triangles. The engine's builder must give the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generated scenes for comparing lightmap bakes: a floor with boxes standing on it, on each
 // other and floating, on a grid of whole units so that faces touch and segments graze edges,
 // lit by lights with and without shadows. Deterministic for a given seed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A bake stopped by the stop request (the program is ending) gives up within a second on all
 // its worker threads and leaves the lightmaps that were there before exactly as they were;
 // with no request the same store is replaced by the new bake.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lightmapper: light property text, light gathering and its limit, region sizes and first-fit
 // placement, corner coordinates, fall-off, lights in and behind the plane, shadows and the
 // flags that switch them off, dark sharing, degenerate triangles, lights-only building, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The location commands in a real window: LOCATION_LOAD of a generated level caches its
 // texture set, LMAP_QUALITY and LMAP_BUILD bake and upload lightmap sheets that read back as
 // the store's images, VID_RESTART uploads them again into the new context, and a stored

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Locations: chunk walking (minimal files, unknown chunks, chunk order), objects and entities
 // as read, the ".\" texture-name rule, names cut to their fields, look-ups in file order, what
 // happens to the lightmap store, and files that break the format's limits.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Models: reading "HMDL" blocks (axis conversion, normal scaling, bounds), keyframe blending
 // with missing or mismatched frames, files that break the format's limits, and loading through
 // the package system.

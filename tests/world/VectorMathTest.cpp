@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Vector maths: directions from angles, the game's angle helpers, the 2D triangle tests, the
 // dominant axis and the two-sided segment/triangle test, each as a table of cases.
 #include "base/VectorMath.h"

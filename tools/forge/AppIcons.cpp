@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Desktop icons painted from the life icon at every hicolor size.
 #include "tools/forge/AppIcons.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The installed game's desktop icons: the life icon (the hero's head) painted at each size of
 // the hicolor theme, as <folder>/<size>x<size>/apps/halvek2.png.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Canvas painting, masks, distances and noise.
 #include "tools/forge/Canvas.h"
 

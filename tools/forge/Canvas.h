@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Pictures painted in code: a floating-point RGBA canvas with anti-aliased shapes given by
 // signed distance functions, coverage masks (for text, outlines, shadows and bevels), and
 // smooth noise for natural surfaces. Row 0 is the top of the picture as it is seen; ToTga

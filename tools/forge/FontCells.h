@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The font atlases' layout and cell order come from the text panels that address them; this
 // adds what drawing the glyphs needs on top.
 #pragma once

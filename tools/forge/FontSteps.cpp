@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three font atlases: 512 x 256 pixels, 16 x 8 cells of 32 x 32 in the text panels' cell
 // order, white glyphs in the alpha channel. The text panels draw each character as a square
 // cell but advance by 0.8 of its size, so every glyph is centred in its cell and kept narrower

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The forge's runner. A step's key (version, input bytes, output names, the keys of the steps
 // it needs) is written into its stamp after a successful build; the next run rebuilds a step
 // only when the key differs or one of its outputs is gone, so a build with nothing changed

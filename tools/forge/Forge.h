@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The forge's runner: decides which registered steps are out of date, builds them on a few
 // threads (a step waits for the steps it needs), prints one progress line per built step,
 // keeps one stamp per step, and packs the data folder into a package file when asked.

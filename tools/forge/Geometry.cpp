@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transforms, the mesh and its primitives.
 #include "tools/forge/Geometry.h"
 

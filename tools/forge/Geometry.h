@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Geometry built in code for the game's models and scenes: small vector and transform maths,
 // a triangle mesh with one texture coordinate per vertex, and the primitives everything is
 // made of (ellipsoids, tapered tubes, boxes, extruded ring sectors, lathes, height fields).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // FreeType glyph rendering into coverage masks.
 #include "tools/forge/Glyphs.h"
 

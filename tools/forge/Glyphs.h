@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Text rasterised with FreeType from the DejaVu fonts: single glyphs for the font atlases and
 // whole lines for the pictures that carry lettering. One GlyphFont per thread (each owns its
 // FreeType library).

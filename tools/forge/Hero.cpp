@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hero, Tunnik: a small diver in a blue suit with a red cap and an air tank, about 36
 // units tall with his feet at y = 0, facing +z. He is built from rounded parts, each fixed to
 // one bone of a simple skeleton; a key frame is a pose of the bones.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The HUD's pictures and the engine's screen emblems: the level bar behind the level name, the
 // air bar (full and empty halves of one glass tube, so the two meet without a seam), the "AIR"
 // label, the life icon (the hero's head), the debug logo and the loading pictures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // HUD pictures that other parts of the forge paint again: the life icon (the hero's head) is
 // also the game's desktop icon.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lettering: layout with FreeType, then shadow, outline, gradient fill and bevel.
 #include "tools/forge/Lettering.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Lettering for the pictures that carry words (the title captions, the air label): a line of
 // text laid out to fit a box, filled with a vertical gradient, with a bevel lit from the top
 // left, an outline and a soft drop shadow.

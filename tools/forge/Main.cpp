@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // forge: builds the game's data folder from content/ and from code.
 //
 //   forge [--source DIR] [--data DIR] [--state DIR] [--pack FILE] [--previews DIR] [--jobs N] [--force]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Conversion of generated meshes into the model writer's description.
 #include "tools/forge/ModelFile.h"
 

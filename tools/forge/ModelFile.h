@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Generated models as the engine's model files: a mesh whose frame 0 carries the topology
 // (one texture coordinate per vertex, smooth corner normals from the shared vertices) and any
 // number of key frames of positions for the same vertices.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Score rendering, the room reverb, the loop fold and level measurement.
 #include "tools/forge/MusicRender.h"
 

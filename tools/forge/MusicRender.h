@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Turning a score into a seamless stereo loop: every note is rendered by its track's voice,
 // panned, mixed dry and into a room reverb; whatever rings past the end of the piece (note
 // releases and the reverb's tail) is folded back onto its start, so the last sample of the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Packs the data folder with the engine's package writer.
 #include "tools/forge/Package.h"
 

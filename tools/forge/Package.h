@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Packing the built data folder into one package file, so the game can run from it instead
 // of loose files.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Particle textures and the title's lens flare. Particles are drawn with ordinary alpha
 // blending, so their pictures carry their own colour and a soft alpha edge; strips hold their
 // animation frames side by side. The flare's sprites are added to the picture (white with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The level's props and enemies, each with its skin:
 //   "keys.hmd"  a golden key floating above the floor (its entity stands on the floor);
 //   "door.hmd"  a studded wooden door, 64 wide (x), 80 high, 16 deep, on its entity;

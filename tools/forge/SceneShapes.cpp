@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scene shapes. Texture coordinates are in texture repeats: "tile" gives the world size of one
 // repeat of the object's texture where a shape tiles it.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shapes that scene descriptions in content/ build their objects from. Each shape is made
 // from its JSON parameters into a mesh in world coordinates (locations place objects by their
 // model coordinates alone). Shapes that stand for several collision pieces are not here: a

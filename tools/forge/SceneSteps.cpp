@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Scenes and levels: every content/<folder>/<name>.json that describes a location becomes the
 // data file "<folder>\<name>.hlc", its lightmaps baked by the engine's own lightmap builder.
 //

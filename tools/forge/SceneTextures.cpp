@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The scenes' textures: the first level's stone, grass, conveyor and finish portal, each later
 // level's stone, ground and sky, the title scene's sky, clouds, hills, grass, bark, leaves,
 // fern, rock and campfire, and the skies of the two end scenes. Surfaces tile; pictures that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Score parsing: JSON read without exceptions, every field checked for its type and range,
 // patterns expanded into the tracks' note lists.
 #include "tools/forge/Score.h"

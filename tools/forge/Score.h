@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Music scores as the forge reads them from content/music/*.json: a tempo, a length, tracks
 // that each play one instrument, and their notes. Times in a score are in beats; the score
 // turns them into seconds. The file format:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Piano-roll derivation: notes to key presses and releases on the roll's tick grid.
 #include "tools/forge/ScorePianoRoll.h"
 

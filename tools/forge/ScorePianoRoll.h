@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title's piano roll derived from the menu score: every note of the score's piano track
 // presses its key at the note's start and lets it go at the note's end. The title plays the
 // roll one event tick per 20 ms game tick, starting at tick 9 together with the music, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Sound-effect recipes: noise bursts, swept oscillators and the synthesiser's bell, each with
 // short fades at both ends and scaled to its own peak level.
 #include "tools/forge/SoundEffects.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The game's ten sound effects, synthesised in code: four footsteps, the jump, losing a
 // life, collecting a key, the end sequence's foot and splat, and the count-down blip. Each is
 // mono 16-bit PCM at 44.1 kHz that starts and ends at silence, so it never clicks.

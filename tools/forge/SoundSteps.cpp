@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The data build's sound steps: the ten sound effects as WAV files, the three pieces of music
 // rendered from their scores and encoded as Ogg Vorbis, and the title's piano roll derived
 // from the menu score. Each piece is its own step, so the runner encodes them in parallel and

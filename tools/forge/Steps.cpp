@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The step registry and the file helpers every step uses.
 #include "tools/forge/Steps.h"
 

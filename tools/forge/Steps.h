@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The forge's build steps: each step makes a few data files from content files and code.
 // A step is registered from its own source file with a static initialiser,
 //

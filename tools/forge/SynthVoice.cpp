@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Synthesiser voices. Tonal voices are additive (a bank of decaying partials run by phasor
 // recurrences, cheap enough for whole scores) or subtractive (band-limited oscillators through
 // a state-variable filter); drums are shaped noise and swept sines.

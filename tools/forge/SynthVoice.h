@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The forge's synthesiser voices: each renders one note as mono float samples at 44.1 kHz,
 // from its start to the end of its release, so that scores and sound effects can be made in
 // code. Voices are pure functions of the note and a noise seed: the same note always gives

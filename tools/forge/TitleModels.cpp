@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen's models and pictures: the piano keyboard and its skin, the spinning "3D"
 // of the logo and its skin, and the three logo captions ("HALVEK 2", "starring", "PRESS ANY
 // KEY").

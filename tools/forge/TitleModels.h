@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The title screen's piano keyboard as the title screen animates it: the body's triangles come
 // first, then 32 keys of 8 triangles (24 corners) each, key k starting at corner 117 + 24k of
 // the vertex array, every corner of a key at the key's one z. The title draws the model in its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // hpk create: gathers the files, names them by their path inside the base folder with
 // backslashes, refuses what the package cannot hold, and writes the package.
 #include <algorithm>

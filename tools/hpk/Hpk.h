@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The three jobs of the hpk tool. Each prints its own error line ("hpk: ...") to standard
 // error and returns false on failure.
 #pragma once

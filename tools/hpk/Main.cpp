@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // hpk: makes, lists and extracts resource packages ("*.hpk").
 //
 //   hpk create PACKAGE FOLDER

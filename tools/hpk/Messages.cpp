@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Error lines and quoting shared by the hpk jobs.
 #include <cstdio>
 #include <string>

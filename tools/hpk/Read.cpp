@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // hpk list and hpk extract: the whole package is read and its directory checked against the
 // file's length before anything is printed or written.
 #include <algorithm>

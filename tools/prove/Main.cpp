@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // prove: finds a demo that finishes a level, by following a route script through the game's
 // own ticks and searching the take-off point of every jump. The level maker writes the route
 // (content/levels/NN.route) as the level is meant to be played; prove turns it into keys,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // replay: plays a demo through the game's own tick code with no window, no GL and no sound.
 //
 //   replay [--data DIR] [--record-hashes] [--quiet] DEMO.hdm

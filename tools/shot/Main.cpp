@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // shot: draws a location from a chosen eye with the game's own passes and writes a PNG, so
 // that scenes and their lighting can be looked at without playing.
 //

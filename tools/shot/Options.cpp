@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shot tool's command line: its usage text and the strict reading of every option (numbers
 // must be whole and finite, lists must have exactly their count of values).
 #include "tools/shot/Shot.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shot tool's picture: a window and GL context made by the renderer, the location read as
 // the game reads it (its lights gathered, its lightmaps uploaded or baked), the asked-for models
 // placed as actors at their entities, one frame drawn by the game's view set-up and passes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The shot tool: one picture of a location from a chosen eye, drawn by the game's own passes
 // in a real window and written as a PNG. ShotOptions is what the command line asks for;
 // ParseShotArguments fills it, RenderShot opens the window, loads, draws and writes.
