@@ -23,7 +23,7 @@
 #include "render/Panels.h"
 #include "render/Passes.h"
 #include "resources/PackageSystem.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "screens/GameScenes.h"
 #include "screens/TitleScreen.h"
 

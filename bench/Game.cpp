@@ -17,7 +17,7 @@
 #include "game/ParticleSystem.h"
 #include "platform/Renderer.h"
 #include "resources/PackageSystem.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "screens/ParticleDraws.h"
 #include "game/Actor.h"
 #include "world/Location.h"

@@ -8,7 +8,7 @@
 
 #include "formats/TgaWriter.h"
 #include "resources/PackageSystem.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "world/Lightmapper.h"
 #include "world/Location.h"
 #include "world/Model.h"

@@ -11,6 +11,8 @@
 #include "core/UserFiles.h"
 #include "game/Demo.h"
 #include "game/DemoSession.h"
+#include "resources/PackageSystem.h"
+#include "screens/LiveGame.h"
 #include "platform/Folders.h"
 
 #include <cstdio>
@@ -47,7 +49,7 @@ void RunDemoRecord(const CommandArguments& args) {
         console.Printf("Demo %s: cannot make the folder %s", args.value[0], userFiles.demoFolder);
         return;
     }
-    if (QueueDemoRecording(args.value[0], path)) {
+    if (QueueDemoRecording(demoSession, args.value[0], path)) {
         console.Printf("Demo %s: recording to %s", args.value[0], path);
     }
 }
@@ -73,11 +75,11 @@ void RunDemoPlay(const CommandArguments& args) {
         return;
     }
     char why[160];
-    if (!CheckDemoLevel(demo, why, sizeof why)) {
+    if (!CheckDemoLevel(&packageSystem, demo, why, sizeof why)) {
         console.Printf("Demo %s: %s", name, why);
         return;
     }
-    QueueDemoPlayback(demo, name);
+    QueueDemoPlayback(demoSession, demo, name);
     console.Printf("Demo %s: playing level %u, %u ticks", name, demo.level, demo.end);
 }
 
@@ -86,7 +88,7 @@ void RunDemoStop(const CommandArguments&) {
         console.Print("No demo is recording or playing");
         return;
     }
-    StopDemo();
+    StopDemo(demoSession, liveGame);
 }
 
 void UsageDemoFast() {

@@ -232,9 +232,7 @@ void GameTick() {
     }
     // The tick of the current game state: title, play or end sequence, with the demo being
     // recorded or played round it.
-    DemoBeforeTick();
     TickGameScreen();
-    DemoAfterTick();
 }
 
 // With the glow effect (screenEffect 2) the scene in play is rendered once more before each

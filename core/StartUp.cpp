@@ -13,7 +13,7 @@
 #include "render/Panels.h"
 #include "base/Timer.h"
 #include "core/VideoRestart.h"
-#include "game/GameFlow.h"
+#include "screens/LiveGame.h"
 #include "game/GameHooks.h"
 #include "game/ParticleSystem.h"
 #include "net/NetStartup.h"
@@ -23,7 +23,7 @@
 #include "render/Draw2D.h"
 #include "render/LightmapTextures.h"
 #include "resources/PackageSystem.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "screens/GameScreens.h"
 #include "screens/TitleScreen.h"
 #include "world/Location.h"
@@ -219,7 +219,7 @@ int StartUp() {
     // 13. The timer: slot 1 the game tick, slot 2 the statistics refresh, slot 3 spare.
     StartTimer();
     // 14. The particle pool is cleared; the music stream gets the package system.
-    particleSystem.Clear();
+    liveGame.particles.Clear();
     musicStream.transitionMode = 0;
     musicStream.packageSystem = &packageSystem;
     // 15. The player's own commands.
@@ -227,9 +227,8 @@ int StartUp() {
     // 16. The screen-capture texture, the game's samples and panels, the title scene and the
     //     game's initialisation.
     screenCapture.Create();
-    LoadGameAssets();
+    LoadLiveGameAssets();
     LoadTitleScene();
-    GameInit();
     //     Last, with the game up, the commands given on the command line, in their order.
     RunCommandLine();
     // 17. The time spent loading does not turn into a burst of ticks.
@@ -240,7 +239,7 @@ int StartUp() {
 
 void ShutDown() {
     // 1. The game's actors.
-    ReleaseActors();
+    ReleaseLiveGame();
     // 2. The configuration script.
     SaveConfiguration();
     // 3. The sound device and the display, while both are still there.

@@ -5,9 +5,9 @@
 #include "base/DebugSwitches.h"
 #include "core/MainLoop.h"
 #include "game/Actor.h"
-#include "game/GameGlobals.h"
+#include "screens/LiveGame.h"
 #include "platform/Renderer.h"
-#include "platform/Stick.h"
+#include "base/Stick.h"
 #include "render/Panels.h"
 #include "world/Location.h"
 
@@ -20,7 +20,7 @@ void General(TextPanel* p) {
     p->SetLabelf(0, "FPS  : %i", static_cast<int>(renderer.frameCount * kPerSecond));
     p->SetLabelf(1, "Polys: %i", static_cast<int>(renderer.polygonCount));
     p->SetLabelf(2, "Ticks: %i", static_cast<int>(mainLoop.statsTickCount * kPerSecond));
-    p->SetLabelf(3, "Time : %.2f", sceneClock);
+    p->SetLabelf(3, "Time : %.2f", liveGame.sceneClock);
     p->SetLabelf(4, "FOV  : %.2f", renderer.view.fieldOfView);
 }
 
@@ -52,6 +52,7 @@ void Mouse(TextPanel* p) {
 }
 
 void Player(TextPanel* p) {
+    const Actor* player = liveGame.Player();
     const Vec3& at = player->position;
     const Vec3& v = player->velocity;
     p->SetLabelf(0, "Pos : %.2f, %.2f, %.2f", at.x, at.y, at.z);
@@ -80,7 +81,7 @@ const Page pages[STATS_PAGES] = {
 
 void RefreshStatistics() {
     const int page = debugSwitches.page;
-    if (page >= STATS_PAGES || (page == STATS_PLAYER && player == nullptr)) {
+    if (page >= STATS_PAGES || (page == STATS_PLAYER && liveGame.Player() == nullptr)) {
         return;
     }
     for (int i = 0; i < kStatisticsLines; ++i) {

@@ -10,6 +10,8 @@
 
 #include <cstdio>
 
+Camera camera;
+
 namespace {
 
 // Sets the components of v that the arguments give, in the order x, y, z; the components

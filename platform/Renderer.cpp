@@ -538,6 +538,7 @@ void OnKey(Renderer* r, const SDL_KeyboardEvent& event) {
         return;
     }
     r->input.keys[key] = 1;
+    r->input.pressed[key] = 1;
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "render/Panels.h"
 #include "base/TextPanel.h"
 #include "platform/Renderer.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "world/Model.h"
 
 #include <GL/gl.h>

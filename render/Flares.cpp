@@ -4,7 +4,7 @@
 #include "render/Flares.h"
 
 #include "platform/Renderer.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "world/FlareList.h"
 #include "base/VectorMath.h"
 

@@ -9,7 +9,7 @@
 
 #include "platform/Renderer.h"
 #include "render/ParticleAtlas.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 
 #include <GL/gl.h>
 

@@ -12,7 +12,7 @@
 
 #include "base/DebugSwitches.h"
 #include "render/Passes.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "world/Lightmapper.h"
 #include "world/Location.h"
 #include "world/Model.h"

@@ -5,7 +5,7 @@
 #include "base/Console.h"
 #include "base/DebugSwitches.h"
 #include "base/TextPanel.h"
-#include "game/GameGlobals.h"
+#include "screens/LiveGame.h"
 #include "platform/Camera.h"
 #include "platform/PictureLayout.h"
 #include "platform/Renderer.h"
@@ -13,7 +13,7 @@
 #include "render/Draw2D.h"
 #include "render/Panels.h"
 #include "render/Passes.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "world/Location.h"
 
 #include <GL/gl.h>
@@ -98,11 +98,11 @@ void DrawPanelMesh(const TextPanel& panel, float x, float y) {
 // One icon for each life after the one in play, each wobbling on a circle of radius 1.
 void DrawSpareLives() {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    for (int i = 1; i < lives; ++i) {
-        const float angle = 5.0f * sceneClock + 10.0f * static_cast<float>(i);
+    for (int i = 1; i < liveGame.lives; ++i) {
+        const float angle = 5.0f * liveGame.sceneClock + 10.0f * static_cast<float>(i);
         const float x = kFirstLifeX + kLifeSpacing * static_cast<float>(i - 1) + std::sin(angle);
         const float y = kLifeY + std::cos(angle);
-        DrawPicture("gui\\lives.tga", x, y, kLifeSize, kLifeSize);
+        DrawPicture("gui\\liveGame.lives.tga", x, y, kLifeSize, kLifeSize);
     }
 }
 
@@ -184,19 +184,19 @@ void DrawBottomBand() {
 
 void DrawPlayHud() {
     DrawHudFrame();
-    DrawAirBar(air);
+    DrawAirBar(liveGame.air);
     DrawAirLabel();
-    if (player != nullptr) {
+    if (liveGame.Player() != nullptr) {
         DrawSpareLives();
     }
     // The three panels share one font, bound once.
     glEnable(GL_TEXTURE_2D);
     textureCache.Bind("gui_font2.tga");
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    if (player != nullptr) {
+    if (liveGame.Player() != nullptr) {
         DrawPanelMesh(scorePanel, 0, 510);
     }
-    if (levelComplete) {
+    if (liveGame.levelComplete) {
         DrawPanelMesh(completedPanel, 0, 210);
     }
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);

@@ -31,7 +31,7 @@ void DrawHudFrame();
 void DrawAirBar(float air);
 // The reduced HUD of the end sequence and the title: frame, full air bar, label and name.
 void DrawBottomBand();
-// The HUD of a level in play: frame, air bar split at air, label, the spare lives wobbling (a
+// The HUD of a level in play: frame, air bar split at air, label, the spare liveGame.lives wobbling (a
 // life in play is not shown), score and "Completed!" while a player exists or the level is
 // complete, and the location's name.
 void DrawPlayHud();

@@ -1,16 +1,50 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The table of the game's screens and the dispatch on gameState.
+// The table of the game's screens and the dispatch on the live game's state: each tick gets
+// its input from the keyboard and the pad (or from the demo that plays), and its events are
+// played after it.
 #include "screens/GameScreens.h"
 
+#include "audio/SoundSystem.h"
+#include "game/DemoSession.h"
+#include "platform/Camera.h"
+#include "platform/Renderer.h"
+#include "screens/LiveGame.h"
+
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
 #include "screens/GameScenes.h"
 #include "screens/TitleScreen.h"
 
+namespace {
+
+// The view follows the camera the rules placed, with the field of view they asked for.
+void FollowStateCamera(const GameState& g) {
+    camera = g.camera;
+    if (g.fieldOfView > 0.0f) {
+        renderer.view.fieldOfView = g.fieldOfView;
+    }
+}
+
+void LivePlayTick(const TickInput& input) {
+    PlayTick(liveGame, input);
+    if (liveGame.gameState == GAME_PLAY) {
+        FollowStateCamera(liveGame);
+        soundSystem.SetListener(&camera.position, &camera.rotation);
+    }
+}
+
+void LiveEndTick(const TickInput& input) {
+    EndSequenceTick(liveGame, input);
+    if (liveGame.gameState == GAME_END) {
+        FollowStateCamera(liveGame);
+    }
+}
+
+}  // namespace
+
 const GameScreen gameScreens[kGameScreenCount] = {
     {TitleTick, TitleSceneRender},         // GAME_TITLE
-    {PlayTick, GameSceneRender},           // GAME_PLAY
-    {EndSequenceTick, EndSceneRender},     // GAME_END
+    {LivePlayTick, GameSceneRender},       // GAME_PLAY
+    {LiveEndTick, EndSceneRender},         // GAME_END
 };
 
 const GameScreen& ScreenOfState(uint8_t state) {
@@ -18,9 +52,15 @@ const GameScreen& ScreenOfState(uint8_t state) {
 }
 
 void TickGameScreen() {
-    ScreenOfState(gameState).tick();
+    PlayLiveGameEvents();  // what commands asked for since the last tick
+    TickInput input = LiveTickInput();
+    DemoBeforeTick(demoSession, liveGame, &input);
+    ScreenOfState(liveGame.gameState).tick(input);
+    ClearTakenKeys(liveGame);
+    PlayLiveGameEvents();
+    DemoAfterTick(demoSession, liveGame);
 }
 
 void RenderGameScreen() {
-    ScreenOfState(gameState).render();
+    ScreenOfState(liveGame.gameState).render();
 }

@@ -9,11 +9,11 @@
 #include "screens/TitleScreen.h"
 
 #include "game/Actor.h"
-#include "game/GameGlobals.h"
+#include "screens/LiveGame.h"
 #include "game/ParticleSystem.h"
 #include "platform/Renderer.h"
 #include "render/Flares.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "screens/FrameParts.h"
 #include "screens/ParticleDraws.h"
 #include "screens/Piano.h"
@@ -65,7 +65,7 @@ void DrawLogoLayer() {
                    0.03f);
     }
     DrawMeshOf(logoModel, "logo\\logotext_3d.tga", 0.7f, 0.1f, -10.0f,
-               kLogoTurnRate * sceneClock, 1, 1, 1);
+               kLogoTurnRate * liveGame.sceneClock, 1, 1, 1);
     glDisable(GL_LIGHTING);
 }
 
@@ -94,7 +94,7 @@ void TitleSceneRender() {
     renderer.DrawLocationPass(&titleLocation);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_LIGHTING);
-    DrawParticles(particleSystem);
+    DrawParticles(liveGame.particles);
     EndWorldClip();
     renderer.Begin2D();
     for (int i = 0; i < 3; ++i) {
@@ -104,7 +104,7 @@ void TitleSceneRender() {
     DrawLightmapViewer(titleLocation);
     DrawBottomBand();
     DrawCredits();
-    DrawScreenFade(1.0f, 1.0f, 1.0f, renderer.fadeAlpha);
+    DrawScreenFade(1.0f, 1.0f, 1.0f, liveGame.fadeAlpha);
     glDisable(GL_BLEND);
     if (renderer.capturingScreen) {
         return;

@@ -10,7 +10,7 @@
 #include "game/GameGlobals.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // joystick buttons as keys and the mouse-drag bookkeeping.
 #include "core/MainLoop.h"
 
-#include "FakeClock.h"
+#include "tests/FakeClock.h"
 #include "base/Console.h"
 #include "platform/Renderer.h"
 #include "tests/DisplayGuard.h"

@@ -4,7 +4,7 @@
 // SCREENSHOT command each save the next frame as the next picture, of the window's size.
 #include "core/MainLoop.h"
 
-#include "FakeClock.h"
+#include "tests/FakeClock.h"
 #include "core/Commands.h"
 #include "audio/MusicStream.h"
 #include "platform/Renderer.h"

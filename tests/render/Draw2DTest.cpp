@@ -8,7 +8,7 @@
 #include "render/DebugMenu.h"
 #include "core/MainLoop.h"
 #include "render/Panels.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 
 #include "GlTestWindow.h"
 

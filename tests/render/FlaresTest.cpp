@@ -4,7 +4,7 @@
 #include "render/Flares.h"
 
 #include "formats/FlareListWriter.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "world/FlareList.h"
 
 #include "GlTestWindow.h"

@@ -7,7 +7,7 @@
 #include "game/Actor.h"
 #include "render/Passes.h"
 #include "screens/ActorDraws.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "world/Lightmapper.h"
 #include "world/Location.h"
 

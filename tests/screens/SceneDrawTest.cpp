@@ -5,7 +5,7 @@
 #include "tests/game/GameFixture.h"
 
 #include "render/ParticleDraw.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "screens/GameScreens.h"
 #include "tests/render/GlTestWindow.h"
 #include "tests/render/SceneTestHelpers.h"

@@ -6,7 +6,7 @@
 
 #include "render/GlTestWindow.h"
 #include "resources/PackageSystem.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 
 #include <gtest/gtest.h>
 

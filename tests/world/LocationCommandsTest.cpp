@@ -25,7 +25,7 @@
 #include "render/LightmapTextures.h"
 #include "platform/System.h"
 #include "resources/PackageSystem.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "tests/world/LightmapScenes.h"
 #include "world/Location.h"
 #include "tests/DisplayGuard.h"

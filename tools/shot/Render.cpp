@@ -14,7 +14,7 @@
 #include "platform/System.h"
 #include "resources/PackageSystem.h"
 #include "render/LightmapTextures.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "platform/Png.h"
 #include "world/Location.h"
 #include "world/Model.h"

@@ -1,11 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Camera movement along its angles and aiming at a point. The aiming works in 32-bit floats
 // with pi taken as 3.141592654, which gives yaw in (-90, 270] and pitch in [-90, 90].
-#include "platform/Camera.h"
+#include "base/Camera.h"
 
 #include <cmath>
-
-Camera camera;
 
 void Camera::MoveForward(float distance) {
     PointAtAngles(&position, &position, rotation.y, rotation.x, distance);

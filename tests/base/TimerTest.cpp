@@ -3,7 +3,7 @@
 // period, the tick-count wrap, unusable clocks and long runs.
 #include "base/Timer.h"
 
-#include "FakeClock.h"
+#include "tests/FakeClock.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stick's normalised direction and angle.
-#include "platform/Stick.h"
+#include "base/Stick.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // Texture lookup by name (a linear scan of the filled slots with letter case ignored, no
 // allocation: it runs many times per frame), loading through the package system and the Targa
 // decoder, and the upload: 24-bit images with a GLU mipmap chain, 32-bit images as one level.
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 
 #include "base/CommandRegistry.h"
 

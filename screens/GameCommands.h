@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The game's commands: HIGHSCORE, saved to config.hbt when non-zero.
+// The live game's commands: HIGHSCORE, saved to config.hbt when non-zero.
 #pragma once
 
 struct CommandTable;

@@ -2,7 +2,7 @@
 // Texture cache under a real GL context: one load per name whatever its letter case, missing
 // files remembered, failed decodes retried, mipmaps for 24-bit images only, uploads that keep
 // the pixels, a fresh load after a purge, and the full cache.
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 
 #include <GL/gl.h>
 #include <SDL.h>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The stick's direction: axes mapped to -1...1, a dead zone around the centre, the direction
 // made unit length, and the angle clockwise from forward.
-#include "platform/Stick.h"
+#include "base/Stick.h"
 
 #include <gtest/gtest.h>
 
