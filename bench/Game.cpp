@@ -12,7 +12,7 @@
 #include "formats/ModelWriter.h"
 #include "formats/TgaWriter.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
+#include "screens/LiveGame.h"
 #include "game/LevelLoad.h"
 #include "game/ParticleSystem.h"
 #include "platform/Renderer.h"
@@ -36,6 +36,9 @@
 #include <unistd.h>
 
 namespace {
+
+// The keys every measured tick holds.
+TickInput benchInput;
 
 namespace fs = std::filesystem;
 
@@ -105,7 +108,7 @@ bool WriteData() {
 // 5000 live particles that never age, spread over a screen-filling patch in front of the
 // view that the particle benchmark sets up.
 void FillParticles() {
-    particleSystem.Clear();
+    liveGame.particles.Clear();
     for (int i = 0; i < kMaxParticles; ++i) {
         ParticleSpawn s;
         s.position = {static_cast<float>(i % 100) * 4.0f - 200.0f,
@@ -117,9 +120,9 @@ void FillParticles() {
         s.frame = static_cast<float>(i % 16);
         s.startAlpha = 0.6f;
         s.endAlpha = 0.6f;
-        particleSystem.Spawn(s);
+        liveGame.particles.Spawn(s);
     }
-    particleSystem.Update();
+    liveGame.particles.Update(&liveGame.random);
 }
 
 // Starts the level of the given number as a new game would, ready for ticks.
@@ -128,11 +131,11 @@ bool StartBenchLevel(uint32_t level, bool particles) {
     if (!written) {
         return false;
     }
-    gameState = GAME_TITLE;
-    lives = 3;
-    levelNumber = level;
-    StartLevel();
-    if (gameState != GAME_PLAY || player == nullptr) {
+    liveGame.gameState = GAME_TITLE;
+    liveGame.lives = 3;
+    liveGame.levelNumber = level;
+    StartLevel(liveGame);
+    if (liveGame.gameState != GAME_PLAY || liveGame.Player() == nullptr) {
         return false;
     }
     if (particles) {
@@ -144,18 +147,19 @@ bool StartBenchLevel(uint32_t level, bool particles) {
 void RunTicks(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        air = 100.0f;  // never runs out while measuring
-        PlayTick();
+        liveGame.air = 100.0f;  // never runs out while measuring
+        PlayTick(liveGame, benchInput);
+        liveGame.events.Clear();
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     state.counters["budget_share"] =
         spent.count() / static_cast<double>(state.iterations()) / kBudgetSeconds;
     int actors = 0;
-    for (const auto& actor : actorTable.slots) {
+    for (const auto& actor : liveGame.actors.slots) {
         actors += actor ? 1 : 0;
     }
     state.counters["actors"] = actors;
-    state.counters["particles"] = particleSystem.drawCount;
+    state.counters["particles"] = liveGame.particles.drawCount;
 }
 
 void BM_PlayTickFullLevel(benchmark::State& state) {
@@ -171,7 +175,7 @@ void BM_PlayTickPlayerAlone(benchmark::State& state) {
         state.SkipWithError("the bench level did not start");
         return;
     }
-    particleSystem.Clear();
+    liveGame.particles.Clear();
     RunTicks(state);
 }
 
@@ -195,7 +199,7 @@ void EmptyFrame() {
 void ParticleFrame() {
     renderer.Clear();
     renderer.SetupView3D();
-    DrawParticles(particleSystem);
+    DrawParticles(liveGame.particles);
     glFinish();
 }
 
@@ -216,7 +220,7 @@ void BM_ParticlePass5000(benchmark::State& state) {
     }
     FillParticles();
     RunFrames(state, ParticleFrame);
-    state.counters["particles"] = particleSystem.drawCount;
+    state.counters["particles"] = liveGame.particles.drawCount;
 }
 
 void BM_EmptyFrame(benchmark::State& state) {

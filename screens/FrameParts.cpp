@@ -102,7 +102,7 @@ void DrawSpareLives() {
         const float angle = 5.0f * liveGame.sceneClock + 10.0f * static_cast<float>(i);
         const float x = kFirstLifeX + kLifeSpacing * static_cast<float>(i - 1) + std::sin(angle);
         const float y = kLifeY + std::cos(angle);
-        DrawPicture("gui\\liveGame.lives.tga", x, y, kLifeSize, kLifeSize);
+        DrawPicture("gui\\lives.tga", x, y, kLifeSize, kLifeSize);
     }
 }
 

@@ -33,6 +33,7 @@ GameState MakeLiveGame() {
 
 }  // namespace
 
+GameHooks gameHooks;
 GameState liveGame = MakeLiveGame();
 TextPanel levelNamePanel;
 TextPanel scorePanel;

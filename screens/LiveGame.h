@@ -7,10 +7,14 @@
 #pragma once
 
 #include "base/TextPanel.h"
+#include "game/GameHooks.h"
 #include "game/GameState.h"
 #include "world/Model.h"
 
 extern GameState liveGame;
+// The live game's hooks (the loading screen, the texture cache, the loop's due ticks),
+// installed at start-up.
+extern GameHooks gameHooks;
 
 // HUD panels, built from the live game's state by RefreshHudPanels.
 extern TextPanel levelNamePanel;  // the location's name

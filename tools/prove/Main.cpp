@@ -6,7 +6,7 @@
 //
 //   prove [--data DIR] [--from PREVIOUS.hdm] ROUTE OUT.hdm
 //
-// --from plays the proof of the level before first and starts where it ended (its score and
+// --from plays the proof of the level before first and starts where it ended (its game.score and
 // random state), so the proofs played one after the other are one whole game.
 //
 // Route lines (# starts a comment):
@@ -35,12 +35,10 @@
 #include "game/DemoSession.h"
 #include "game/FlowLines.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
+#include "game/GameState.h"
 #include "game/LevelLoad.h"
 #include "game/ParticleSystem.h"
 #include "game/Random.h"
-#include "platform/Camera.h"
-#include "platform/Renderer.h"
 #include "resources/PackageSystem.h"
 
 #include <algorithm>
@@ -228,12 +226,6 @@ constexpr uint8_t kLeft = DEMO_KEY_LEFT;
 constexpr uint8_t kRight = DEMO_KEY_RIGHT;
 constexpr uint8_t kJump = DEMO_KEY_JUMP;
 
-struct KeyCode {
-    uint8_t bit;
-    uint8_t key;
-};
-constexpr KeyCode kKeyCodes[] = {{kUp, 0x26}, {kDown, 0x28}, {kLeft, 0x25}, {kRight, 0x27}, {kJump, 0x20}};
-
 constexpr int kMaxStepTicks = 1500;
 constexpr int kMaxAirTicks = 400;
 // A searched wait ends at the first that leaves the jump after it this many good take-off
@@ -241,6 +233,11 @@ constexpr int kMaxAirTicks = 400;
 constexpr int kEnoughStretch = 12;
 
 // The level played from its start with the committed keys, then with trial keys.
+// The simulation the proof is searched in.
+Simulation simulation(&packageSystem);
+GameState& game = simulation.state;
+DemoSession session;
+
 struct Sim {
     uint32_t level = 0;
     uint32_t startScore = 0;
@@ -254,21 +251,21 @@ struct Sim {
     // (they draw on the random generator, which no rule of the player's moves reads).
     bool Restart() {
         trial.clear();
-        lastFlowOutcome = FLOW_OUTCOME_NONE;
-        if (gameState == GAME_PLAY && loadedLevel == level) {
-            levelNumber = level;
-            lives = 3;
-            score = startScore;
-            orbitMode = 0;
-            orbitClock = 0.0f;
-            renderer.input.joystickSteering = 0;
-            camera.rotation = Vec3{};
-            particleSystem.Clear();
-            StartLevel();
-        } else if (!StartDemoLevel(level, 3, startScore)) {
+        game.lastFlowOutcome = FLOW_OUTCOME_NONE;
+        if (game.gameState == GAME_PLAY && game.loadedLevel == level) {
+            game.levelNumber = level;
+            game.lives = 3;
+            game.score = startScore;
+            game.orbitMode = 0;
+            game.orbitClock = 0.0f;
+            game.stickSteering = 0;
+            game.camera.rotation = Vec3{};
+            game.particles.Clear();
+            StartLevel(game);
+        } else if (!StartDemoLevel(game, level, 3, startScore)) {
             return false;
         }
-        livesAtStart = lives;
+        livesAtStart = game.lives;
         for (uint8_t keys : committed) {
             Tick(keys);
         }
@@ -277,18 +274,17 @@ struct Sim {
 
     void Tick(uint8_t keys) {
         if (trial.empty()) {
-            randomState = startRandom;
+            game.random = startRandom;
         }
-        for (const KeyCode& k : kKeyCodes) {
-            renderer.input.keys[k.key] = (keys & k.bit) != 0 ? 1 : 0;
-        }
-        renderer.input.stickRead = 0;
+        TickInput input;
+        input.held = keys;
         trial.push_back(keys);
-        PlayTick();
+        PlayTick(game, input);
+        game.events.Clear();
     }
 
-    bool LeftLevel() const { return gameState != GAME_PLAY || levelNumber != level; }
-    bool LifeLost() const { return LeftLevel() || lives < livesAtStart; }
+    bool LeftLevel() const { return game.gameState != GAME_PLAY || game.levelNumber != level; }
+    bool LifeLost() const { return LeftLevel() || game.lives < livesAtStart; }
 };
 
 Sim sim;
@@ -304,14 +300,14 @@ bool Passed(float v, char compare, float limit) {
 
 // The direction of the running along the axis: +1, -1, or 0 when the yaw runs across it.
 int RunDirection(char axis) {
-    const float yaw = player->rotation.y * 3.14159265f / 180.0f;
+    const float yaw = game.Player()->rotation.y * 3.14159265f / 180.0f;
     const float d = axis == 'x' ? std::sin(yaw) : std::cos(yaw);
     return d > 0.5f ? 1 : d < -0.5f ? -1 : 0;
 }
 
 int KeysLeft() {
     int n = 0;
-    for (const std::unique_ptr<Actor>& a : actorTable.slots) {
+    for (const std::unique_ptr<Actor>& a : game.actors.slots) {
         if (a && std::strcmp(a->kind, "key") == 0) {
             ++n;
         }
@@ -337,10 +333,10 @@ bool HoldUntil(uint8_t keys, Done done) {
 // Turns on the spot, the shorter way, until the yaw is within half a turning step.
 bool Face(float target) {
     for (int i = 0; i < kMaxStepTicks; ++i) {
-        if (sim.LifeLost() || player == nullptr) {
+        if (sim.LifeLost() || game.Player() == nullptr) {
             return false;
         }
-        float diff = std::fmod(target - player->rotation.y, 360.0f);
+        float diff = std::fmod(target - game.Player()->rotation.y, 360.0f);
         if (diff > 180.0f) {
             diff -= 360.0f;
         }
@@ -365,14 +361,14 @@ bool JumpAndLand(uint8_t takeOff, const RouteStep& s) {
             }
             return false;
         }
-        if (i >= 2 && onGround != 0 && player->velocity.y >= 0.0f) {
-            const float y = player->position.y;
+        if (i >= 2 && game.onGround != 0 && game.Player()->velocity.y >= 0.0f) {
+            const float y = game.Player()->position.y;
             if (verbose) {
-                std::printf("  landed at (%.1f, %.1f, %.1f), %d keys left\n", player->position.x, y,
-                            player->position.z, KeysLeft());
+                std::printf("  landed at (%.1f, %.1f, %.1f), %d keys left\n", game.Player()->position.x, y,
+                            game.Player()->position.z, KeysLeft());
             }
             const bool height = y >= s.land - 5.0f && y <= s.land + 1.0f;
-            const float c = Coordinate(player->position, s.within);
+            const float c = Coordinate(game.Player()->position, s.within);
             const bool placed = s.within == 0 || (c >= s.low && c <= s.high);
             return height && placed && (s.keysLeft < 0 || KeysLeft() <= s.keysLeft);
         }
@@ -383,7 +379,7 @@ bool JumpAndLand(uint8_t takeOff, const RouteStep& s) {
 
 // A running jump where the axis passes v.
 bool JumpAt(const RouteStep& s, float v) {
-    if (player == nullptr) {
+    if (game.Player() == nullptr) {
         return false;
     }
     const int dir = RunDirection(s.axis);
@@ -391,7 +387,7 @@ bool JumpAt(const RouteStep& s, float v) {
         return false;
     }
     const bool reached = HoldUntil(kUp, [&] {
-        const float c = Coordinate(player->position, s.axis);
+        const float c = Coordinate(game.Player()->position, s.axis);
         return dir > 0 ? c >= v : c <= v;
     });
     return reached && JumpAndLand(kUp | kJump, s);
@@ -446,7 +442,7 @@ bool RunStep(const RouteStep& s, float param) {
     case OP_BACK:
     case OP_RIDE: {
         const uint8_t keys = s.op == OP_RUN ? kUp : s.op == OP_BACK ? kDown : 0;
-        return HoldUntil(keys, [&] { return Passed(Coordinate(player->position, s.axis), s.compare, s.value); });
+        return HoldUntil(keys, [&] { return Passed(Coordinate(game.Player()->position, s.axis), s.compare, s.value); });
     }
     case OP_IDLE:
         for (int i = 0; i < static_cast<int>(param); ++i) {
@@ -455,7 +451,7 @@ bool RunStep(const RouteStep& s, float param) {
         return !sim.LifeLost();
     case OP_UNTIL:
         return HoldUntil(0, [&] {
-            for (const std::unique_ptr<Actor>& a : actorTable.slots) {
+            for (const std::unique_ptr<Actor>& a : game.actors.slots) {
                 if (a && s.actor == a->name) {
                     return Passed(Coordinate(a->position, s.axis), s.compare, s.value);
                 }
@@ -466,16 +462,16 @@ bool RunStep(const RouteStep& s, float param) {
         return JumpAt(s, param);
     case OP_STANDJUMP:
         // A jump on the tick of a landing keeps the landing's speed: first stand still.
-        return HoldUntil(0, [] { return player->velocity.x == 0.0f && player->velocity.z == 0.0f; }) &&
+        return HoldUntil(0, [] { return game.Player()->velocity.x == 0.0f && game.Player()->velocity.z == 0.0f; }) &&
                JumpAndLand(kJump, s);
     case OP_FINISH:
-        if (!HoldUntil(kUp, [] { return levelComplete != 0; })) {
+        if (!HoldUntil(kUp, [] { return game.levelComplete != 0; })) {
             return false;
         }
         for (int i = 0; i < kMaxStepTicks && !sim.LeftLevel(); ++i) {
             sim.Tick(0);
         }
-        return sim.LeftLevel() && levelNumber == sim.level + 1;
+        return sim.LeftLevel() && game.levelNumber == sim.level + 1;
     }
     return false;
 }
@@ -574,9 +570,9 @@ bool FollowRoute(const Route& route) {
             ok = Commit(s, s.value);
             if (!ok) {
                 std::printf("prove: line %d fails", s.line);
-                if (player != nullptr) {
-                    std::printf(" at (%.1f, %.1f, %.1f) yaw %.1f, %d keys left", player->position.x,
-                                player->position.y, player->position.z, player->rotation.y, KeysLeft());
+                if (game.Player() != nullptr) {
+                    std::printf(" at (%.1f, %.1f, %.1f) yaw %.1f, %d keys left", game.Player()->position.x,
+                                game.Player()->position.y, game.Player()->position.z, game.Player()->rotation.y, KeysLeft());
                 }
                 std::printf("\n");
             }
@@ -594,18 +590,18 @@ bool StartAfter(const char* previous) {
     Demo demo;
     DemoError error;
     char why[160];
-    if (!LoadDemo(previous, &demo, &error) || !CheckDemoLevel(demo, why, sizeof why) ||
-        !StartDemoPlayback(demo, "previous")) {
+    if (!LoadDemo(previous, &demo, &error) || !CheckDemoLevel(&packageSystem, demo, why, sizeof why) ||
+        !StartDemoPlayback(session, game, demo, "previous")) {
         std::fprintf(stderr, "prove: %s does not play\n", previous);
         return false;
     }
-    PlayDemoHeadless();
-    if (demoSession.result != DEMO_RESULT_ENDED || demoSession.outcome != DEMO_EXPECT_COMPLETED) {
+    PlayDemoHeadless(session, game);
+    if (session.result != DEMO_RESULT_ENDED || session.outcome != DEMO_EXPECT_COMPLETED) {
         std::fprintf(stderr, "prove: %s does not finish its level\n", previous);
         return false;
     }
-    sim.startScore = score;
-    sim.startRandom = randomState;
+    sim.startScore = game.score;
+    sim.startRandom = game.random;
     return true;
 }
 
@@ -613,7 +609,7 @@ bool WriteProof(const char* path) {
     Demo demo;
     demo.level = sim.level;
     LevelPath(sim.level, demo.file, sizeof demo.file);
-    LevelFileHash(sim.level, &demo.fileHash);
+    LevelFileHash(&packageSystem, sim.level, &demo.fileHash);
     demo.lives = 3;
     demo.score = sim.startScore;
     demo.random = sim.startRandom;
@@ -622,19 +618,19 @@ bool WriteProof(const char* path) {
     }
     demo.expect = DEMO_EXPECT_COMPLETED;
     // Played once more as the game will play it, collecting its hash lines.
-    demoSession.freshHashes = 1;
-    if (!StartDemoPlayback(demo, "proof")) {
+    session.freshHashes = 1;
+    if (!StartDemoPlayback(session, game, demo, "proof")) {
         return false;
     }
-    PlayDemoHeadless();
-    demoSession.freshHashes = 0;
-    if (demoSession.result != DEMO_RESULT_ENDED || demoSession.outcome != DEMO_EXPECT_COMPLETED) {
+    PlayDemoHeadless(session, game);
+    session.freshHashes = 0;
+    if (session.result != DEMO_RESULT_ENDED || session.outcome != DEMO_EXPECT_COMPLETED) {
         std::printf("prove: the proof does not play back as found\n");
         return false;
     }
-    demo.hashes = demoSession.collected;
+    demo.hashes = session.collected;
     std::printf("prove: %s: %u ticks, finish at tick %u with air %.1f, score %u\n", path, demo.end,
-                demoSession.finishTick, static_cast<double>(demoSession.finishAir), score);
+                session.finishTick, static_cast<double>(session.finishAir), game.score);
     return SaveDemo(path, demo);
 }
 
@@ -668,9 +664,6 @@ int main(int argc, char** argv) {
         return 2;
     }
     console.echo = 0;
-    buildActorVertices = 0;
-    LoadGameAssets();
-    GameInit();
     sim.level = route.level;
     if (previous != nullptr && !StartAfter(previous)) {
         return 2;

@@ -14,7 +14,7 @@
 #include "game/Demo.h"
 #include "game/DemoSession.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
+#include "game/GameState.h"
 #include "resources/PackageSystem.h"
 
 #include <cstdio>
@@ -32,9 +32,23 @@ struct Options {
     std::string demo;
     bool recordHashes = false;
     bool quiet = false;
+
+// The one demo this program plays, in a simulation of its own.
+DemoSession session;
+
+void PrintLines(GameState& g) {
+    PrintFlowLines(g);
+}
 };
 
 bool quiet = false;
+
+// The one demo this program plays, in a simulation of its own.
+DemoSession session;
+
+void PrintLines(GameState& g) {
+    PrintFlowLines(g);
+}
 
 void PrintUsage(FILE* out) {
     std::fprintf(out, "usage: replay [--data DIR] [--record-hashes] [--quiet] DEMO.hdm\n");
@@ -86,7 +100,7 @@ int Failed(const std::string& path, const std::string& why) {
 
 // The verdict on the playback that just ended.
 int Verdict(const Demo& demo, const std::string& path) {
-    const DemoSession& s = demoSession;
+    const DemoSession& s = session;
     if (s.finishTick != 0 && !quiet) {
         std::printf("replay: finish at tick %u with air %.1f\n", s.finishTick, static_cast<double>(s.finishAir));
     }
@@ -109,11 +123,11 @@ int Verdict(const Demo& demo, const std::string& path) {
 
 // Writes the demo back with the hashes of this play and the level file's hash.
 int WriteFreshHashes(const Options& options, Demo demo, int verdict) {
-    if (demoSession.result != DEMO_RESULT_ENDED) {
+    if (session.result != DEMO_RESULT_ENDED) {
         std::printf("replay: the demo did not play to its end: %s is left as it was\n", options.demo.c_str());
         return kExitFailed;
     }
-    demo.hashes = demoSession.collected;
+    demo.hashes = session.collected;
     if (!SaveDemo(options.demo.c_str(), demo)) {
         return Refuse("cannot write " + options.demo);
     }
@@ -147,22 +161,24 @@ int main(int argc, char** argv) {
                       error.message);
     }
     char why[160];
-    if (!CheckDemoLevel(demo, why, sizeof why)) {
+    if (!CheckDemoLevel(&packageSystem, demo, why, sizeof why)) {
         if (!options.recordHashes || std::strstr(why, "missing") != nullptr) {
             return Refuse(options.demo + ": " + why);
         }
         // A deliberate change of the level: the demo takes the file as it is now.
-        LevelFileHash(demo.level, &demo.fileHash);
+        LevelFileHash(&packageSystem, demo.level, &demo.fileHash);
     }
-    buildActorVertices = 0;
-    LoadGameAssets();
-    GameInit();
+    static Simulation sim(&packageSystem);
+    GameState& g = sim.state;
     const std::string name = DemoName(options.demo);
-    demoSession.freshHashes = options.recordHashes ? 1 : 0;
-    if (!StartDemoPlayback(demo, name.c_str())) {
+    session.freshHashes = options.recordHashes ? 1 : 0;
+    const bool started = StartDemoPlayback(session, g, demo, name.c_str());
+    PrintLines(g);
+    g.events.Clear();
+    if (!started) {
         return Refuse(options.demo + ": its level cannot be loaded");
     }
-    PlayDemoHeadless();
+    PlayDemoHeadless(session, g, PrintLines);
     const int verdict = Verdict(demo, options.demo);
     if (options.recordHashes) {
         return WriteFreshHashes(options, demo, verdict);

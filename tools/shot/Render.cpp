@@ -30,6 +30,16 @@
 
 namespace {
 
+// The actors the picture places: the game's table kind, drawn by the game's actor pass.
+ActorTable actorTable;
+
+// The actor shows the model's key frame f as drawn (the actor pass blends by its frames).
+void HoldFrame(Actor* actor, uint32_t f) {
+    actor->previousFrame = static_cast<int32_t>(f);
+    actor->currentFrame = static_cast<int32_t>(f);
+    actor->animTime = static_cast<float>(f);
+}
+
 // Prints "shot: message" to standard error; false for the caller to pass on.
 bool Error(const std::string& message) {
     std::fprintf(stderr, "shot: %s\n", message.c_str());
@@ -110,6 +120,7 @@ bool PlaceModel(const ShotModel& wanted, const Location& location) {
         actor->position = entity.position;
         actor->rotation = entity.rotation;
         actor->model = std::move(model);
+        HoldFrame(actor, wanted.frame);
         ++placed;
     }
     if (placed == 0) {
@@ -153,6 +164,7 @@ void PlaceGameActors(const Location& location, int frame) {
                 }
                 actor.rotation = entity.rotation;
                 actor.model = std::move(model);
+                HoldFrame(&actor, f);
             }
             break;
         }
