@@ -145,8 +145,9 @@ void LoadEndScene(GameState& g) {
     g.gameState = GAME_END;
     g.sceneClock = 0.0f;
     // A missing file is not an error: the scene is empty and a key press leaves it.
-    g.endScene->Load(g.files, g.endSceneFile);
-    g.endScene->lightmaps.Build(*g.endScene, true);
+    Location* scene = g.WritableEndScene();
+    scene->Load(g.files, g.endSceneFile);
+    scene->lightmaps.Build(*scene, true);
     g.particles.Clear();
     PreloadTextureSet(g, *g.endScene);
     DiscardDueTicks(g);
@@ -324,7 +325,7 @@ namespace {
 // set and name asked for.
 void LeaveEndSequence(GameState& g) {
     g.gameState = GAME_TITLE;
-    g.endScene->Clear();
+    g.WritableEndScene()->Clear();
     if (g.hooks != nullptr && g.hooks->purgeTextures != nullptr) {
         g.hooks->purgeTextures();
     }

@@ -33,11 +33,30 @@ const Actor* GameState::Player() const {
                                                                             : nullptr;
 }
 
-Simulation::Simulation(PackageSystem* files)
-    : level(std::make_unique<Location>()), endScene(std::make_unique<Location>()) {
-    state.level = level.get();
-    state.endScene = endScene.get();
-    state.files = files;
+namespace {
+
+// A location of the state's own in place of a shared one (empty: a load fills it).
+Location* OwnLocation(std::shared_ptr<Location>* own, Location** current, BorrowMark* mark) {
+    if (mark->borrowed != 0 || *current == nullptr) {
+        *own = std::make_shared<Location>();
+        *current = own->get();
+        mark->borrowed = 0;
+    }
+    return *current;
 }
 
-Simulation::~Simulation() = default;
+}  // namespace
+
+Location* GameState::WritableLevel() {
+    return OwnLocation(&ownLevel, &level, &levelBorrowed);
+}
+
+Location* GameState::WritableEndScene() {
+    return OwnLocation(&ownEndScene, &endScene, &endSceneBorrowed);
+}
+
+Simulation::Simulation(PackageSystem* files) {
+    state.files = files;
+    state.WritableLevel();
+    state.WritableEndScene();
+}

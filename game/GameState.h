@@ -20,6 +20,7 @@
 #include "world/CollisionSet.h"
 
 #include <cstdint>
+#include <memory>
 
 struct GameHooks;
 struct Location;
@@ -115,6 +116,19 @@ enum FlowOutcome : uint8_t {
 };
 
 constexpr int kEndSceneFileBytes = 256;
+
+// Set in every copy of a state: the location it points to is another state's, read while the
+// copy plays in it, and the copy loads into a location of its own instead of writing it.
+struct BorrowMark {
+    uint8_t borrowed = 0;
+
+    BorrowMark() = default;
+    BorrowMark(const BorrowMark&) : borrowed(1) {}
+    BorrowMark& operator=(const BorrowMark&) {
+        borrowed = 1;
+        return *this;
+    }
+};
 constexpr int kGameSampleCount = 10;  // the game's samples are numbered 1 to 10
 
 struct GameState {
@@ -164,10 +178,16 @@ struct GameState {
     uint8_t inputReset = 0;      // every key flag is to be cleared (back at the title)
     uint32_t sampleRequests[kGameSampleCount + 1] = {};  // per sample number (0 unused)
 
-    // What the state plays in, not owned: the locations levels and end scenes load into, the
-    // files they are read from and the hooks of the live game (null: none).
+    // What the state plays in: the locations levels and end scenes load into (the live game's
+    // are the program's own; a simulation's are held in ownLevel and ownEndScene), the files
+    // they are read from and the hooks of the live game (null: none). A copy shares them until
+    // it loads a level or an end scene of its own.
     Location* level = nullptr;
     Location* endScene = nullptr;
+    std::shared_ptr<Location> ownLevel;
+    std::shared_ptr<Location> ownEndScene;
+    BorrowMark levelBorrowed;
+    BorrowMark endSceneBorrowed;
     PackageSystem* files = nullptr;
     const GameHooks* hooks = nullptr;
 
@@ -176,17 +196,18 @@ struct GameState {
     // The player's actor, or null.
     Actor* Player();
     const Actor* Player() const;
+    // The location a load may write: this state's own (made now for a copy that shares
+    // another state's).
+    Location* WritableLevel();
+    Location* WritableEndScene();
 };
 
-// Locations, files and hooks for a simulation of its own: each owns its level and end-scene
-// locations, reads through the given package system and shows nothing.
+// A simulation of its own: a state with its own level and end-scene locations, reading
+// through the given package system and showing nothing.
 struct Simulation {
     GameState state;
-    std::unique_ptr<Location> level;
-    std::unique_ptr<Location> endScene;
 
     explicit Simulation(PackageSystem* files);
-    ~Simulation();
     Simulation(const Simulation&) = delete;
     Simulation& operator=(const Simulation&) = delete;
 };

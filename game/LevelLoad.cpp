@@ -138,10 +138,11 @@ bool LoadLevel(GameState& g) {
         g.hooks->purgeTextures();
     }
     g.loadedLevel = g.levelNumber;
-    if (!g.level->Load(g.files, path)) {
+    Location* level = g.WritableLevel();
+    if (!level->Load(g.files, path)) {
         return false;
     }
-    g.level->lightmaps.Build(*g.level, true);
+    level->lightmaps.Build(*level, true);
     PreloadTextureSet(g, *g.level);
     g.particles.Clear();
     DiscardDueTicks(g);

@@ -20,21 +20,24 @@
 
 // ---- the state and its assets --------------------------------------------------------------
 
+GameHooks gameHooks;
+GameState liveGame;
+
 namespace {
 
-GameState MakeLiveGame() {
-    GameState g;
-    g.level = &levelLocation;
-    g.endScene = &endLocation;
-    g.files = &packageSystem;
-    g.hooks = &gameHooks;
-    return g;
-}
+// The live game plays in the program's own locations, reads the data folder and shows its
+// loads (made in place: a copy of the state would count as borrowing them).
+struct LiveGameSetUp {
+    LiveGameSetUp() {
+        liveGame.level = &levelLocation;
+        liveGame.endScene = &endLocation;
+        liveGame.files = &packageSystem;
+        liveGame.hooks = &gameHooks;
+    }
+};
+const LiveGameSetUp liveGameSetUp;
 
 }  // namespace
-
-GameHooks gameHooks;
-GameState liveGame = MakeLiveGame();
 TextPanel levelNamePanel;
 TextPanel scorePanel;
 TextPanel completedPanel;

@@ -82,15 +82,15 @@ TEST(LocationPass, FrozenFrustumKeepsCullingTheOldView) {
 TEST(ActorPass, DrawsEveryOccupiedSlotUnculled) {
     REQUIRE_WINDOW(800, 600);
     textureCache.packages = nullptr;
-    actorTable.Clear();
+    ActorTable actorTable;
     const int near = actorTable.Add();
     const int behind = actorTable.Add();
     const int empty = actorTable.Add();
     ASSERT_EQ(near, 0);
-    actorTable.slots[near]->model = std::make_unique<Model>();
+    actorTable.slots[near]->model = std::make_shared<Model>();
     SetModel(actorTable.slots[near]->model.get(), RepeatedQuad(1, -1, -1, 1, 1, 0), 0);
     actorTable.slots[near]->position = {0, 0, -50};
-    actorTable.slots[behind]->model = std::make_unique<Model>();
+    actorTable.slots[behind]->model = std::make_shared<Model>();
     SetModel(actorTable.slots[behind]->model.get(), RepeatedQuad(2, -1, -1, 1, 1, 0), 0);
     actorTable.slots[behind]->position = {0, 0, 50};
     (void)empty;  // an actor without a model draws nothing
@@ -104,7 +104,6 @@ TEST(ActorPass, DrawsEveryOccupiedSlotUnculled) {
     EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
     // No lights in the location: lighting is off for the actors.
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-    actorTable.Clear();
 }
 
 // ---- lights -------------------------------------------------------------------------------
