@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -231,12 +232,31 @@ void BM_EmptyFrame(benchmark::State& state) {
     RunFrames(state, EmptyFrame);
 }
 
+// A copy of the whole game state (the way a ghost or a verifier starts from the live game),
+// on the 100-actor level with a full particle pool: more actors and particles than any
+// shipped level holds, so level 10's copy costs no more. budget_share is its share of a tick.
+void BM_GameStateCopy(benchmark::State& state) {
+    if (!StartBenchLevel(1, true)) {
+        state.SkipWithError("the bench level did not start");
+        return;
+    }
+    auto copy = std::make_unique<GameState>();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        *copy = liveGame;
+        benchmark::DoNotOptimize(copy->random);
+    }
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    state.counters["budget_share"] = spent.count() / static_cast<double>(state.iterations()) / kBudgetSeconds;
+}
+
 double Min(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 }
 
 BENCHMARK(BM_PlayTickPlayerAlone)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_PlayTickFullLevel)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_GameStateCopy)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_ParticlePass5000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 

@@ -436,7 +436,7 @@ void ClearBars(const PictureLayout& l) {
 }  // namespace
 
 void Renderer::Clear() {
-    const float* colour = view.fogEnabled ? view.fogColour : video.clearColour;
+    const float* colour = video.clearColour;
     if (context != nullptr) {
         const bool bars = layout.HasBars();
         if (bars) {

@@ -57,10 +57,8 @@ struct InputState {
 
 // Fog, frustum, saved matrices and the eye of the 3D view.
 struct ViewState {
-    uint8_t fogEnabled = 0;          // nothing sets it: fog is never drawn
     float fogStart = 1.0f;           // LOCATION_FOG_START
     float fogEnd = 100.0f;           // LOCATION_FOG_END
-    float fogColour[4] = {0, 0, 0, 1.0f};
     uint8_t updateFrustum = 1;       // DEBUG_FRUSTUM; 0 freezes culling
     float frustum[6][4] = {};        // right, left, bottom, top, far, near; inside where > 0
     int32_t savedViewport[4] = {};   // GL_VIEWPORT at the last SetupView3D
@@ -109,8 +107,6 @@ struct Renderer {
     ViewState view;
     uint32_t polygonCount = 0;       // triangles submitted this frame; reset by Clear
     int32_t screenEffect = 0;        // VID_QUALITY; 2 turns on the screen-capture pass
-    float fadeAlpha = 0.0f;
-    float fadeColour[3] = {1.0f, 1.0f, 1.0f};
     // 1 while the main loop's screen-capture pass renders the scene into the capture texture;
     // the frames leave out what only the displayed frame shows (console, panels, menu).
     uint8_t capturingScreen = 0;

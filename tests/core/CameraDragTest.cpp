@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/MainLoop.h"
-#include "game/GameGlobals.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
+#include "screens/LiveGame.h"
 
 namespace {
 
@@ -30,11 +30,13 @@ void PrintTo(const DragCase& c, std::ostream* os) { *os << c.label; }
 // One game tick with the game paused in play with no level: the one game state whose tick
 // leaves the camera alone (the title and the end sequence place it every tick).
 void TickWithTheCameraFree() {
-    gameState = GAME_PLAY;
-    orbitMode = 1;
+    const uint8_t state = liveGame.gameState;
+    const uint8_t orbit = liveGame.orbitMode;
+    liveGame.gameState = GAME_PLAY;
+    liveGame.orbitMode = 1;
     GameTick();
-    gameState = GAME_TITLE;
-    orbitMode = 0;
+    liveGame.gameState = state;
+    liveGame.orbitMode = orbit;
 }
 
 class CameraDrag : public ::testing::TestWithParam<DragCase> {};

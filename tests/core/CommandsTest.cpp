@@ -7,10 +7,10 @@
 #include "core/Commands.h"
 #include "base/Console.h"
 #include "core/MainLoop.h"
-#include "game/GameGlobals.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "render/TextureCache.h"
+#include "screens/LiveGame.h"
 
 #include <gtest/gtest.h>
 
@@ -156,7 +156,7 @@ Settings Snapshot() {
     return Settings{v.width,        v.height,        v.fullScreen,     v.vsync,
                     v.showNormals,  view.updateFrustum, renderer.screenEffect,
                     renderer.lightScale, view.fieldOfView, view.fogStart, view.fogEnd,
-                    LightmapQuality(), highScore,   debugSwitches.overlay, debugSwitches.page,
+                    LightmapQuality(), liveGame.highScore,   debugSwitches.overlay, debugSwitches.page,
                     {camera.position.x, camera.position.y, camera.position.z},
                     {camera.rotation.x, camera.rotation.y, camera.rotation.z}};
 }
@@ -187,7 +187,7 @@ void SetKnownState() {
     renderer.screenEffect = 1;
     renderer.lightScale = 1.0f;
     SetLightmapQuality(0.25f);
-    highScore = 1234;
+    liveGame.highScore = 1234;
     debugSwitches.overlay = 0;
     debugSwitches.page = 3;
     camera.position = Vec3{7.0f, 8.0f, 9.0f};

@@ -7,11 +7,11 @@
 #include "core/MainLoop.h"
 #include "core/Statistics.h"
 #include "game/Actor.h"
-#include "game/GameGlobals.h"
 #include "platform/Renderer.h"
 #include "render/DebugMenu.h"
 #include "render/GlTestWindow.h"
 #include "render/Panels.h"
+#include "screens/LiveGame.h"
 #include "world/Location.h"
 
 #include <gtest/gtest.h>
@@ -34,13 +34,16 @@ protected:
         renderer.input = InputState();
         debugSwitches = DebugSwitches();
         debugMenu.Reset();
-        gameState = 0xFF;  // no game state's tick has anything to do with the menu
+        savedState = liveGame.gameState;
+        liveGame.gameState = 0xFF;  // no game state's tick has anything to do with the menu
     }
     void TearDown() override {
         debugSwitches = DebugSwitches();
         debugMenu.Reset();
-        gameState = GAME_TITLE;
+        liveGame.gameState = savedState;
     }
+
+    uint8_t savedState = GAME_TITLE;
 
     static void MoveTo(float x, float y) {
         renderer.input.mouse2D[0] = x;
@@ -254,12 +257,34 @@ protected:
         if (statisticsPanel.labelCount == 0) {
             BuildStartUpPanels();
         }
-        player = nullptr;
+        savedHasPlayer = liveGame.hasPlayer;
+        savedPlayerSlot = liveGame.playerSlot;
+        liveGame.hasPlayer = 0;
     }
     void TearDown() override {
-        player = nullptr;
+        if (playerSlot >= 0) {
+            liveGame.actors.Remove(playerSlot);
+        }
+        liveGame.hasPlayer = savedHasPlayer;
+        liveGame.playerSlot = savedPlayerSlot;
         DebugMenuFixture::TearDown();
     }
+    // A player actor of the live game at the position with the velocity.
+    Actor* AddPlayer(const Vec3& position, const Vec3& velocity) {
+        playerSlot = liveGame.actors.Add();
+        if (playerSlot < 0) {
+            return nullptr;
+        }
+        Actor* actor = liveGame.actors.slots[playerSlot].get();
+        actor->position = position;
+        actor->velocity = velocity;
+        liveGame.playerSlot = static_cast<uint32_t>(playerSlot);
+        liveGame.hasPlayer = 1;
+        return actor;
+    }
+    int playerSlot = -1;
+    uint8_t savedHasPlayer = 0;
+    uint32_t savedPlayerSlot = 0;
     static std::string Line(const TextPanel& panel, int i) {
         std::string text;
         for (int k = 0; k < panel.labels[i].length; ++k) {
@@ -273,7 +298,8 @@ TEST_F(StatisticsFixture, TheGeneralPageShowsRatesAndResetsTheCounters) {
     renderer.frameCount = 4;
     mainLoop.statsTickCount = 5;
     renderer.polygonCount = 1234;
-    sceneClock = 2.5f;
+    const float clock = liveGame.sceneClock;
+    liveGame.sceneClock = 2.5f;
     renderer.view.fieldOfView = 20.0f;
     RefreshStatistics();
     EXPECT_EQ(Line(headerPanel, 0), "General");
@@ -285,7 +311,7 @@ TEST_F(StatisticsFixture, TheGeneralPageShowsRatesAndResetsTheCounters) {
     EXPECT_EQ(Line(statisticsPanel, 5), "");
     EXPECT_EQ(renderer.frameCount, 0u);
     EXPECT_EQ(mainLoop.statsTickCount, 0u);
-    sceneClock = 0.0f;
+    liveGame.sceneClock = clock;
 }
 
 struct PageCase {
@@ -305,10 +331,9 @@ class StatisticsPages : public StatisticsFixture,
 
 TEST_P(StatisticsPages, FillOnlyWhatTheyCanShow) {
     const PageCase& c = GetParam();
-    Actor actor;
-    actor.position = {1, 2, 3};
-    actor.velocity = {0.5f, -4.75f, 0};
-    player = c.withPlayer ? &actor : nullptr;
+    if (c.withPlayer) {
+        ASSERT_NE(AddPlayer({1, 2, 3}, {0.5f, -4.75f, 0}), nullptr);
+    }
     renderer.view.position[0] = 5.9f;
     renderer.view.yaw = 180.0f;
     renderer.input.mouse2D[0] = 12.5f;

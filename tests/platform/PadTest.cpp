@@ -8,8 +8,8 @@
 
 #include "base/Console.h"
 #include "core/MainLoop.h"
-#include "game/GameGlobals.h"
 #include "platform/Renderer.h"
+#include "screens/LiveGame.h"
 
 #include <SDL.h>
 
@@ -253,8 +253,8 @@ TEST_F(Pads, TheConfigVariableIsHonoured) {
 // holds Space and the D-pad the arrows, and a pad pulled out lets go of them.
 TEST_F(Pads, TheTickTurnsThePadIntoTheStickAndKeys) {
     // In play with no level the flags stay as the pad left them (no jump takes Space).
-    const uint8_t state = gameState;
-    gameState = GAME_PLAY;
+    const uint8_t state = liveGame.gameState;
+    liveGame.gameState = GAME_PLAY;
     renderer.input = InputState();
     ClosePads();
     OpenPads(&renderer.input);
@@ -275,7 +275,7 @@ TEST_F(Pads, TheTickTurnsThePadIntoTheStickAndKeys) {
     EXPECT_EQ(renderer.input.keys[0x25], 0);
     ClosePads();
     renderer.input = InputState();
-    gameState = state;
+    liveGame.gameState = state;
 }
 
 #else
