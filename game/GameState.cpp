@@ -47,6 +47,32 @@ Location* OwnLocation(std::shared_ptr<Location>* own, Location** current, Borrow
 
 }  // namespace
 
+void GameState::Reset() {
+    // What the state plays in, kept over the reset.
+    Location* const keptLevel = level;
+    Location* const keptEndScene = endScene;
+    std::shared_ptr<Location> keptOwnLevel = std::move(ownLevel);
+    std::shared_ptr<Location> keptOwnEndScene = std::move(ownEndScene);
+    const uint8_t levelWasBorrowed = levelBorrowed.borrowed;
+    const uint8_t endSceneWasBorrowed = endSceneBorrowed.borrowed;
+    PackageSystem* const keptFiles = files;
+    const GameHooks* const keptHooks = hooks;
+    const uint32_t keptLevelStarts = levelStarts;  // the view follows its count
+    {
+        const auto fresh = std::make_unique<GameState>();
+        *this = *fresh;
+    }
+    level = keptLevel;
+    endScene = keptEndScene;
+    ownLevel = std::move(keptOwnLevel);
+    ownEndScene = std::move(keptOwnEndScene);
+    levelBorrowed.borrowed = levelWasBorrowed;
+    endSceneBorrowed.borrowed = endSceneWasBorrowed;
+    files = keptFiles;
+    hooks = keptHooks;
+    levelStarts = keptLevelStarts;
+}
+
 Location* GameState::WritableLevel() {
     return OwnLocation(&ownLevel, &level, &levelBorrowed);
 }

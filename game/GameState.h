@@ -196,6 +196,9 @@ struct GameState {
     // The player's actor, or null.
     Actor* Player();
     const Actor* Player() const;
+    // Everything back to a new game's values (nothing loaded, no actors, no events), in the
+    // same locations, files and hooks: what the state plays in stays.
+    void Reset();
     // The location a load may write: this state's own (made now for a copy that shares
     // another state's).
     Location* WritableLevel();

@@ -55,8 +55,10 @@ void TickGameScreen() {
     PlayLiveGameEvents();  // what commands asked for since the last tick
     TickInput input = LiveTickInput();
     DemoBeforeTick(demoSession, liveGame, &input);
+    // While a demo plays the tick takes the demo's keys, so the player's own flags stay.
+    const bool demoInput = demoSession.playTick != 0 && demoSession.mode == DEMO_PLAYING;
     ScreenOfState(liveGame.gameState).tick(input);
-    ClearTakenKeys(liveGame);
+    ClearTakenKeys(liveGame, !demoInput);
     PlayLiveGameEvents();
     DemoAfterTick(demoSession, liveGame);
 }

@@ -223,15 +223,18 @@ TickInput LiveTickInput() {
     return input;
 }
 
-void ClearTakenKeys(const GameState& g) {
+void ClearTakenKeys(const GameState& g, bool tookLiveKeys) {
     InputState& in = renderer.input;
-    for (const KeyBit& k : kGameKeys) {
-        if ((g.taken & k.bit) != 0) {
-            ClearKey(in, k.key);
+    if (tookLiveKeys) {
+        for (const KeyBit& k : kGameKeys) {
+            if ((g.taken & k.bit) != 0) {
+                ClearKey(in, k.key);
+            }
         }
     }
+    // The debug keys act once per press, and do nothing while a demo plays.
     for (const KeyBit& k : kDebugKeys) {
-        if ((g.takenDebug & k.bit) != 0) {
+        if (!tookLiveKeys || (g.takenDebug & k.bit) != 0) {
             ClearKey(in, k.key);
         }
     }

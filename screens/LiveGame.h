@@ -41,8 +41,9 @@ void ShowLocationName(const char* name);
 // The HIGHSCORE command's share: label 0 of the score panel shows the high score.
 void ShowHighScoreLabel();
 
-// The live game's tick input from the platform's key flags and the pad, and the flags of the
-// keys the tick took cleared afterwards (so a key that acts once per press acts again only when
-// pressed again or repeated by the keyboard).
+// The live game's tick input from the platform's key flags and the pad, and after the tick the
+// flags of the keys it took cleared (so a key that acts once per press acts again only when
+// pressed again or repeated by the keyboard) when the input was the player's (tookLiveKeys),
+// and the presses since the last tick forgotten in any case.
 TickInput LiveTickInput();
-void ClearTakenKeys(const GameState& g);
+void ClearTakenKeys(const GameState& g, bool tookLiveKeys = true);

@@ -170,8 +170,11 @@ TEST(Simulations, TicksLeaveSoundsAndLinesAsEvents) {
     }
     EXPECT_GT(soundEvents, 0);
     EXPECT_EQ(jumps, run.sim.state.sampleRequests[5]) << "every jump sound asked for is an event";
-    ASSERT_FALSE(run.lines.empty());
-    EXPECT_NE(run.lines.back().find("completed"), std::string::npos) << run.lines.back();
+    // The proof ends on the tick that counts the last air in: the level's completion, then the
+    // next level's start.
+    ASSERT_GE(run.lines.size(), 2u);
+    EXPECT_EQ(run.lines[run.lines.size() - 2], "Level 1 completed, score " + std::to_string(run.sim.state.score));
+    EXPECT_EQ(run.lines.back().rfind("Level 2:", 0), 0u) << run.lines.back();
     EXPECT_EQ(run.sim.state.events.dropped, 0);
 }
 

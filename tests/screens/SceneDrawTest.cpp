@@ -109,14 +109,14 @@ TEST_P(ParticleFacing, QuadsFaceTheViewAndRollAboutItsAxis) {
 INSTANTIATE_TEST_SUITE_P(Cases, ParticleFacing, ::testing::ValuesIn(kFacingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class GameSceneDraw : public GameTest {};
+class GameSceneDraw : public LiveGameTest {};
 
 TEST_F(GameSceneDraw, ALevelInPlayIsDrawnThroughTheStatesFrame) {
     REQUIRE_WINDOW(800, 600);
     textureCache.packages = nullptr;
     WriteLevel("01", Level("Drawn", {Entity("player"), Entity("key1", {30, 0, 0})}, 3));
-    NewGame();
-    ASSERT_EQ(gameState, GAME_PLAY);
+    NewGame(g);
+    ASSERT_EQ(g.gameState, GAME_PLAY);
     camera.position = {0, 120, 260};
     camera.LookAt(0, 0, 0);
     ClearToBlack();

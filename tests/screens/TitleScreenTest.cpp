@@ -7,12 +7,13 @@
 #include "ScreenFixture.h"
 
 #include "game/Actor.h"
-#include "game/GameGlobals.h"
+#include "game/GameState.h"
 #include "game/LevelLoad.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "render/Panels.h"
 #include "render/LightmapTextures.h"
+#include "screens/LiveGame.h"
 #include "screens/Piano.h"
 #include "screens/TitleScreen.h"
 #include "world/Location.h"
@@ -36,21 +37,25 @@ protected:
             LoadTitleScene();
             loaded = true;
         }
-        std::memset(renderer.input.keys, 0, sizeof renderer.input.keys);
-        gameState = GAME_TITLE;
-        sceneClock = 0;
+        renderer.input = InputState();
+        liveGame.gameState = GAME_TITLE;
+        liveGame.sceneClock = 0;
         menuMusicStarted = 0;
         ClearPianoKeys();
     }
     void TearDown() override {
-        DeleteAllActors();
-        gameState = GAME_TITLE;
-        std::memset(renderer.input.keys, 0, sizeof renderer.input.keys);
+        DeleteAllActors(liveGame);
+        liveGame.gameState = GAME_TITLE;
+        liveGame.levelNumber = 0;
+        liveGame.loadedLevel = 0;
+        liveGame.lives = 3;
+        liveGame.fadeAlpha = 0;
+        renderer.input = InputState();
         ScreenFixture::TearDown();
     }
     static void Ticks(int n) {
-        for (int i = 0; i < n && gameState == GAME_TITLE; ++i) {
-            TitleTick();
+        for (int i = 0; i < n && liveGame.gameState == GAME_TITLE; ++i) {
+            TitleTick(TickInput{});
         }
     }
     static Model* Object(const char* name) {
@@ -110,17 +115,17 @@ TEST_F(TitleFixture, KeysStartAGameOnlyAfterTheFirstSecondAndOnlyTheStartKeys) {
         SetUp();
         renderer.input.keys[c.key] = 1;
         Ticks(50);  // one second: not yet
-        ASSERT_EQ(gameState, GAME_TITLE) << c.key;
+        ASSERT_EQ(liveGame.gameState, GAME_TITLE) << c.key;
         EXPECT_EQ(renderer.input.keys[c.key], 1) << "the key waits for the first second";
         pianoKeys[2] = 1;
         Ticks(2);
-        EXPECT_EQ(gameState == GAME_PLAY, c.starts) << c.key;
+        EXPECT_EQ(liveGame.gameState == GAME_PLAY, c.starts) << c.key;
         if (c.starts) {
             EXPECT_EQ(renderer.input.keys[c.key], 0) << c.key;
             EXPECT_EQ(menuMusicStarted, 0u);
             EXPECT_EQ(pianoKeys[2], 0) << "the next visit starts with every key up";
-            EXPECT_EQ(lives, 3);
-            EXPECT_EQ(levelNumber, 1u);
+            EXPECT_EQ(liveGame.lives, 3);
+            EXPECT_EQ(liveGame.levelNumber, 1u);
         }
         TearDown();
     }
@@ -165,7 +170,7 @@ TEST_F(TitleFixture, ADownWhiteKeyIsMarkedRedAtItsPlace) {
     for (int s : {0, 7, 18}) {
         ClearPianoKeys();
         pianoKeys[s] = 1;
-        renderer.fadeAlpha = 0;
+        liveGame.fadeAlpha = 0;
         ClearToBlack();
         TitleSceneRender();
         const float x = 164 + 32 * static_cast<float>(s) + 14;
