@@ -76,6 +76,7 @@ bool StartDemoLevel(GameState& g, uint32_t level, int32_t startLives, uint32_t s
     g.orbitClock = 0.0f;
     g.stickSteering = 0;
     g.camera.rotation = Vec3{};
+    ++g.cameraMoves;
     ReloadLevel(g);
     return g.gameState == GAME_PLAY && g.loadedLevel == level;
 }

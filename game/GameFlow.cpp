@@ -251,6 +251,7 @@ void OrbitCamera(GameState& g, const Actor& player) {
     camera.rotation.x = Sin(g.orbitClock * 0.5f) * 25.0f;
     camera.MoveDown(-5.0f);
     camera.MoveForward(-150.0f);
+    ++g.cameraMoves;
     g.orbitClock += kOrbitClockStep;
 }
 
@@ -343,6 +344,7 @@ void EndSequenceTick(GameState& g, const TickInput& input) {
     g.camera.position = kEndSceneCamera;
     g.camera.LookAt(kEndSceneLookAt.x, kEndSceneLookAt.y, kEndSceneLookAt.z);
     g.fieldOfView = kEndSceneFieldOfView;
+    ++g.cameraMoves;
     FadeOut(g);
     if (g.sceneClock > kEndLeaveAfter && input.leavingKey != 0) {
         g.takenLeavingKey = 1;

@@ -167,6 +167,7 @@ struct GameState {
     // The stick steers relative to its yaw, so it is part of the simulation.
     Camera camera;
     float fieldOfView = 20.0f;
+    uint32_t cameraMoves = 0;    // counts the rules' placements of the camera, for the view
     float fadeAlpha = 0.0f;      // the flash over the picture, fading by 0.1 per tick
     float fadeColour[3] = {1.0f, 1.0f, 1.0f};
 

@@ -45,6 +45,7 @@ void ShrinkBounds(Model* model) {
 
 void PlaceCameraBefore(GameState& g, const Actor& actor) {
     const float yaw = actor.rotation.y * kDegToRad;
+    ++g.cameraMoves;
     g.camera.position = {actor.position.x + kCameraLead * Sin(yaw), actor.position.y,
                        actor.position.z + kCameraLead * Cos(yaw)};
 }

@@ -544,6 +544,7 @@ Vec3 PredictLanding(GameState& g, const Vec3& p, float yaw) {
 void PlaceFollowCamera(GameState& g) {
     const Actor* player = g.Player();
     Camera& camera = g.camera;
+    ++g.cameraMoves;
     if (player == nullptr) {
         camera.position = kNoPlayerCamera;
         return;

@@ -16,27 +16,16 @@
 
 namespace {
 
-// The view follows the camera the rules placed, with the field of view they asked for.
-void FollowStateCamera(const GameState& g) {
-    camera = g.camera;
-    if (g.fieldOfView > 0.0f) {
-        renderer.view.fieldOfView = g.fieldOfView;
-    }
-}
-
 void LivePlayTick(const TickInput& input) {
     PlayTick(liveGame, input);
     if (liveGame.gameState == GAME_PLAY) {
-        FollowStateCamera(liveGame);
+        FollowStateCamera();
         soundSystem.SetListener(&camera.position, &camera.rotation);
     }
 }
 
 void LiveEndTick(const TickInput& input) {
     EndSequenceTick(liveGame, input);
-    if (liveGame.gameState == GAME_END) {
-        FollowStateCamera(liveGame);
-    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/GameHooks.h"
 #include "game/GameSound.h"
 #include "game/LevelLoad.h"
+#include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "resources/PackageSystem.h"
 #include "world/Location.h"
@@ -127,9 +128,23 @@ void RefreshHud() {
 
 }  // namespace
 
+void FollowStateCamera() {
+    static uint32_t followed = 0;
+    const GameState& g = liveGame;
+    if (g.cameraMoves == followed || (g.gameState != GAME_PLAY && g.gameState != GAME_END)) {
+        return;
+    }
+    followed = g.cameraMoves;
+    camera = g.camera;
+    if (g.fieldOfView > 0.0f) {
+        renderer.view.fieldOfView = g.fieldOfView;
+    }
+}
+
 void PlayLiveGameEvents() {
     GameState& g = liveGame;
     RefreshHud();
+    FollowStateCamera();
     for (int i = 0; i < g.events.count; ++i) {
         PlayEvent(g.events.list[i]);
     }

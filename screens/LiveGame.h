@@ -30,6 +30,10 @@ void LoadLiveGameAssets();
 // Deletes every actor (shutdown).
 void ReleaseLiveGame();
 
+// The view's camera (and field of view) moved to where the live game's rules last placed
+// theirs, once per placement: between placements the developer's mouse drag may move it.
+void FollowStateCamera();
+
 // The live game's events since the last call, played (sounds, music, console lines, lightmap
 // uploads, the title's texture set) and cleared.
 void PlayLiveGameEvents();
