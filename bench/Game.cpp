@@ -22,6 +22,7 @@
 #include "game/Actor.h"
 #include "world/Location.h"
 #include "world/Model.h"
+#include "render/View.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -184,22 +185,22 @@ bool OpenWindow() {
     static const bool open = renderer.Create("Halvek2 bench", 800, 600, 0) != 0;
     if (open) {
         textureCache.packages = &packageSystem;
-        renderer.view.yaw = 180.0f;
-        renderer.view.pitch = 0.0f;
-        renderer.view.fieldOfView = 60.0f;
+        viewState.yaw = 180.0f;
+        viewState.pitch = 0.0f;
+        viewState.fieldOfView = 60.0f;
     }
     return open;
 }
 
 void EmptyFrame() {
     renderer.Clear();
-    renderer.SetupView3D();
+    SetupView3D();
     glFinish();
 }
 
 void ParticleFrame() {
     renderer.Clear();
-    renderer.SetupView3D();
+    SetupView3D();
     DrawParticles(liveGame.particles);
     glFinish();
 }

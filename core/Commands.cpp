@@ -11,6 +11,8 @@
 #include "screens/GameCommands.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
+#include "render/CameraCommands.h"
+#include "render/View.h"
 #include "platform/Screenshot.h"
 #include "render/TextureCache.h"
 
@@ -19,6 +21,7 @@
 // settings follow in any order.
 static const CommandTable* const kCommandTables[] = {
     &rendererCommands,
+    &viewCommands,
     &cameraCommands,
     &debugSwitchCommands,
     &gameCommands,

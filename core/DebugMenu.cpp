@@ -78,7 +78,7 @@ void KeepOnScreen(DebugMenu* menu) {
 }
 
 void Open(DebugMenu* menu) {
-    const float* mouse = renderer.input.mouse2D;
+    const float* mouse = inputState.mouse2D;
     menu->Reset();
     menu->position[0] = mouse[0];
     menu->position[1] = mouse[1] + kOpenBelowCursor;
@@ -140,7 +140,7 @@ void DebugMenu::AddItem(const char* text) {
 }
 
 void DebugMenu::Tick() {
-    InputState& input = renderer.input;
+    InputState& input = inputState;
     // A right press released without moving the mouse.
     if (mainLoop.dragMode == kRightDrag && mainLoop.dragMoved == 0 && input.buttonsDown == 0) {
         if (visible) {

@@ -27,6 +27,7 @@
 #include "screens/GameScreens.h"
 #include "screens/TitleScreen.h"
 #include "world/Location.h"
+#include "render/View.h"
 
 #include <SDL_opengl.h>
 
@@ -45,7 +46,7 @@ const char* GlString(GLenum name) {
 void PrintGlBanner() {
     console.Print("Initialising OpenGL:");
     console.Printf("%s, %s, %s", GlString(GL_VERSION), GlString(GL_RENDERER), GlString(GL_VENDOR));
-    if (renderer.input.joystickPresent) {
+    if (inputState.joystickPresent) {
         console.Printf("Joysticks found.");
     }
     console.Print(kSeparator);
@@ -101,10 +102,10 @@ void SetViewDefaults() {
     for (float& c : renderer.video.clearColour) {
         c = 0.0025f;
     }
-    renderer.view.position[1] = 0.0f;
-    renderer.view.position[2] = 0.0f;
-    renderer.view.pitch = 0.0f;
-    renderer.view.yaw = 180.0f;
+    viewState.position[1] = 0.0f;
+    viewState.position[2] = 0.0f;
+    viewState.pitch = 0.0f;
+    viewState.yaw = 180.0f;
     mainLoop.statsTickCount = 0;
 }
 
@@ -179,7 +180,7 @@ int StartUp() {
     // The first window's size and view angle.
     renderer.video.width = kStartWidth;
     renderer.video.height = kStartHeight;
-    renderer.view.fieldOfView = kStartFieldOfView;
+    viewState.fieldOfView = kStartFieldOfView;
     // The saved settings: full screen, vsync, size, quality, camera, debug switches and
     // the high score, before the window exists.
     RunScript(userFiles.configToRun, 0);

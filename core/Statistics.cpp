@@ -10,6 +10,7 @@
 #include "base/Stick.h"
 #include "render/Panels.h"
 #include "world/Location.h"
+#include "render/View.h"
 
 namespace {
 
@@ -21,11 +22,11 @@ void General(TextPanel* p) {
     p->SetLabelf(1, "Polys: %i", static_cast<int>(renderer.polygonCount));
     p->SetLabelf(2, "Ticks: %i", static_cast<int>(mainLoop.statsTickCount * kPerSecond));
     p->SetLabelf(3, "Time : %.2f", liveGame.sceneClock);
-    p->SetLabelf(4, "FOV  : %.2f", renderer.view.fieldOfView);
+    p->SetLabelf(4, "FOV  : %.2f", viewState.fieldOfView);
 }
 
 void Camera(TextPanel* p) {
-    const ViewState& v = renderer.view;
+    const ViewState& v = viewState;
     p->SetLabelf(0, "CamX : %.2f", v.position[0]);
     p->SetLabelf(1, "CamY : %.2f", v.position[1]);
     p->SetLabelf(2, "CamZ : %.2f", v.position[2]);
@@ -36,7 +37,7 @@ void Camera(TextPanel* p) {
 // The stick as the player's steering reads it (this tick's reading); centred when no
 // joystick answered.
 void Mouse(TextPanel* p) {
-    const InputState& in = renderer.input;
+    const InputState& in = inputState;
     StickDirection stick;
     if (in.stickRead != 0) {
         stick = ReadStickDirection(in.stickX, in.stickY);

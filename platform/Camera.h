@@ -7,7 +7,3 @@
 #include "base/Camera.h"
 
 extern Camera camera;
-
-struct CommandTable;
-// CAMERA_POS and CAMERA_ROT (platform/CameraCommands.cpp).
-extern const CommandTable cameraCommands;

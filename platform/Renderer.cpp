@@ -15,7 +15,6 @@
 #include "platform/Pads.h"
 #include "platform/Screenshot.h"
 #include "platform/System.h"
-#include "platform/UnprojectScreenPoint.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -234,7 +233,7 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
         return 0;
     }
     if (!layoutRead) {
-        input.nonUkLayout = ReadNonUkLayout();
+        inputState.nonUkLayout = ReadNonUkLayout();
         layoutRead = true;
     }
     if (contextColourBits == 0) {
@@ -272,7 +271,7 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
         SDL_SetWindowFullscreen(window, 0);
         SDL_SetWindowResizable(window, SDL_TRUE);
     }
-    OpenPads(&input);
+    OpenPads(&inputState);
 
     context = SDL_GL_CreateContext(window);
     if (context == nullptr) {
@@ -319,7 +318,7 @@ void Renderer::Destroy() {
         context = nullptr;
     }
     ClosePads();
-    input.joystickPresent = 0;
+    inputState.joystickPresent = 0;
     if (window != nullptr) {
         SDL_DestroyWindow(window);
         window = nullptr;
@@ -521,24 +520,24 @@ void OnWindowEvent(Renderer* r, const SDL_WindowEvent& event) {
     }
 }
 
-void OnKey(Renderer* r, const SDL_KeyboardEvent& event) {
-    const uint8_t key = TranslateScancode(event.keysym.scancode, r->input.nonUkLayout);
+void OnKey(const SDL_KeyboardEvent& event) {
+    const uint8_t key = TranslateScancode(event.keysym.scancode, inputState.nonUkLayout);
     if (key == 0) {
         return;
     }
     if (event.type == SDL_KEYUP) {
-        r->input.keys[key] = 0;
+        inputState.keys[key] = 0;
         return;
     }
     // A press with Alt held (and no Control) is a system key such as Alt+Enter or Alt+Tab and
     // sets no flag. The right Alt of a United Kingdom layout is AltGr, which types characters.
     const Uint16 mod = event.keysym.mod;
-    const bool alt = (mod & KMOD_LALT) != 0 || (r->input.nonUkLayout && (mod & KMOD_RALT) != 0);
+    const bool alt = (mod & KMOD_LALT) != 0 || (inputState.nonUkLayout && (mod & KMOD_RALT) != 0);
     if (alt && (mod & KMOD_CTRL) == 0 && key != kAltKey) {
         return;
     }
-    r->input.keys[key] = 1;
-    r->input.pressed[key] = 1;
+    inputState.keys[key] = 1;
+    inputState.pressed[key] = 1;
 }
 
 }  // namespace
@@ -554,22 +553,19 @@ void WindowProc(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        OnKey(r, event.key);
+        OnKey(event.key);
         break;
     case SDL_MOUSEMOTION:
-        ApplyMouseMove(&r->input, r->layout, event.motion.x, event.motion.y, event.motion.state,
+        ApplyMouseMove(&inputState, r->layout, event.motion.x, event.motion.y, event.motion.state,
                        static_cast<uint16_t>(SDL_GetModState()));
-        if (r->context != nullptr) {
-            Vec3 point{r->input.mouse3D[0], r->input.mouse3D[1], r->input.mouse3D[2]};
-            UnprojectScreenPoint(event.motion.x, event.motion.y, &point);
-            r->input.mouse3D[0] = point.x;
-            r->input.mouse3D[1] = point.y;
-            r->input.mouse3D[2] = point.z;
-        }
+        // The world point under it is the view's to find (render/View.h).
+        inputState.pointerX = event.motion.x;
+        inputState.pointerY = event.motion.y;
+        inputState.pointerMoved = 1;
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        ApplyMouseButton(&r->input, r->layout, event.button.button,
+        ApplyMouseButton(&inputState, r->layout, event.button.button,
                          event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y);
         break;
     case SDL_MOUSEWHEEL: {
@@ -577,10 +573,11 @@ void WindowProc(const SDL_Event& event) {
         if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
             forward = -forward;
         }
+        // One notch of the view's zoom per event, whatever its size (render/View.h).
         if (forward > 0) {
-            r->view.fieldOfView -= 5.0f;
+            ++inputState.wheelSteps;
         } else if (forward < 0) {
-            r->view.fieldOfView += 5.0f;
+            --inputState.wheelSteps;
         }
         break;
     }

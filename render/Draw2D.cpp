@@ -12,6 +12,8 @@
 #include "platform/Renderer.h"
 #include "render/TextureCache.h"
 #include "world/Model.h"
+#include "render/View.h"
+#include "render/Draw.h"
 
 #include <GL/gl.h>
 
@@ -38,7 +40,7 @@ void Line(float x0, float y0, float x1, float y1) {
 }
 
 void DrawPanel(TextPanel* panel) {
-    renderer.DrawMesh(panel->vertices, panel->triangleCount, 0, 0, 0, 0, 0, 0, 1, 1, 1);
+    DrawMesh(panel->vertices, panel->triangleCount, 0, 0, 0, 0, 0, 0, 1, 1, 1);
 }
 
 void BlendOver() {
@@ -49,7 +51,7 @@ void BlendOver() {
 }  // namespace
 
 void DrawLoadingScreen(const char* /*textureName*/, const char* caption, float progress) {
-    renderer.Begin2D();
+    Begin2D();
     loadingPanel.SetLabel(0, caption);
     loadingPanel.Build();
 
@@ -156,7 +158,7 @@ void DrawDebugMenu(const DebugMenu* menu) {
 
     textureCache.Bind("gui_font.tga");
     glColor4f(0.7f, 0.7f, 0.7f, 1.0f);
-    renderer.DrawMesh(menu->panel.vertices, menu->panel.triangleCount, 0, 0, 0, 0, 0, 0, 1, 1, 1);
+    DrawMesh(menu->panel.vertices, menu->panel.triangleCount, 0, 0, 0, 0, 0, 0, 1, 1, 1);
 
     if (menu->highlight != 0) {
         glTranslatef(0.0f, static_cast<float>(menu->highlight - 1) * kMenuRowHeight, 0.0f);

@@ -4,6 +4,7 @@
 #include "screens/ActorDraws.h"
 
 #include "platform/Renderer.h"
+#include "render/Passes.h"
 
 void ShowActorFrame(const Actor& actor, Model* model) {
     const float blend = actor.animTime - static_cast<float>(actor.currentFrame);
@@ -37,5 +38,5 @@ int CollectActorDraws(const ActorTable& table, ActorDraw* out) {
 void DrawActorTable(const ActorTable& table, const Location* location) {
     static ActorDraw draws[kMaxActors];
     const int count = CollectActorDraws(table, draws);
-    renderer.DrawActorPass(draws, count, location);
+    DrawActorPass(draws, count, location);
 }

@@ -15,6 +15,8 @@
 #include "render/Passes.h"
 #include "render/TextureCache.h"
 #include "world/Location.h"
+#include "render/View.h"
+#include "render/Draw.h"
 
 #include <GL/gl.h>
 
@@ -92,7 +94,7 @@ void DrawLevelName() {
 }
 
 void DrawPanelMesh(const TextPanel& panel, float x, float y) {
-    renderer.DrawMesh(panel.vertices, panel.triangleCount, x, y, 0, 0, 0, 0, 1, 1, 1);
+    DrawMesh(panel.vertices, panel.triangleCount, x, y, 0, 0, 0, 0, 1, 1, 1);
 }
 
 // One icon for each life after the one in play, each wobbling on a circle of radius 1.
@@ -109,14 +111,14 @@ void DrawSpareLives() {
 }  // namespace
 
 void SetupCameraView() {
-    ViewState& v = renderer.view;
+    ViewState& v = viewState;
     v.position[0] = camera.position.x;
     v.position[1] = camera.position.y;
     v.position[2] = camera.position.z;
     v.pitch = camera.rotation.x;
     v.yaw = camera.rotation.y;
     v.roll = camera.rotation.z;
-    renderer.SetupView3D();
+    SetupView3D();
 }
 
 void ClipWorldAboveHud() {

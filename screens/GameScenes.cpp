@@ -20,6 +20,8 @@
 #include "world/CollisionSet.h"
 #include "world/Location.h"
 #include "world/Model.h"
+#include "render/View.h"
+#include "render/Draw.h"
 
 #include <GL/gl.h>
 
@@ -33,7 +35,7 @@ void DrawWorld(const Location& location) {
     SetupCameraView();
     ClipWorldAboveHud();
     DrawActorTable(liveGame.actors, &location);
-    renderer.DrawLocationPass(&location);
+    DrawLocationPass(&location);
 }
 
 // The light that goes with the player: an additive glow drawn without depth writes.
@@ -54,7 +56,7 @@ void DrawPlayerLight() {
     if (player != nullptr && !playerLight.vertices.empty()) {
         const Vec3& p = player->position;
         const Vec3& r = player->rotation;
-        renderer.DrawMesh(playerLight.vertices.data(), playerLight.triangleCount, p.x, p.y, p.z,
+        DrawMesh(playerLight.vertices.data(), playerLight.triangleCount, p.x, p.y, p.z,
                           r.x, r.y, r.z, 1, 1, 1);
     }
     glDisable(GL_BLEND);
@@ -139,7 +141,7 @@ void GameSceneRender() {
     DrawDebugGeometry();
     DrawParticles(liveGame.particles);
     EndWorldClip();
-    renderer.Begin2D();
+    Begin2D();
     DrawLightmapViewer(levelLocation);
     DrawGlow();
     const float* fade = liveGame.fadeColour;
@@ -154,7 +156,7 @@ void EndSceneRender() {
     DrawWorld(endLocation);
     DrawParticles(liveGame.particles);
     EndWorldClip();
-    renderer.Begin2D();
+    Begin2D();
     DrawLightmapViewer(endLocation);
     DrawBottomBand();
     DrawScreenFade(1.0f, 1.0f, 1.0f, liveGame.fadeAlpha);

@@ -16,6 +16,7 @@
 #include "platform/Renderer.h"
 #include "resources/PackageSystem.h"
 #include "world/Location.h"
+#include "render/View.h"
 
 #include <cstdio>
 
@@ -137,7 +138,7 @@ void FollowStateCamera() {
     followed = g.cameraMoves;
     camera = g.camera;
     if (g.fieldOfView > 0.0f) {
-        renderer.view.fieldOfView = g.fieldOfView;
+        viewState.fieldOfView = g.fieldOfView;
     }
 }
 
@@ -214,7 +215,7 @@ void ClearKey(InputState& in, int key) {
 }  // namespace
 
 TickInput LiveTickInput() {
-    const InputState& in = renderer.input;
+    const InputState& in = inputState;
     TickInput input;
     for (const KeyBit& k : kGameKeys) {
         if (Flagged(in, k.key)) {
@@ -239,7 +240,7 @@ TickInput LiveTickInput() {
 }
 
 void ClearTakenKeys(const GameState& g, bool tookLiveKeys) {
-    InputState& in = renderer.input;
+    InputState& in = inputState;
     if (tookLiveKeys) {
         for (const KeyBit& k : kGameKeys) {
             if ((g.taken & k.bit) != 0) {

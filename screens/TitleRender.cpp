@@ -20,6 +20,9 @@
 #include "world/FlareList.h"
 #include "world/Location.h"
 #include "world/Model.h"
+#include "render/View.h"
+#include "render/Draw.h"
+#include "render/Passes.h"
 
 #include <GL/gl.h>
 
@@ -44,7 +47,7 @@ void DrawMeshOf(const Model& model, const char* texture, float x, float y, float
         return;
     }
     textureCache.Bind(texture);
-    renderer.DrawMesh(model.vertices.data(), model.triangleCount, x, y, z, 0, yaw, 0, sx, sy, sz);
+    DrawMesh(model.vertices.data(), model.triangleCount, x, y, z, 0, yaw, 0, sx, sy, sz);
 }
 
 void DrawCredits() {
@@ -55,8 +58,8 @@ void DrawCredits() {
 }
 
 void DrawLogoLayer() {
-    renderer.SetupFixedView3D();
-    renderer.SetupStudioLights(1.0f);
+    SetupFixedView3D();
+    SetupStudioLights(1.0f);
     glEnable(GL_TEXTURE_2D);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     DrawMeshOf(keyboardModel, "logo\\keyboard.tga", -0.1f, -1.6f, -19.0f, 0, 1, 1, 1);
@@ -70,7 +73,7 @@ void DrawLogoLayer() {
 }
 
 void DrawKeyHighlightsAndCaptions() {
-    renderer.Begin2D();
+    Begin2D();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 0.0f, 0.0f, 0.3f);
@@ -91,12 +94,12 @@ void DrawKeyHighlightsAndCaptions() {
 void TitleSceneRender() {
     SetupCameraView();
     ClipWorldAboveHud();
-    renderer.DrawLocationPass(&titleLocation);
+    DrawLocationPass(&titleLocation);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_LIGHTING);
     DrawParticles(liveGame.particles);
     EndWorldClip();
-    renderer.Begin2D();
+    Begin2D();
     for (int i = 0; i < 3; ++i) {
         flareList.source[i] = kFlareSource[i];
     }

@@ -26,6 +26,7 @@
 #include "world/FlareList.h"
 #include "world/Location.h"
 #include "world/Model.h"
+#include "render/View.h"
 
 #include <GL/gl.h>
 
@@ -126,7 +127,7 @@ void CacheSceneTextures() {
 // The start key: the first key flag set among the start keys, or -1.
 // A key counts when it is down or went down since the last tick (a tap between two ticks).
 int PressedStartKey() {
-    const InputState& in = renderer.input;
+    const InputState& in = inputState;
     const auto flagged = [&in](int k) { return in.keys[k] != 0 || in.pressed[k] != 0; };
     if (flagged(kEnterKey)) {
         return kEnterKey;
@@ -290,7 +291,7 @@ void AnimateTitleFigure() {
 void PlaceTitleCamera() {
     camera.position = {5.9f, 48.0f, 660.5f};
     camera.rotation = {4.6f, 180.0f, 0.0f};
-    renderer.view.fieldOfView = kFieldOfView;
+    viewState.fieldOfView = kFieldOfView;
 }
 
 }  // namespace
@@ -331,8 +332,8 @@ void TitleTick(const TickInput&) {
     if (liveGame.sceneClock > kStartKeyDelay) {
         const int key = PressedStartKey();
         if (key >= 0) {
-            renderer.input.keys[key] = 0;
-            renderer.input.pressed[key] = 0;
+            inputState.keys[key] = 0;
+            inputState.pressed[key] = 0;
             menuMusicStarted = 0;
             ClearPianoKeys();
             NewGame(liveGame);

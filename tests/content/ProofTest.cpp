@@ -90,10 +90,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, Proof, testing::ValuesIn(LevelNumbers()),
 bool PressUntilStateChanges(uint8_t key, int maxTicks) {
     const uint8_t before = liveGame.gameState;
     for (int i = 0; i < maxTicks && liveGame.gameState == before; ++i) {
-        renderer.input.keys[key] = 1;
+        inputState.keys[key] = 1;
         TickGameScreen();  // the demo session's hooks run round the tick, as in the main loop
     }
-    renderer.input.keys[key] = 0;
+    inputState.keys[key] = 0;
     return liveGame.gameState != before;
 }
 
@@ -127,7 +127,7 @@ struct LiveGameOverData {
         StopDemo(demoSession, liveGame);
         demoSession = DemoSession();
         DeleteAllActors(liveGame);
-        renderer.input = InputState();
+        inputState = InputState();
         std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "%s", folder);
         console.echo = echo;
     }

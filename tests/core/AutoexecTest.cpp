@@ -9,6 +9,7 @@
 #include "platform/System.h"
 #include "screens/LiveGame.h"
 #include "tests/DisplayGuard.h"
+#include "render/View.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ TEST(StartUpScripts, AutoexecTakesEffectAndQuitWritesTheConfig) {
     ASSERT_EQ(chdir(folder), 0);
 
     ASSERT_EQ(StartUp(), 1);
-    EXPECT_FLOAT_EQ(renderer.view.fieldOfView, 45.0f);
+    EXPECT_FLOAT_EQ(viewState.fieldOfView, 45.0f);
     EXPECT_EQ(debugSwitches.overlay, 1);
     EXPECT_EQ(liveGame.highScore, 77u);
     int width = 0;

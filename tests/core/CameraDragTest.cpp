@@ -49,10 +49,10 @@ TEST_P(CameraDrag, OneTickMovesTheCamera) {
     mainLoop.dragMoved = 0;
     mainLoop.previousMouse[0] = 400;
     mainLoop.previousMouse[1] = 300;
-    renderer.input.mouse2D[0] = 400 + c.dx;
-    renderer.input.mouse2D[1] = 300 + c.dy;
-    renderer.input.buttonMode = c.mode;
-    renderer.input.buttonsDown = c.mode;
+    inputState.mouse2D[0] = 400 + c.dx;
+    inputState.mouse2D[1] = 300 + c.dy;
+    inputState.buttonMode = c.mode;
+    inputState.buttonsDown = c.mode;
     TickWithTheCameraFree();
     EXPECT_NEAR(camera.position.x, c.position.x, 1e-4f);
     EXPECT_NEAR(camera.position.y, c.position.y, 1e-4f);
@@ -61,8 +61,8 @@ TEST_P(CameraDrag, OneTickMovesTheCamera) {
     EXPECT_NEAR(camera.rotation.y, c.rotation.y, 1e-4f);
     EXPECT_EQ(mainLoop.dragMode, c.dragMode);
     EXPECT_EQ(mainLoop.dragMoved, c.dragMoved);
-    EXPECT_EQ(mainLoop.previousMouse[0], renderer.input.mouse2D[0]);
-    EXPECT_EQ(mainLoop.previousMouse[1], renderer.input.mouse2D[1]);
+    EXPECT_EQ(mainLoop.previousMouse[0], inputState.mouse2D[0]);
+    EXPECT_EQ(mainLoop.previousMouse[1], inputState.mouse2D[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -84,9 +84,9 @@ TEST(CameraDrag, ReleasingTheButtonEndsTheDrag) {
     camera = Camera();
     mainLoop.dragMode = 0;
     mainLoop.previousMouse[1] = 300;
-    renderer.input.mouse2D[1] = 310;
-    renderer.input.buttonMode = 4;
-    renderer.input.buttonsDown = 0;
+    inputState.mouse2D[1] = 310;
+    inputState.buttonMode = 4;
+    inputState.buttonsDown = 0;
     TickWithTheCameraFree();
     EXPECT_NEAR(camera.position.y, -2.5f, 1e-4f);
     EXPECT_EQ(mainLoop.dragMode, 0);

@@ -11,6 +11,7 @@
 #include "platform/Renderer.h"
 #include "render/TextureCache.h"
 #include "screens/LiveGame.h"
+#include "render/View.h"
 
 #include <gtest/gtest.h>
 
@@ -152,7 +153,7 @@ struct Settings {
 
 Settings Snapshot() {
     const VideoSettings& v = renderer.video;
-    const ViewState& view = renderer.view;
+    const ViewState& view = viewState;
     return Settings{v.width,        v.height,        v.fullScreen,     v.vsync,
                     v.showNormals,  view.updateFrustum, renderer.screenEffect,
                     renderer.lightScale, view.fieldOfView, view.fogStart, view.fogEnd,
@@ -177,13 +178,13 @@ void SetKnownState() {
     renderer.video = VideoSettings{};
     renderer.video.vsync = 1;
     renderer.video.showNormals = 1;
-    renderer.view = ViewState{};
-    renderer.view.position[0] = 1.5f;
-    renderer.view.position[1] = -2.0f;
-    renderer.view.position[2] = 3.25f;
-    renderer.view.pitch = 10.0f;
-    renderer.view.yaw = 180.0f;
-    renderer.view.roll = -5.0f;
+    viewState = ViewState{};
+    viewState.position[0] = 1.5f;
+    viewState.position[1] = -2.0f;
+    viewState.position[2] = 3.25f;
+    viewState.pitch = 10.0f;
+    viewState.yaw = 180.0f;
+    viewState.roll = -5.0f;
     renderer.screenEffect = 1;
     renderer.lightScale = 1.0f;
     SetLightmapQuality(0.25f);

@@ -13,6 +13,7 @@
 #include "render/Panels.h"
 #include "screens/LiveGame.h"
 #include "world/Location.h"
+#include "render/View.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,7 @@ class DebugMenuFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         mainLoop = MainLoopState();
-        renderer.input = InputState();
+        inputState = InputState();
         debugSwitches = DebugSwitches();
         debugMenu.Reset();
         savedState = liveGame.gameState;
@@ -46,16 +47,16 @@ protected:
     uint8_t savedState = GAME_TITLE;
 
     static void MoveTo(float x, float y) {
-        renderer.input.mouse2D[0] = x;
-        renderer.input.mouse2D[1] = y;
+        inputState.mouse2D[0] = x;
+        inputState.mouse2D[1] = y;
     }
     static void Press(uint8_t button) {
-        renderer.input.buttonMode = button;
-        renderer.input.buttonsDown = button;
+        inputState.buttonMode = button;
+        inputState.buttonsDown = button;
     }
     static void Release() {
-        renderer.input.buttonMode = 0;
-        renderer.input.buttonsDown = 0;
+        inputState.buttonMode = 0;
+        inputState.buttonsDown = 0;
     }
     // A right press held for one tick and released before the next, the mouse moved by
     // (dx, dy) while held.
@@ -193,7 +194,7 @@ TEST_F(DebugMenuFixture, ALeftPressOnAPageRowSelectsThePageAndIsConsumed) {
     GameTick();
     EXPECT_EQ(debugSwitches.page, 4);
     EXPECT_EQ(debugMenu.visible, 0);
-    EXPECT_EQ(renderer.input.buttonMode, 0);
+    EXPECT_EQ(inputState.buttonMode, 0);
     EXPECT_EQ(mainLoop.dragMode, 0);  // the camera did not take the press as a drag
 }
 
@@ -300,7 +301,7 @@ TEST_F(StatisticsFixture, TheGeneralPageShowsRatesAndResetsTheCounters) {
     renderer.polygonCount = 1234;
     const float clock = liveGame.sceneClock;
     liveGame.sceneClock = 2.5f;
-    renderer.view.fieldOfView = 20.0f;
+    viewState.fieldOfView = 20.0f;
     RefreshStatistics();
     EXPECT_EQ(Line(headerPanel, 0), "General");
     EXPECT_EQ(Line(statisticsPanel, 0), "FPS  : 40");
@@ -334,9 +335,9 @@ TEST_P(StatisticsPages, FillOnlyWhatTheyCanShow) {
     if (c.withPlayer) {
         ASSERT_NE(AddPlayer({1, 2, 3}, {0.5f, -4.75f, 0}), nullptr);
     }
-    renderer.view.position[0] = 5.9f;
-    renderer.view.yaw = 180.0f;
-    renderer.input.mouse2D[0] = 12.5f;
+    viewState.position[0] = 5.9f;
+    viewState.yaw = 180.0f;
+    inputState.mouse2D[0] = 12.5f;
     mainLoop.dragMode = 0;
     debugSwitches.page = c.page;
     headerPanel.SetLabel(0, "before");

@@ -83,9 +83,9 @@ TEST(ShippedLoop, F12AndTheCommandEachSaveTheNextFrame) {
         RunPass();
     };
 
-    renderer.input.keys[0x7B] = 1;  // F12
+    inputState.keys[0x7B] = 1;  // F12
     frame();
-    EXPECT_EQ(renderer.input.keys[0x7B], 0);
+    EXPECT_EQ(inputState.keys[0x7B], 0);
     frame();  // held or not, one press is one picture
     RunCommand("SCREENSHOT");
     frame();

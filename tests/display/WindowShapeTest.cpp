@@ -13,9 +13,9 @@
 #include "platform/Renderer.h"
 #include "platform/ScreenCapture.h"
 #include "platform/System.h"
-#include "platform/UnprojectScreenPoint.h"
 #include "render/DebugMenu.h"
 #include "render/Draw2D.h"
+#include "render/View.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -87,9 +87,9 @@ void DrawTestFrame() {
     renderer.video.clearColour[0] = renderer.video.clearColour[1] = 0.5f;
     renderer.video.clearColour[2] = 0.5f;
     renderer.Clear();
-    renderer.view = ViewState();
-    renderer.view.yaw = 180.0f;  // looking down -z
-    renderer.SetupView3D();
+    viewState = ViewState();
+    viewState.yaw = 180.0f;  // looking down -z
+    SetupView3D();
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
     glColor3f(0.0f, 1.0f, 0.0f);
@@ -99,7 +99,7 @@ void DrawTestFrame() {
     glVertex3f(1000.0f, 1000.0f, -100.0f);
     glVertex3f(-1000.0f, 1000.0f, -100.0f);
     glEnd();
-    renderer.Begin2D();
+    Begin2D();
     glColor3f(1.0f, 1.0f, 1.0f);
     Quad2D(0.0f, 0.0f, 20.0f, 20.0f);
     glColor3f(1.0f, 0.0f, 0.0f);
@@ -136,7 +136,7 @@ void ExpectPictureAt(int left, int bottom, int width, int height, int drawableWi
     }
     const int32_t expected[4] = {left, bottom, width, height};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(renderer.view.savedViewport[i], expected[i]) << "3D viewport element " << i;
+        EXPECT_EQ(viewState.savedViewport[i], expected[i]) << "3D viewport element " << i;
     }
 }
 
@@ -466,7 +466,7 @@ TEST_F(Desktop, CaptureTextureTakesThePictureNotTheBar) {
     EXPECT_EQ(viewport[1], 0);
     EXPECT_EQ(viewport[2], 1024);
     EXPECT_EQ(viewport[3], 1024);
-    renderer.Begin2D();
+    Begin2D();
     glDisable(GL_TEXTURE_2D);
     glColor3f(0.0f, 1.0f, 0.0f);
     Quad2D(0.0f, 0.0f, 800.0f, 600.0f);
@@ -540,12 +540,12 @@ TEST_P(Pointer, LandsOnTheLayerWhereItIs) {
                                  std::to_string(p.x) + " " + std::to_string(p.y)));
         const bool arrived = PumpUntil(
             [&] {
-                return std::fabs(renderer.input.mouse2D[0] - p.vx) < 0.01f &&
-                       std::fabs(renderer.input.mouse2D[1] - p.vy) < 0.01f;
+                return std::fabs(inputState.mouse2D[0] - p.vx) < 0.01f &&
+                       std::fabs(inputState.mouse2D[1] - p.vy) < 0.01f;
             },
             kSettleMs);
         EXPECT_TRUE(arrived) << "pointer at " << p.x << ", " << p.y << " gave "
-                             << renderer.input.mouse2D[0] << ", " << renderer.input.mouse2D[1];
+                             << inputState.mouse2D[0] << ", " << inputState.mouse2D[1];
     }
     // A right click there opens the debug menu under the pointer: its box starts 10 below it.
     const auto& last = c.points[3];
@@ -554,8 +554,8 @@ TEST_P(Pointer, LandsOnTheLayerWhereItIs) {
     ASSERT_TRUE(RunOnDisplay("xdotool mousedown 3"));
     // Held until a tick has seen the button down, then released.
     EXPECT_TRUE(RunPassesUntil([] { return mainLoop.dragMode == 2; }, kSettleMs));
-    EXPECT_NEAR(renderer.input.mouse2D[0], last.vx, 0.01f);
-    EXPECT_NEAR(renderer.input.mouse2D[1], last.vy, 0.01f);
+    EXPECT_NEAR(inputState.mouse2D[0], last.vx, 0.01f);
+    EXPECT_NEAR(inputState.mouse2D[1], last.vy, 0.01f);
     ASSERT_TRUE(RunOnDisplay("xdotool mouseup 3"));
     RunPassesUntil([] { return debugMenu.visible != 0; }, kSettleMs);
     EXPECT_EQ(debugMenu.visible, 1);

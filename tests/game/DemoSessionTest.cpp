@@ -254,9 +254,9 @@ protected:
     // The live key flags of the game's keys as held, then one main-loop tick.
     static void Ticks(int n, uint8_t held) {
         for (int i = 0; i < n; ++i) {
-            renderer.input.keys[kUpKey] = (held & TICK_KEY_UP) != 0 ? 1 : 0;
-            renderer.input.keys[kLeftKey] = (held & TICK_KEY_LEFT) != 0 ? 1 : 0;
-            renderer.input.keys[kSpaceKey] = (held & TICK_KEY_JUMP) != 0 ? 1 : 0;
+            inputState.keys[kUpKey] = (held & TICK_KEY_UP) != 0 ? 1 : 0;
+            inputState.keys[kLeftKey] = (held & TICK_KEY_LEFT) != 0 ? 1 : 0;
+            inputState.keys[kSpaceKey] = (held & TICK_KEY_JUMP) != 0 ? 1 : 0;
             TickGameScreen();
         }
     }
@@ -300,16 +300,16 @@ TEST_F(LiveDemoSession, LiveKeysAndPadSurviveAPlaybackTickAndTheDemosKeysDoNotSt
     RecordFloorPlay("keys");
     const Demo demo = Load("keys");
     ASSERT_TRUE(StartDemoPlayback(demoSession, g, demo, "keys"));
-    renderer.input.keys[kSpaceKey] = 1;  // held live: the demo does not jump, and Space stays
-    renderer.input.keys[kUpKey] = 0;
-    renderer.input.stickRead = 1;  // the live pad pushed hard left: the demo does not turn
-    renderer.input.stickX = 0;
+    inputState.keys[kSpaceKey] = 1;  // held live: the demo does not jump, and Space stays
+    inputState.keys[kUpKey] = 0;
+    inputState.stickRead = 1;  // the live pad pushed hard left: the demo does not turn
+    inputState.stickX = 0;
     for (int i = 0; i < 20; ++i) {
         TickGameScreen();
-        EXPECT_EQ(renderer.input.keys[kSpaceKey], 1) << "tick " << i;
-        EXPECT_EQ(renderer.input.keys[kUpKey], 0) << "tick " << i;
-        EXPECT_EQ(renderer.input.stickRead, 1) << "tick " << i;
-        EXPECT_EQ(renderer.input.stickX, 0u) << "tick " << i;
+        EXPECT_EQ(inputState.keys[kSpaceKey], 1) << "tick " << i;
+        EXPECT_EQ(inputState.keys[kUpKey], 0) << "tick " << i;
+        EXPECT_EQ(inputState.stickRead, 1) << "tick " << i;
+        EXPECT_EQ(inputState.stickX, 0u) << "tick " << i;
     }
     EXPECT_EQ(demoSession.mode, DEMO_PLAYING);
     EXPECT_EQ(g.Player()->animState, 1);  // running on the demo's Up, not jumping on the live Space
@@ -320,7 +320,7 @@ TEST_F(LiveDemoSession, DebugKeysDoNothingWhileADemoRuns) {
     debugSwitches.overlay = 1;
     WriteLevel("01", FloorLevel());
     ASSERT_TRUE(StartDemoRecording(demoSession, g, "debug", DemoPath("debug").c_str()));
-    renderer.input.keys[kGKey] = 1;  // G would end the game
+    inputState.keys[kGKey] = 1;  // G would end the game
     TickGameScreen();
     EXPECT_EQ(g.gameState, GAME_PLAY);
     EXPECT_EQ(g.lives, 3);

@@ -28,6 +28,7 @@
 #include "screens/LiveGame.h"
 #include "world/CollisionSet.h"
 #include "world/Location.h"
+#include "render/View.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -127,8 +128,8 @@ inline void ResetLiveGame() {
     liveGame.Reset();
     gameHooks = GameHooks();
     camera = Camera();
-    renderer.input = InputState();
-    renderer.view.fieldOfView = ViewState().fieldOfView;
+    inputState = InputState();
+    viewState.fieldOfView = ViewState().fieldOfView;
     debugSwitches = DebugSwitches();
     demoSession = DemoSession();
 }

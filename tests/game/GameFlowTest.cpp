@@ -170,22 +170,22 @@ TEST_F(GameFlow, TheEndSequenceTakesAKeyOnlyAfterItsFirstSecond) {
     g.air = 0.01f;
     QuietTick(g);
     ASSERT_EQ(g.gameState, GAME_END);
-    renderer.input.keys[kShift] = 1;  // does not count
-    renderer.input.keys[kSpace] = 1;
+    inputState.keys[kShift] = 1;  // does not count
+    inputState.keys[kSpace] = 1;
     int ticks = 0;
     while (g.gameState == GAME_END && ticks < 200) {
         LiveKeysTick(g);
         ++ticks;
         if (g.gameState == GAME_END) {
             ASSERT_LE(g.sceneClock, 1.0f) << "left at tick " << ticks;
-            ASSERT_EQ(renderer.input.keys[kSpace], 1) << "cleared at tick " << ticks;
+            ASSERT_EQ(inputState.keys[kSpace], 1) << "cleared at tick " << ticks;
         }
     }
     EXPECT_EQ(g.gameState, GAME_TITLE);
     EXPECT_GE(ticks, 50);
     EXPECT_LE(ticks, 51);
-    EXPECT_EQ(renderer.input.keys[kSpace], 0);
-    EXPECT_EQ(renderer.input.keys[kShift], 0);  // every flag is cleared on leaving
+    EXPECT_EQ(inputState.keys[kSpace], 0);
+    EXPECT_EQ(inputState.keys[kShift], 0);  // every flag is cleared on leaving
     EXPECT_EQ(g.endScene->objectCount, 0);
     EXPECT_FLOAT_EQ(g.sceneClock, 0.0f);
     // The end camera looks at the scene from its fixed place.
@@ -199,12 +199,12 @@ TEST_F(GameFlow, ShiftAloneDoesNotLeaveTheEndSequence) {
     g.air = 0.01f;
     QuietTick(g);
     ASSERT_EQ(g.gameState, GAME_END);
-    renderer.input.keys[kShift] = 1;
+    inputState.keys[kShift] = 1;
     for (int i = 0; i < 100; ++i) {
         LiveKeysTick(g);
     }
     EXPECT_EQ(g.gameState, GAME_END);
-    EXPECT_EQ(renderer.input.keys[kShift], 1);
+    EXPECT_EQ(inputState.keys[kShift], 1);
 }
 
 TEST_F(GameFlow, ANewGameAfterAGameOverLoadsLevelOneAgain) {
@@ -260,23 +260,23 @@ TEST_F(GameFlow, PauseFreezesAirPhysicsAndParticlesWhileTheCameraOrbits) {
 // Through the live key flags: the live loop hands the debug keys in only with the overlay on.
 TEST_F(GameFlow, DebugKeysActOnlyWithTheOverlay) {
     NewGame(g);
-    renderer.input.keys[kKeyO] = 1;
-    renderer.input.keys[kKeyG] = 1;
+    inputState.keys[kKeyO] = 1;
+    inputState.keys[kKeyG] = 1;
     LiveKeysTick(g);
     EXPECT_EQ(SlotsOfKind(g, "key").size(), 2u);
     EXPECT_EQ(g.gameState, GAME_PLAY);
-    EXPECT_EQ(renderer.input.keys[kKeyG], 1);  // left for another consumer
+    EXPECT_EQ(inputState.keys[kKeyG], 1);  // left for another consumer
 
     debugSwitches.overlay = 1;
-    renderer.input.keys[kKeyG] = 0;
+    inputState.keys[kKeyG] = 0;
     LiveKeysTick(g);
     EXPECT_TRUE(SlotsOfKind(g, "key").empty());
-    EXPECT_EQ(renderer.input.keys[kKeyO], 0);
+    EXPECT_EQ(inputState.keys[kKeyO], 0);
     EXPECT_NE(g.Player(), nullptr);
 
-    renderer.input.keys[kKeyG] = 1;
+    inputState.keys[kKeyG] = 1;
     LiveKeysTick(g);
-    EXPECT_EQ(renderer.input.keys[kKeyG], 0);
+    EXPECT_EQ(inputState.keys[kKeyG], 0);
     EXPECT_EQ(g.lives, 0);
     EXPECT_EQ(g.gameState, GAME_END);
     EXPECT_STREQ(g.endSceneFile, "levels\\end.hlc");

@@ -255,26 +255,26 @@ TEST_F(Pads, TheTickTurnsThePadIntoTheStickAndKeys) {
     // In play with no level the flags stay as the pad left them (no jump takes Space).
     const uint8_t state = liveGame.gameState;
     liveGame.gameState = GAME_PLAY;
-    renderer.input = InputState();
+    inputState = InputState();
     ClosePads();
-    OpenPads(&renderer.input);
+    OpenPads(&inputState);
     VirtualPad& pad = Plug(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                            SDL_CONTROLLER_BUTTON_MAX, 0);
     SDL_JoystickSetVirtualAxis(pad.handle, SDL_CONTROLLER_AXIS_LEFTX, 32767);
     SDL_JoystickSetVirtualButton(pad.handle, SDL_CONTROLLER_BUTTON_A, 1);
     SDL_JoystickSetVirtualButton(pad.handle, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
     GameTick();
-    EXPECT_EQ(renderer.input.stickRead, 1);
-    EXPECT_EQ(renderer.input.stickX, 65535u);
-    EXPECT_EQ(renderer.input.keys[0x20], 1);
-    EXPECT_EQ(renderer.input.keys[0x25], 1);
+    EXPECT_EQ(inputState.stickRead, 1);
+    EXPECT_EQ(inputState.stickX, 65535u);
+    EXPECT_EQ(inputState.keys[0x20], 1);
+    EXPECT_EQ(inputState.keys[0x25], 1);
     Unplug(0);
     GameTick();
-    EXPECT_EQ(renderer.input.stickRead, 0);
-    EXPECT_EQ(renderer.input.keys[0x20], 0);
-    EXPECT_EQ(renderer.input.keys[0x25], 0);
+    EXPECT_EQ(inputState.stickRead, 0);
+    EXPECT_EQ(inputState.keys[0x20], 0);
+    EXPECT_EQ(inputState.keys[0x25], 0);
     ClosePads();
-    renderer.input = InputState();
+    inputState = InputState();
     liveGame.gameState = state;
 }
 

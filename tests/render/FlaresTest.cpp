@@ -8,6 +8,7 @@
 #include "world/FlareList.h"
 
 #include "GlTestWindow.h"
+#include "render/View.h"
 
 #include <gtest/gtest.h>
 
@@ -45,13 +46,13 @@ TEST_P(Flares, DrawOrNot) {
     FlareList list;
     ASSERT_EQ(list.Parse(bytes.data(), bytes.size()), 1u);
 
-    renderer.view.position[0] = renderer.view.position[1] = renderer.view.position[2] = 0.0f;
-    renderer.view.yaw = 180.0f;  // looking down -z
-    renderer.view.pitch = 0.0f;
-    renderer.view.roll = 0.0f;
-    renderer.view.fieldOfView = 60.0f;
+    viewState.position[0] = viewState.position[1] = viewState.position[2] = 0.0f;
+    viewState.yaw = 180.0f;  // looking down -z
+    viewState.pitch = 0.0f;
+    viewState.roll = 0.0f;
+    viewState.fieldOfView = 60.0f;
     ClearToBlack();
-    renderer.SetupView3D();
+    SetupView3D();
     if (c.occluder) {
         glDisable(GL_TEXTURE_2D);
         glColor3f(0.0f, 0.0f, 1.0f);
@@ -64,7 +65,7 @@ TEST_P(Flares, DrawOrNot) {
         glEnable(GL_TEXTURE_2D);
     }
     const Rgba before = ReadPixel(400, 300);
-    renderer.Begin2D();
+    Begin2D();
     DrawFlares(&list);
     const Rgba after = ReadPixel(400, 300);
     if (c.drawn) {
@@ -123,14 +124,14 @@ TEST_P(FlareFades, AlphaFollowsTheFades) {
     FlareList list;
     ASSERT_EQ(list.Parse(bytes.data(), bytes.size()), 1u);
 
-    renderer.view.position[0] = renderer.view.position[1] = renderer.view.position[2] = 0.0f;
-    renderer.view.yaw = 180.0f;
-    renderer.view.pitch = 0.0f;
-    renderer.view.roll = 0.0f;
-    renderer.view.fieldOfView = 60.0f;
+    viewState.position[0] = viewState.position[1] = viewState.position[2] = 0.0f;
+    viewState.yaw = 180.0f;
+    viewState.pitch = 0.0f;
+    viewState.roll = 0.0f;
+    viewState.fieldOfView = 60.0f;
     ClearToBlack();
-    renderer.SetupView3D();
-    renderer.Begin2D();
+    SetupView3D();
+    Begin2D();
     DrawFlares(&list);
     EXPECT_NEAR(ReadPixel(c.x, 299).r, c.red, 2);
 }

@@ -13,6 +13,8 @@
 
 #include "GlTestWindow.h"
 #include "SceneTestHelpers.h"
+#include "render/View.h"
+#include "render/Draw.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +25,12 @@
 namespace {
 
 void LookDownMinusZ() {
-    renderer.view.position[0] = renderer.view.position[1] = renderer.view.position[2] = 0.0f;
-    renderer.view.yaw = 180.0f;
-    renderer.view.pitch = 0.0f;
-    renderer.view.roll = 0.0f;
-    renderer.view.fieldOfView = 60.0f;
-    renderer.view.updateFrustum = 1;
+    viewState.position[0] = viewState.position[1] = viewState.position[2] = 0.0f;
+    viewState.yaw = 180.0f;
+    viewState.pitch = 0.0f;
+    viewState.roll = 0.0f;
+    viewState.fieldOfView = 60.0f;
+    viewState.updateFrustum = 1;
 }
 
 TEST(LocationPass, CulledAndHiddenObjectsAddNothing) {
@@ -50,8 +52,8 @@ TEST(LocationPass, CulledAndHiddenObjectsAddNothing) {
 
     LookDownMinusZ();
     ClearToBlack();
-    renderer.SetupView3D();
-    renderer.DrawLocationPass(location.get());
+    SetupView3D();
+    DrawLocationPass(location.get());
     EXPECT_EQ(renderer.polygonCount, 2u + 16u + 32u);
     EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
@@ -65,17 +67,17 @@ TEST(LocationPass, FrozenFrustumKeepsCullingTheOldView) {
     AddObject(location.get(), RepeatedQuad(1, -10, -10, 10, 10, -100), 0);  // ahead
     AddObject(location.get(), RepeatedQuad(2, -10, -10, 10, 10, 100), 0);   // behind
     LookDownMinusZ();
-    renderer.SetupView3D();
-    renderer.view.updateFrustum = 0;
-    renderer.view.yaw = 0.0f;  // turned round, but the planes stay
+    SetupView3D();
+    viewState.updateFrustum = 0;
+    viewState.yaw = 0.0f;  // turned round, but the planes stay
     ClearToBlack();
-    renderer.SetupView3D();
-    renderer.DrawLocationPass(location.get());
+    SetupView3D();
+    DrawLocationPass(location.get());
     EXPECT_EQ(renderer.polygonCount, 2u);
-    renderer.view.updateFrustum = 1;
+    viewState.updateFrustum = 1;
     ClearToBlack();
-    renderer.SetupView3D();
-    renderer.DrawLocationPass(location.get());
+    SetupView3D();
+    DrawLocationPass(location.get());
     EXPECT_EQ(renderer.polygonCount, 4u);
 }
 
@@ -98,7 +100,7 @@ TEST(ActorPass, DrawsEveryOccupiedSlotUnculled) {
 
     LookDownMinusZ();
     ClearToBlack();
-    renderer.SetupView3D();
+    SetupView3D();
     DrawActorTable(actorTable, location.get());
     EXPECT_EQ(renderer.polygonCount, 6u);
     EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
@@ -138,7 +140,7 @@ TEST_P(LocationLights, ChoosesAndScalesLights) {
     renderer.lightScale = 0.8f;
     // A light left on from before must be switched off.
     glEnable(GL_LIGHT7);
-    renderer.SetupLocationLights(&lm, c.hasFocus ? c.focus : nullptr);
+    SetupLocationLights(&lm, c.hasFocus ? c.focus : nullptr);
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
     for (int n = 0; n < 8; ++n) {
         const GLenum light = GL_LIGHT0 + n;
@@ -200,7 +202,7 @@ TEST(LocationLights, EmptyListSwitchesLightingOff) {
     REQUIRE_WINDOW(800, 600);
     auto location = std::make_unique<Location>();
     glEnable(GL_LIGHTING);
-    renderer.SetupLocationLights(&location->lightmaps, nullptr);
+    SetupLocationLights(&location->lightmaps, nullptr);
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
 }
 
@@ -209,7 +211,7 @@ TEST(StudioLights, SixDirectionalLights) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glEnable(GL_LIGHT6);
-    renderer.SetupStudioLights(0.5f);
+    SetupStudioLights(0.5f);
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
     const GLfloat direction[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1},
                                      {0, 0, -1}, {0, -1, 0}, {0, 1, 0}};
@@ -266,9 +268,9 @@ TEST(LocationPass, NearestFirstGivesTheStoredOrdersPicture) {
         passOptions.frontToBack = order == 1;
         LookDownMinusZ();
         ClearToBlack();
-        renderer.SetupView3D();
-        renderer.SetupLocationLights(&store, nullptr);
-        renderer.DrawLocationPass(location.get());
+        SetupView3D();
+        SetupLocationLights(&store, nullptr);
+        DrawLocationPass(location.get());
         pictures[order].resize(800 * 600 * 4);
         glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, pictures[order].data());
         const Rgba left = ReadPixel(200, 300);

@@ -5,6 +5,7 @@
 #include "platform/Renderer.h"
 
 #include "GlTestWindow.h"
+#include "render/View.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +38,7 @@ TEST_P(Layer2D, VirtualScreenCoversThePicture) {
     renderer.video.clearColour[0] = renderer.video.clearColour[1] = 0.5f;
     renderer.video.clearColour[2] = 0.5f;
     renderer.Clear();
-    renderer.Begin2D();
+    Begin2D();
     glDisable(GL_TEXTURE_2D);
     // A small white square around the virtual centre, a red one in the top-left corner and
     // a green one in the bottom-right corner.

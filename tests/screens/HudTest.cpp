@@ -12,6 +12,7 @@
 #include "screens/LiveGame.h"
 #include "tests/game/GameFixture.h"
 #include "world/Location.h"
+#include "render/View.h"
 
 #include <vector>
 
@@ -46,7 +47,7 @@ protected:
     }
     static void DrawHud() {
         ClearToBlack();
-        renderer.Begin2D();
+        Begin2D();
         DrawPlayHud();
     }
     static bool FullAir(float x) {
@@ -174,7 +175,7 @@ TEST_F(LightmapViewerFixture, SheetsStandInAColumnAt536OneEvery260WithTheirTrian
         debugSwitches.overlay = s.overlay;
         debugSwitches.page = s.page;
         ClearToBlack();
-        renderer.Begin2D();
+        Begin2D();
         DrawLightmapViewer(location);
         const Rgba first = At(536 + 128, 8 + 128);
         const Rgba second = At(536 + 128, 268 + 200);

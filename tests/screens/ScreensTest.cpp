@@ -8,6 +8,7 @@
 #include "screens/GameScreens.h"
 #include "screens/ParticleDraws.h"
 #include "screens/TitleScreen.h"
+#include "render/View.h"
 
 #include <memory>
 
@@ -35,12 +36,12 @@ class TitleKeys : public LiveGameTest, public ::testing::WithParamInterface<KeyC
 TEST_P(TitleKeys, AStartKeyStartsANewGameAfterTheFirstSecond) {
     const KeyCase& c = GetParam();
     WriteLevel("01", Level("Start", {Entity("player")}));
-    renderer.input.keys[c.key] = 1;
+    inputState.keys[c.key] = 1;
     for (int i = 0; i < 52 && g.gameState == GAME_TITLE; ++i) {
         TickGameScreen();
     }
     EXPECT_EQ(g.gameState, c.starts ? GAME_PLAY : GAME_TITLE);
-    EXPECT_EQ(renderer.input.keys[c.key], c.starts ? 0 : 1);
+    EXPECT_EQ(inputState.keys[c.key], c.starts ? 0 : 1);
     if (c.starts) {
         EXPECT_STREQ(levelLocation.name, "Start");
         EXPECT_EQ(g.level, &levelLocation) << "the live game plays in the program's location";
@@ -82,7 +83,7 @@ TEST_F(GameScreens, ThePlayAndEndScreensTickTheLiveGame) {
     EXPECT_NEAR(g.sceneClock, 0.02f, 1e-6f) << "an end-sequence tick ran";
     EXPECT_FLOAT_EQ(g.camera.position.z, 1080.9f) << "the end scene's fixed camera";
     EXPECT_FLOAT_EQ(camera.position.z, 1080.9f);
-    EXPECT_FLOAT_EQ(renderer.view.fieldOfView, g.fieldOfView);
+    EXPECT_FLOAT_EQ(viewState.fieldOfView, g.fieldOfView);
 }
 
 struct CellCase {

@@ -17,6 +17,7 @@
 #include "screens/Piano.h"
 #include "screens/TitleScreen.h"
 #include "world/Location.h"
+#include "render/View.h"
 
 #include <cmath>
 #include <cstring>
@@ -37,7 +38,7 @@ protected:
             LoadTitleScene();
             loaded = true;
         }
-        renderer.input = InputState();
+        inputState = InputState();
         liveGame.gameState = GAME_TITLE;
         liveGame.sceneClock = 0;
         menuMusicStarted = 0;
@@ -50,7 +51,7 @@ protected:
         liveGame.loadedLevel = 0;
         liveGame.lives = 3;
         liveGame.fadeAlpha = 0;
-        renderer.input = InputState();
+        inputState = InputState();
         ScreenFixture::TearDown();
     }
     static void Ticks(int n) {
@@ -83,14 +84,14 @@ TEST_F(TitleFixture, TheCreditsScrollFiveUnitsATickAndWrapPastMinus12000) {
 TEST_F(TitleFixture, TheCameraAndFieldOfViewAreSetEveryTick) {
     camera.position = {1, 2, 3};
     camera.rotation = {10, 20, 30};
-    renderer.view.fieldOfView = 60;
+    viewState.fieldOfView = 60;
     Ticks(1);
     EXPECT_FLOAT_EQ(camera.position.x, 5.9f);
     EXPECT_FLOAT_EQ(camera.position.y, 48.0f);
     EXPECT_FLOAT_EQ(camera.position.z, 660.5f);
     EXPECT_FLOAT_EQ(camera.rotation.x, 4.6f);
     EXPECT_FLOAT_EQ(camera.rotation.y, 180.0f);
-    EXPECT_FLOAT_EQ(renderer.view.fieldOfView, 20.0f);
+    EXPECT_FLOAT_EQ(viewState.fieldOfView, 20.0f);
 }
 
 TEST_F(TitleFixture, TheFirstTickOfAVisitStartsThePianoRollAtTick9) {
@@ -113,15 +114,15 @@ TEST_F(TitleFixture, KeysStartAGameOnlyAfterTheFirstSecondAndOnlyTheStartKeys) {
                              KeyCase{16, false}, KeyCase{27, false}, KeyCase{29, false},
                              KeyCase{150, false}, KeyCase{12, false}}) {
         SetUp();
-        renderer.input.keys[c.key] = 1;
+        inputState.keys[c.key] = 1;
         Ticks(50);  // one second: not yet
         ASSERT_EQ(liveGame.gameState, GAME_TITLE) << c.key;
-        EXPECT_EQ(renderer.input.keys[c.key], 1) << "the key waits for the first second";
+        EXPECT_EQ(inputState.keys[c.key], 1) << "the key waits for the first second";
         pianoKeys[2] = 1;
         Ticks(2);
         EXPECT_EQ(liveGame.gameState == GAME_PLAY, c.starts) << c.key;
         if (c.starts) {
-            EXPECT_EQ(renderer.input.keys[c.key], 0) << c.key;
+            EXPECT_EQ(inputState.keys[c.key], 0) << c.key;
             EXPECT_EQ(menuMusicStarted, 0u);
             EXPECT_EQ(pianoKeys[2], 0) << "the next visit starts with every key up";
             EXPECT_EQ(liveGame.lives, 3);

@@ -1,16 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The camera's commands, both saved to config.hbt: CAMERA_POS and CAMERA_ROT set the camera
 // component by component and show the view's current eye in their usage lines.
+#include "render/CameraCommands.h"
+
 #include "platform/Camera.h"
 
 #include "base/CommandRegistry.h"
 #include "base/CommandTokeniser.h"
 #include "base/Console.h"
 #include "platform/Renderer.h"
+#include "render/View.h"
 
 #include <cstdio>
 
-Camera camera;
 
 namespace {
 
@@ -35,7 +37,7 @@ int ArchiveVector(char* text, int capacity, const Vec3& v) {
 }
 
 void UsagePosition() {
-    const ViewState& view = renderer.view;
+    const ViewState& view = viewState;
     console.Printf("CAMERA_POS <X,Y,Z> (%.2f,%.2f,%.2f)", static_cast<double>(view.position[0]),
                    static_cast<double>(view.position[1]), static_cast<double>(view.position[2]));
 }
@@ -51,7 +53,7 @@ int ArchivePosition(char* text, int capacity) {
 }
 
 void UsageRotation() {
-    const ViewState& view = renderer.view;
+    const ViewState& view = viewState;
     console.Printf("CAMERA_ROT <X,Y,Z> (%.2f,%.2f,%.2f)", static_cast<double>(view.pitch),
                    static_cast<double>(view.yaw), static_cast<double>(view.roll));
 }
