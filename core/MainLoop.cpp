@@ -17,7 +17,7 @@
 #include "platform/ScreenCapture.h"
 #include "screens/GameScenes.h"
 #include "screens/GameScreens.h"
-#include "render/DebugMenu.h"
+#include "core/DebugMenu.h"
 #include "render/View.h"
 
 MainLoopState mainLoop;

@@ -6,6 +6,7 @@
 #include "audio/MusicStream.h"
 #include "audio/SoundSystem.h"
 #include "core/Commands.h"
+#include "core/DebugMenu.h"
 #include "core/ConfigWriter.h"
 #include "core/CommandLine.h"
 #include "core/UserFiles.h"
@@ -24,6 +25,7 @@
 #include "render/LightmapTextures.h"
 #include "resources/PackageSystem.h"
 #include "render/TextureCache.h"
+#include "screens/FrameParts.h"
 #include "screens/GameScreens.h"
 #include "screens/TitleScreen.h"
 #include "world/Location.h"
@@ -132,6 +134,7 @@ void InstallGameHooks() {
     gameHooks.cacheTexture = CacheTexture;
     gameHooks.purgeTextures = PurgeTextures;
     gameHooks.discardDueTicks = DiscardDueTicks;
+    overlayHooks.drawMenu = DrawDebugMenuOverlay;
 }
 
 void StartTimer() {

@@ -6,7 +6,6 @@
 #include "render/Draw2D.h"
 
 #include "base/Console.h"
-#include "render/DebugMenu.h"
 #include "render/Panels.h"
 #include "base/TextPanel.h"
 #include "platform/Renderer.h"
@@ -131,14 +130,11 @@ void DrawConsole(const Console* console, float x, float y, float z, float rotX, 
     glPopMatrix();
 }
 
-void DrawDebugMenu(const DebugMenu* menu) {
-    if (menu == nullptr) {
-        return;
-    }
-    const float w = menu->width;
-    const float h = menu->height;
+void DrawMenuBox(const float position[3], float width, float height, const TextPanel& panel, uint32_t highlight) {
+    const float w = width;
+    const float h = height;
     glPushMatrix();
-    glTranslatef(menu->position[0], menu->position[1], menu->position[2]);
+    glTranslatef(position[0], position[1], position[2]);
     BlendOver();
     glBindTexture(GL_TEXTURE_2D, 0);
 
@@ -158,10 +154,10 @@ void DrawDebugMenu(const DebugMenu* menu) {
 
     textureCache.Bind("gui_font.tga");
     glColor4f(0.7f, 0.7f, 0.7f, 1.0f);
-    DrawMesh(menu->panel.vertices, menu->panel.triangleCount, 0, 0, 0, 0, 0, 0, 1, 1, 1);
+    DrawMesh(panel.vertices, panel.triangleCount, 0, 0, 0, 0, 0, 0, 1, 1, 1);
 
-    if (menu->highlight != 0) {
-        glTranslatef(0.0f, static_cast<float>(menu->highlight - 1) * kMenuRowHeight, 0.0f);
+    if (highlight != 0) {
+        glTranslatef(0.0f, static_cast<float>(highlight - 1) * kMenuRowHeight, 0.0f);
         glBindTexture(GL_TEXTURE_2D, 0);
         glColor4f(1.0f, 0.0f, 0.0f, 0.5f);
         Quad(0.0f, 0.0f, w, kMenuRowHeight);

@@ -9,7 +9,6 @@
 #include "platform/Camera.h"
 #include "platform/PictureLayout.h"
 #include "platform/Renderer.h"
-#include "render/DebugMenu.h"
 #include "render/Draw2D.h"
 #include "render/Panels.h"
 #include "render/Passes.h"
@@ -237,6 +236,8 @@ void DrawScreenFade(float red, float green, float blue, float alpha) {
     glDisable(GL_BLEND);
 }
 
+OverlayHooks overlayHooks;
+
 void DrawOverlays() {
     if (debugSwitches.overlay != 0) {
         BlendOver();
@@ -257,7 +258,7 @@ void DrawOverlays() {
     if (ConsoleShown(&console)) {
         DrawConsole(&console, 0, console.slideOffset, 0, 0, 0, 0);
     }
-    if (debugMenu.visible) {
-        DrawDebugMenu(&debugMenu);
+    if (overlayHooks.drawMenu != nullptr) {
+        overlayHooks.drawMenu();
     }
 }

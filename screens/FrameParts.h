@@ -43,4 +43,11 @@ void DrawLightmapViewer(const Location& location);
 void DrawScreenFade(float red, float green, float blue, float alpha);
 // The debug panels and logo (with the debug overlay on), then the console while it is open or
 // sliding, then the debug menu while it is visible.
+// What the overlays draw last for the layer that owns it: the debug menu (installed by the
+// start-up; null draws nothing).
+struct OverlayHooks {
+    void (*drawMenu)() = nullptr;
+};
+extern OverlayHooks overlayHooks;
+
 void DrawOverlays();

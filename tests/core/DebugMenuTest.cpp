@@ -8,7 +8,7 @@
 #include "core/Statistics.h"
 #include "game/Actor.h"
 #include "platform/Renderer.h"
-#include "render/DebugMenu.h"
+#include "core/DebugMenu.h"
 #include "render/GlTestWindow.h"
 #include "render/Panels.h"
 #include "screens/LiveGame.h"

@@ -13,7 +13,7 @@
 #include "platform/Renderer.h"
 #include "platform/ScreenCapture.h"
 #include "platform/System.h"
-#include "render/DebugMenu.h"
+#include "core/DebugMenu.h"
 #include "render/Draw2D.h"
 #include "render/View.h"
 

@@ -5,7 +5,7 @@
 #include "render/Draw2D.h"
 
 #include "base/Console.h"
-#include "render/DebugMenu.h"
+#include "core/DebugMenu.h"
 #include "core/MainLoop.h"
 #include "render/Panels.h"
 #include "render/TextureCache.h"

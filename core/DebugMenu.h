@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The debug menu's record: the pop-up opened by a right click, with its title and items in a
-// text panel, the highlighted row and its place on the 800 x 600 virtual screen. The 2D layer
-// draws it while it is visible (DrawDebugMenu). Its operations issue commands and read the
-// main loop's mouse-drag state, so they are defined with the main loop (core/DebugMenu.cpp).
+// text panel, the highlighted row and its place on the 800 x 600 virtual screen. It is drawn
+// over every frame while it is visible (the screens' overlay hook). Its operations issue
+// commands and read the main loop's mouse-drag state, so it lives with the main loop.
 #pragma once
 
 #include "base/TextPanel.h"
+#include "render/Draw2D.h"
 
 #include <cstdint>
 
 constexpr int kMenuTitleBytes = 50;
-constexpr float kMenuRowHeight = 15.0f;
 
 struct DebugMenu {
     char title[kMenuTitleBytes] = {};  // shown in label 0 of the panel
@@ -41,3 +41,8 @@ enum DebugMenuKind : uint8_t {
 };
 
 extern DebugMenu debugMenu;
+
+// The menu's box, title bar, frame, labels and highlighted row.
+void DrawDebugMenu(const DebugMenu* menu);
+// The program's menu drawn when visible: the screens' overlay hook, installed at start-up.
+void DrawDebugMenuOverlay();
