@@ -16,6 +16,7 @@
 #include "core/DebugMenu.h"
 #include "render/Draw2D.h"
 #include "render/View.h"
+#include "tests/ViewHelpers.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -71,15 +72,6 @@ bool ConsoleHas(const char* text) {
     return false;
 }
 
-void Quad2D(float x0, float y0, float x1, float y1) {
-    glBegin(GL_QUADS);
-    glVertex2f(x0, y0);
-    glVertex2f(x0, y1);
-    glVertex2f(x1, y1);
-    glVertex2f(x1, y0);
-    glEnd();
-}
-
 // A frame as the screens draw one: the 3D view (a green quad wider than the view, 100 units
 // ahead), then the 2D layer with a white square at its top-left corner and a red one at its
 // bottom-right corner.
@@ -87,18 +79,12 @@ void DrawTestFrame() {
     renderer.video.clearColour[0] = renderer.video.clearColour[1] = 0.5f;
     renderer.video.clearColour[2] = 0.5f;
     renderer.Clear();
-    viewState = ViewState();
-    viewState.yaw = 180.0f;  // looking down -z
+    LookDownMinusZ();
     SetupView3D();
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
     glColor3f(0.0f, 1.0f, 0.0f);
-    glBegin(GL_QUADS);
-    glVertex3f(-1000.0f, -1000.0f, -100.0f);
-    glVertex3f(1000.0f, -1000.0f, -100.0f);
-    glVertex3f(1000.0f, 1000.0f, -100.0f);
-    glVertex3f(-1000.0f, 1000.0f, -100.0f);
-    glEnd();
+    QuadAtDepth(1000.0f, -100.0f);
     Begin2D();
     glColor3f(1.0f, 1.0f, 1.0f);
     Quad2D(0.0f, 0.0f, 20.0f, 20.0f);

@@ -9,6 +9,7 @@
 
 #include "GlTestWindow.h"
 #include "render/View.h"
+#include "tests/ViewHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -46,22 +47,13 @@ TEST_P(Flares, DrawOrNot) {
     FlareList list;
     ASSERT_EQ(list.Parse(bytes.data(), bytes.size()), 1u);
 
-    viewState.position[0] = viewState.position[1] = viewState.position[2] = 0.0f;
-    viewState.yaw = 180.0f;  // looking down -z
-    viewState.pitch = 0.0f;
-    viewState.roll = 0.0f;
-    viewState.fieldOfView = 60.0f;
+    LookDownMinusZ();
     ClearToBlack();
     SetupView3D();
     if (c.occluder) {
         glDisable(GL_TEXTURE_2D);
         glColor3f(0.0f, 0.0f, 1.0f);
-        glBegin(GL_QUADS);
-        glVertex3f(-50, -50, -100);
-        glVertex3f(50, -50, -100);
-        glVertex3f(50, 50, -100);
-        glVertex3f(-50, 50, -100);
-        glEnd();
+        QuadAtDepth(50.0f, -100.0f);
         glEnable(GL_TEXTURE_2D);
     }
     const Rgba before = ReadPixel(400, 300);
@@ -124,11 +116,7 @@ TEST_P(FlareFades, AlphaFollowsTheFades) {
     FlareList list;
     ASSERT_EQ(list.Parse(bytes.data(), bytes.size()), 1u);
 
-    viewState.position[0] = viewState.position[1] = viewState.position[2] = 0.0f;
-    viewState.yaw = 180.0f;
-    viewState.pitch = 0.0f;
-    viewState.roll = 0.0f;
-    viewState.fieldOfView = 60.0f;
+    LookDownMinusZ();
     ClearToBlack();
     SetupView3D();
     Begin2D();

@@ -66,6 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 #include "GlTestWindow.h"
 #include "render/View.h"
+#include "tests/ViewHelpers.h"
 
 namespace {
 
@@ -116,10 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ExtractedFrustum, FrozenWhenUpdatesAreOff) {
     REQUIRE_WINDOW(800, 600);
-    viewState.position[0] = viewState.position[1] = viewState.position[2] = 0.0f;
-    viewState.yaw = 180.0f;
-    viewState.pitch = 0.0f;
-    viewState.updateFrustum = 1;
+    LookDownMinusZ();
     SetupView3D();
     viewState.updateFrustum = 0;
     viewState.yaw = 0.0f;  // turn round: the planes stay those of the old view

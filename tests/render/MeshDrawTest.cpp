@@ -9,6 +9,7 @@
 #include "GlTestWindow.h"
 #include "render/View.h"
 #include "render/Draw.h"
+#include "tests/ViewHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -30,11 +31,7 @@ std::vector<ModelVertex> SideNormalTriangle() {
 // Eye at the origin looking down -z; the triangle scaled by 20 at z -100, so its normal lines
 // reach 20 units (about 100 pixels) to the right of it.
 std::vector<Rgba> DrawAndReadRow(uint8_t showNormals, float colourAfter[4]) {
-    viewState.position[0] = viewState.position[1] = viewState.position[2] = 0.0f;
-    viewState.yaw = 180.0f;
-    viewState.pitch = 0.0f;
-    viewState.roll = 0.0f;
-    viewState.fieldOfView = 60.0f;
+    LookDownMinusZ();
     ClearToBlack();
     SetupView3D();
     glDisable(GL_TEXTURE_2D);

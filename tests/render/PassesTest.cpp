@@ -15,6 +15,7 @@
 #include "SceneTestHelpers.h"
 #include "render/View.h"
 #include "render/Draw.h"
+#include "tests/ViewHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -23,15 +24,6 @@
 #include <vector>
 
 namespace {
-
-void LookDownMinusZ() {
-    viewState.position[0] = viewState.position[1] = viewState.position[2] = 0.0f;
-    viewState.yaw = 180.0f;
-    viewState.pitch = 0.0f;
-    viewState.roll = 0.0f;
-    viewState.fieldOfView = 60.0f;
-    viewState.updateFrustum = 1;
-}
 
 TEST(LocationPass, CulledAndHiddenObjectsAddNothing) {
     REQUIRE_WINDOW(800, 600);

@@ -6,6 +6,7 @@
 
 #include "GlTestWindow.h"
 #include "render/View.h"
+#include "tests/ViewHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -23,12 +24,7 @@ class Layer2D : public ::testing::TestWithParam<WindowCase> {};
 
 void FillVirtual(float x0, float y0, float x1, float y1, float r, float g, float b) {
     glColor3f(r, g, b);
-    glBegin(GL_QUADS);
-    glVertex2f(x0, y0);
-    glVertex2f(x0, y1);
-    glVertex2f(x1, y1);
-    glVertex2f(x1, y0);
-    glEnd();
+    Quad2D(x0, y0, x1, y1);
 }
 
 TEST_P(Layer2D, VirtualScreenCoversThePicture) {

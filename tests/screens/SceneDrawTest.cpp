@@ -9,6 +9,7 @@
 #include "screens/GameScreens.h"
 #include "tests/render/GlTestWindow.h"
 #include "tests/render/SceneTestHelpers.h"
+#include "tests/ViewHelpers.h"
 #include "render/View.h"
 #include "render/Passes.h"
 
@@ -17,15 +18,6 @@
 namespace {
 
 using namespace gamefixture;
-
-void LookDownMinusZ() {
-    viewState.position[0] = viewState.position[1] = viewState.position[2] = 0.0f;
-    viewState.yaw = 180.0f;
-    viewState.pitch = 0.0f;
-    viewState.roll = 0.0f;
-    viewState.fieldOfView = 60.0f;
-    viewState.updateFrustum = 1;
-}
 
 ParticleDraw Square(float r, float g, float b, float z) {
     ParticleDraw d;
