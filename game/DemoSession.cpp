@@ -52,7 +52,7 @@ void CopyName(char* field, size_t bytes, const char* text) {
 // The level file's bytes as the game reads them, hashed; false when it is missing.
 bool HashLevelFile(uint32_t level, char* file, size_t fileBytes, uint64_t* hash) {
     LevelPath(level, file, fileBytes);
-    const uint8_t* bytes = packageSystem.ReadFile(file);
+    const uint8_t* bytes = packageSystem.ReadFile(file, kMaxLocationFileBytes);
     if (bytes == nullptr) {
         return false;
     }
@@ -179,8 +179,9 @@ void FinishRecording() {
     DemoSession& s = demoSession;
     s.demo.expect = s.outcome;
     s.mode = DEMO_IDLE;
-    if (!SaveDemo(s.path, s.demo)) {
-        console.Printf("Demo %s: cannot write %s", s.name, s.path);
+    int error = 0;
+    if (!SaveDemo(s.path, s.demo, &error)) {
+        console.Printf("Demo %s: cannot write %s: %s", s.name, s.path, std::strerror(error));
         return;
     }
     console.Printf("Demo %s: recorded %s, %u ticks", s.name, s.path, s.demo.end);
@@ -369,6 +370,12 @@ void StopDemo() {
         FinishRecording();
     } else if (demoSession.mode == DEMO_PLAYING) {
         FinishPlayback(DEMO_RESULT_STOPPED);
+    }
+}
+
+void FinishRecordingOnExit() {
+    if (demoSession.mode == DEMO_RECORDING) {
+        FinishRecording();
     }
 }
 

@@ -103,6 +103,9 @@ bool QueueDemoRecording(const char* name, const char* path);
 void QueueDemoPlayback(const Demo& demo, const char* name);
 // Ends a recording (writing its file) or a playback at once.
 void StopDemo();
+// The program is ending: a recording under way is ended and its file written; a playback is
+// left as it is.
+void FinishRecordingOnExit();
 
 void DemoBeforeTick();
 void DemoAfterTick();
