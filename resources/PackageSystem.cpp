@@ -141,7 +141,10 @@ void PackageSystem::Release() {
     size = 0;
 }
 
-const uint8_t* PackageSystem::Keep(size_t count) {
+const uint8_t* PackageSystem::Keep(std::vector<uint8_t>* bytes, size_t count) {
+    // The new file replaces the last one only now: a read that fails leaves it alone.
+    storage.swap(*bytes);
+    std::vector<uint8_t>().swap(*bytes);
     // One byte past the file's own, so that even an empty file has a valid buffer.
     storage.resize(count + 1);
     storage[count] = 0;
@@ -151,7 +154,6 @@ const uint8_t* PackageSystem::Keep(size_t count) {
 }
 
 const uint8_t* PackageSystem::ReadFile(const char* name, uint32_t limit) {
-    Release();
     lastStatus = FILE_READ_MISSING;
     if (name == nullptr) {
         return nullptr;
@@ -165,11 +167,12 @@ const uint8_t* PackageSystem::ReadFile(const char* name, uint32_t limit) {
     }
     char why[128];
     const std::string loose = LoosePath(folder, name);
-    const FileReadResult read = ReadBoundedFile(loose.c_str(), limit, 0, &storage);
+    std::vector<uint8_t> bytes;
+    const FileReadResult read = ReadBoundedFile(loose.c_str(), limit, 0, &bytes);
     if (read.Ok()) {
-        return Keep(storage.size());
+        const size_t count = bytes.size();
+        return Keep(&bytes, count);
     }
-    Release();
     if (read.status != FILE_READ_MISSING) {
         // There, but not a file that can be read: it says so, and the packages are searched
         // as for a name with no loose file.
@@ -198,17 +201,16 @@ const uint8_t* PackageSystem::ReadFile(const char* name, uint32_t limit) {
             return nullptr;
         }
         if (found) {
-            storage.resize(static_cast<size_t>(entry.size) + 1);
-            const bool ok = ReadFileAt(fd, entry.offset, storage.data(), entry.size);
+            bytes.resize(static_cast<size_t>(entry.size) + 1);
+            const bool ok = ReadFileAt(fd, entry.offset, bytes.data(), entry.size);
             close(fd);
             if (!ok) {
-                Release();
                 ReportDamaged(package.string());
                 lastStatus = FILE_READ_FAILED;
                 return nullptr;
             }
             lastStatus = FILE_READ_OK;
-            return Keep(entry.size);
+            return Keep(&bytes, entry.size);
         }
         close(fd);
         if (damaged) {

@@ -34,7 +34,8 @@ struct PackageSystem {
     ~PackageSystem();
 
     // The file's bytes, or null when it is found nowhere, is refused or cannot be read; on
-    // success size holds the count. A file larger than limit is refused.
+    // success size holds the count. A file larger than limit is refused. A read that gives
+    // nothing leaves the last buffer as it was.
     const uint8_t* ReadFile(const char* name, uint32_t limit = kMaxDataFileBytes);
     void Release();
     // The data folder exists (the game cannot run without it).
@@ -51,8 +52,8 @@ private:
     // True the first time a name is reported (and while there is room to remember it).
     bool FirstReport(const char* name);
     std::vector<uint8_t> storage;  // the buffer data points into, one byte longer than size
-    // Points data at storage holding count bytes (plus the one after them).
-    const uint8_t* Keep(size_t count);
+    // Makes bytes the buffer, holding count bytes (and one after them), and points data at it.
+    const uint8_t* Keep(std::vector<uint8_t>* bytes, size_t count);
 };
 
 extern PackageSystem packageSystem;
