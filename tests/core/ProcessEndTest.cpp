@@ -12,6 +12,7 @@
 #include "tests/world/LightmapScenes.h"
 
 #include "base/WorkerCount.h"
+#include "game/Demo.h"
 
 #include "formats/LocationWriter.h"
 #include "formats/ModelWriter.h"
@@ -68,6 +69,7 @@ enum Moment {
     DURING_LMAP_BUILD,
     HUNG_IN_ITS_END,       // a first SIGTERM started the end, which cannot finish
     FIFOS_PLANTED,         // at the title, with FIFOs at the names an end once wrote through
+    RECORDING,             // a demo recording of the first level under way (DEMO_RECORD)
 };
 
 enum Event {
@@ -108,6 +110,9 @@ const EndCase kEndCases[] = {
     {"SighupDuringLmapBuild", DURING_LMAP_BUILD, SEND_SIGHUP, SAVED_AND_ENDED},
     {"SecondSigtermWhileTheEndHangs", HUNG_IN_ITS_END, SEND_SIGTERM, ENDED_BY_SIGNAL},
     {"FifosAtTheOldAsideNamesDoNotHangTheEnd", FIFOS_PLANTED, SEND_SIGTERM, SAVED_AND_ENDED},
+    {"SigtermWhileRecording", RECORDING, SEND_SIGTERM, SAVED_AND_ENDED},
+    {"SighupWhileRecording", RECORDING, SEND_SIGHUP, SAVED_AND_ENDED},
+    {"DisplayEndsWhileRecording", RECORDING, END_DISPLAY, DISPLAY_LOST},
 };
 
 std::ostream& operator<<(std::ostream& out, const EndCase& c) { return out << c.label; }
@@ -185,10 +190,11 @@ protected:
         } else if (c.moment == DURING_LMAP_BUILD) {
             WriteBakeLocation(folder.root / "data");
             autoexec = "LOCATION_LOAD test_bake.hlc\r\nLMAP_QUALITY 40\r\nLMAP_BUILD\r\n";
-        } else if (c.moment == HUNG_IN_ITS_END) {
-            // The end finishes the recording and prints a line saying so, to a standard output
-            // the test stops reading and fills (a pipe nobody reads): it waits there.
-            autoexec = "DEMO_RECORD hang\r\n";
+        } else if (c.moment == HUNG_IN_ITS_END || c.moment == RECORDING) {
+            // The test reads the game's standard output to see the recording's level start.
+            // The end finishes the recording and prints a line saying so: where the end is to
+            // hang, the test stops reading and fills the pipe first, and the end waits there.
+            autoexec = c.moment == RECORDING ? "DEMO_RECORD rec\r\n" : "DEMO_RECORD hang\r\n";
             const fs::path out = folder.root / "stdout.fifo";
             ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
             outputReader = open(out.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -216,6 +222,10 @@ protected:
         OpenWatch scripts(folder.root);
         ASSERT_TRUE(game.Start(folder.root, display.name));
         ASSERT_TRUE(scripts.WaitForOpens("autoexec.hbt", 1, kStartBound)) << "no start-up";
+        if (c.moment == RECORDING) {
+            ASSERT_TRUE(ReadOutputUntil("Level 1: ")) << "the recording did not start";
+            return;
+        }
         if (c.moment == HUNG_IN_ITS_END) {
             HangTheEnd();
             return;
@@ -269,20 +279,7 @@ protected:
     // fills the pipe, so the end's line about the recording cannot be written; then the first
     // SIGTERM starts the end, which waits on that line.
     void HangTheEnd() {
-        std::string output;
-        const Clock::time_point start = Clock::now();
-        while (output.find("Level 1: ") == std::string::npos && SecondsSince(start) < kStartBound &&
-               game.Running()) {
-            pollfd wait = {outputReader, POLLIN, 0};
-            if (poll(&wait, 1, 100) > 0) {
-                char bytes[4096];
-                const ssize_t got = read(outputReader, bytes, sizeof bytes);
-                if (got > 0) {
-                    output.append(bytes, static_cast<size_t>(got));
-                }
-            }
-        }
-        ASSERT_NE(output.find("Level 1: "), std::string::npos) << "the recording did not start";
+        ASSERT_TRUE(ReadOutputUntil("Level 1: ")) << "the recording did not start";
         const int filler =
             open(game.stdoutPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(filler, 0);
@@ -295,6 +292,23 @@ protected:
         ASSERT_EQ(kill(game.pid, SIGTERM), 0);
         std::this_thread::sleep_for(std::chrono::milliseconds(1000));
         ASSERT_TRUE(game.Running()) << "the end did not hang";
+    }
+
+    // Reads the game's standard output until it holds the text (at most kStartBound).
+    bool ReadOutputUntil(const std::string& text) {
+        const Clock::time_point start = Clock::now();
+        while (output.find(text) == std::string::npos && SecondsSince(start) < kStartBound &&
+               game.Running()) {
+            pollfd wait = {outputReader, POLLIN, 0};
+            if (poll(&wait, 1, 100) > 0) {
+                char bytes[4096];
+                const ssize_t got = read(outputReader, bytes, sizeof bytes);
+                if (got > 0) {
+                    output.append(bytes, static_cast<size_t>(got));
+                }
+            }
+        }
+        return output.find(text) != std::string::npos;
     }
 
     void TearDown() override {
@@ -373,6 +387,7 @@ protected:
     GameProcess game;
     std::string oldConfig;
     int outputReader = -1;  // the read end of the game's standard output, when the test holds it
+    std::string output;     // what the test has read of it
 };
 
 TEST_P(ProcessEnd, EndsPromptlyWithTheConfigurationOldOrComplete) {
@@ -405,6 +420,14 @@ TEST_P(ProcessEnd, EndsPromptlyWithTheConfigurationOldOrComplete) {
         const std::string video = toggled ? "VID_FULL 1\r\nVID_VSYNC 0\r\nVID_SIZE 1280,960\r\n"
                                           : "VID_FULL 0\r\nVID_VSYNC 0\r\nVID_SIZE 640,480\r\n";
         EXPECT_NE(config.find(video), std::string::npos) << config;
+    }
+    if (c.moment == RECORDING) {
+        // Every end that saves the settings also writes the recording under way.
+        Demo demo;
+        DemoError error;
+        EXPECT_TRUE(LoadDemo((folder.root / "demos" / "rec.hdm").c_str(), &demo, &error))
+            << error.message;
+        EXPECT_EQ(demo.level, 1u);
     }
     switch (c.outcome) {
     case SAVED_AND_ENDED:
