@@ -177,7 +177,7 @@ int MusicTrack::Open(PackageSystem* packages, const char* fileName) {
     Close();
     const uint8_t* bytes = packages->ReadFile(fileName, kMaxMusicFileBytes);
     if (bytes == nullptr) {
-        if (packages->lastStatus == FILE_READ_MISSING) {
+        if (packages->lastRead.status == FILE_READ_MISSING) {
             packages->ReportUnusable(fileName, "is missing");
         }
         return 0;

@@ -113,7 +113,7 @@ int SoundSystem::LoadSample(PackageSystem* packages, const char* fileName, int s
     }
     const uint8_t* bytes = packages->ReadFile(fileName, kMaxSoundFileBytes);
     if (bytes == nullptr) {
-        if (packages->lastStatus == FILE_READ_MISSING) {
+        if (packages->lastRead.status == FILE_READ_MISSING) {
             packages->ReportUnusable(fileName, "is missing");
         }
         return 0;

@@ -41,6 +41,9 @@ const char* FileReadResult::Text(char* buffer, size_t bytes) const {
     case FILE_READ_NOT_REGULAR:
         std::snprintf(buffer, bytes, "is not a regular file");
         break;
+    case FILE_READ_REFUSED:
+        std::snprintf(buffer, bytes, "has a name that is refused");
+        break;
     case FILE_READ_TOO_LARGE:
         std::snprintf(buffer, bytes, "is larger than %" PRIu64 " bytes", limit);
         break;

@@ -20,6 +20,7 @@ enum FileReadStatus : uint8_t {
     FILE_READ_NOT_REGULAR = 3,  // a folder, FIFO, device or socket
     FILE_READ_TOO_LARGE = 4,    // more bytes than the limit
     FILE_READ_FAILED = 5,       // it cannot be opened or read (the errno says why)
+    FILE_READ_REFUSED = 6,      // its name is not allowed (base/DataName.h); never opened
 };
 
 enum FileReadFlag : unsigned {

@@ -287,7 +287,9 @@ bool CheckDemoLevel(const Demo& demo, char* why, size_t bytes) {
     char file[kLevelPathBytes];
     uint64_t hash = 0;
     if (!HashLevelFile(demo.level, file, sizeof file, &hash)) {
-        std::snprintf(why, bytes, "%s is missing", file);
+        // Missing, or there but not a file that can be read (too large, not a regular file).
+        char reason[128];
+        std::snprintf(why, bytes, "%s %s", file, packageSystem.lastRead.Text(reason, sizeof reason));
         return false;
     }
     if (hash != demo.fileHash) {

@@ -41,3 +41,7 @@ void PrintAllLevelsDone(uint32_t score) {
 void PrintNewHighScore(uint32_t highScore) {
     console.Printf("New high score: %u", highScore);
 }
+
+void PrintLevelUnplayable(uint32_t level, const char* file, const char* why) {
+    console.Printf("Level %u cannot be played: %s %s", level, file, why);
+}

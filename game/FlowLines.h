@@ -9,6 +9,8 @@
 //   Game over, score 1250
 //   All levels done, score 1250
 //   New high score: 1250            at the end of a game that beat the high score
+//   Level 3 cannot be played: levels\03.hlc is not a location the game can read
+//                                   the level file is there but damaged: back to the title
 #pragma once
 
 #include <cstdint>
@@ -36,3 +38,5 @@ void PrintLevelCompleted(uint32_t level, uint32_t score);
 void PrintGameOver(uint32_t score);
 void PrintAllLevelsDone(uint32_t score);
 void PrintNewHighScore(uint32_t highScore);
+// The level's file is there but cannot be used; why says so ("is larger than ... bytes").
+void PrintLevelUnplayable(uint32_t level, const char* file, const char* why);

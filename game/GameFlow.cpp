@@ -87,6 +87,18 @@ void PrintNewHighScoreIfBeaten() {
     }
 }
 
+void LeaveEndSequence();
+
+// A level that cannot be played ends the game: back to the title, and the score of a game cut
+// short is no record (the high score goes back to what it was when the game began, so none is
+// saved).
+void AbandonGame() {
+    DeleteAllActors();
+    highScore = highScoreAtGameStart;
+    ShowHighScoreLabel();
+    LeaveEndSequence();
+}
+
 void FadeOut() {
     if (renderer.fadeAlpha > 0.0f) {
         renderer.fadeAlpha -= kFadeStep;
@@ -151,7 +163,12 @@ void NewGame() {
 
 void StartLevel() {
     if (IsTitleState() || levelNumber != loadedLevel) {
-        if (!LoadLevel()) {
+        const LevelLoadResult loaded = LoadLevel();
+        if (loaded == LEVEL_BROKEN) {
+            AbandonGame();
+            return;
+        }
+        if (loaded == LEVEL_MISSING) {
             SetEndScene(kAllDoneScene);
             PrintAllLevelsDone(score);
             PrintNewHighScoreIfBeaten();

@@ -6,6 +6,7 @@
 #include "base/StopRequest.h"
 #include "game/Actor.h"
 #include "game/EntityKinds.h"
+#include "game/FlowLines.h"
 #include "game/GameGlobals.h"
 #include "game/GameHooks.h"
 #include "game/ParticleSystem.h"
@@ -126,7 +127,7 @@ void PreloadTextureSet(const Location& location) {
     }
 }
 
-bool LoadLevel() {
+LevelLoadResult LoadLevel() {
     gameState = GAME_PLAY;
     char path[kLevelPathBytes];
     LevelPath(levelNumber, path, sizeof path);
@@ -134,8 +135,19 @@ bool LoadLevel() {
         gameHooks.purgeTextures();
     }
     loadedLevel = levelNumber;
+    // A level that cannot be played is named by the flow's own line below, every time.
+    packageSystem.LeaveReportsToCaller(path);
     if (!levelLocation.Load(&packageSystem, path)) {
-        return false;
+        const FileReadResult& read = packageSystem.lastRead;
+        if (read.status == FILE_READ_MISSING) {
+            return LEVEL_MISSING;
+        }
+        // Read but not parsed, or not readable at all: said every time, not only the first.
+        char why[128];
+        PrintLevelUnplayable(levelNumber, path,
+                             read.Ok() ? "is not a location the game can read"
+                                       : read.Text(why, sizeof why));
+        return LEVEL_BROKEN;
     }
     levelLocation.lightmaps.Build(levelLocation, true);
     PreloadTextureSet(levelLocation);
@@ -147,7 +159,7 @@ bool LoadLevel() {
     particleSystem.Clear();
     DiscardDueTicks();
     musicStream.PlayTrack("sound\\music_level.ogg");
-    return true;
+    return LEVEL_LOADED;
 }
 
 void DeleteAllActors() {

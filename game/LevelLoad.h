@@ -17,11 +17,20 @@ constexpr size_t kLevelPathBytes = 32;
 // "levels\%02i.hlc" for a level number: levels\01.hlc, levels\02.hlc, levels\100.hlc.
 void LevelPath(uint32_t level, char* out, size_t outBytes);
 
-// The level load for levelNumber: state play, textures purged, the location read (false when
-// it cannot be, the old level staying as it was), its lights gathered, its texture set loaded
+// What became of a level load. Only a level file that is not there means the set of levels is
+// done; one that is there but cannot be read or is damaged is a fault of its own.
+enum LevelLoadResult : uint8_t {
+    LEVEL_LOADED = 0,
+    LEVEL_MISSING = 1,  // no such file: the levels are all done
+    LEVEL_BROKEN = 2,   // the file is there but cannot be used; a console line said why
+};
+
+// The level load for levelNumber: state play, textures purged, the location read (the old
+// level staying as it was when it cannot be), its lights gathered, its texture set loaded
 // behind the loading bar, the HUD panels set, particles cleared, due ticks dropped and the
-// level music started.
-bool LoadLevel();
+// level music started. A level file that is there but cannot be used prints one line naming
+// it and why.
+LevelLoadResult LoadLevel();
 
 // The level's actors from levelLocation's entities, and the per-level resets: a white flash,
 // full air, on the ground, not completed. Everything of the last build is deleted first.

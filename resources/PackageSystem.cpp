@@ -8,6 +8,7 @@
 #include "resources/PackageSystem.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -154,12 +155,14 @@ const uint8_t* PackageSystem::Keep(std::vector<uint8_t>* bytes, size_t count) {
 }
 
 const uint8_t* PackageSystem::ReadFile(const char* name, uint32_t limit) {
-    lastStatus = FILE_READ_MISSING;
+    lastRead = FileReadResult();
+    lastRead.status = FILE_READ_MISSING;
+    lastRead.limit = limit;
     if (name == nullptr) {
         return nullptr;
     }
     if (const char* fault = DataNameFault(name)) {
-        lastStatus = FILE_READ_FAILED;
+        lastRead.status = FILE_READ_REFUSED;
         if (FirstReport(name)) {
             console.Printf("Data name %s refused: it %s", name, fault);
         }
@@ -170,6 +173,7 @@ const uint8_t* PackageSystem::ReadFile(const char* name, uint32_t limit) {
     std::vector<uint8_t> bytes;
     const FileReadResult read = ReadBoundedFile(loose.c_str(), limit, 0, &bytes);
     if (read.Ok()) {
+        lastRead = read;
         const size_t count = bytes.size();
         return Keep(&bytes, count);
     }
@@ -177,7 +181,7 @@ const uint8_t* PackageSystem::ReadFile(const char* name, uint32_t limit) {
         // There, but not a file that can be read: it says so, and the packages are searched
         // as for a name with no loose file.
         ReportUnusable(name, read.Text(why, sizeof why));
-        lastStatus = read.status;
+        lastRead = read;
     }
     for (const fs::path& package : ListPackages(folder)) {
         int fd = -1;
@@ -197,7 +201,7 @@ const uint8_t* PackageSystem::ReadFile(const char* name, uint32_t limit) {
             large.status = FILE_READ_TOO_LARGE;
             large.limit = limit;
             ReportUnusable(name, large.Text(why, sizeof why));
-            lastStatus = FILE_READ_TOO_LARGE;
+            lastRead = large;
             return nullptr;
         }
         if (found) {
@@ -206,10 +210,11 @@ const uint8_t* PackageSystem::ReadFile(const char* name, uint32_t limit) {
             close(fd);
             if (!ok) {
                 ReportDamaged(package.string());
-                lastStatus = FILE_READ_FAILED;
+                lastRead.status = FILE_READ_FAILED;
+                lastRead.error = EIO;
                 return nullptr;
             }
-            lastStatus = FILE_READ_OK;
+            lastRead.status = FILE_READ_OK;
             return Keep(&bytes, entry.size);
         }
         close(fd);

@@ -27,9 +27,9 @@ struct PackageSystem {
     char folder[260] = "data";  // the data folder, relative to the working directory
     uint8_t* data = nullptr;    // buffer of the last file read; null when none
     uint32_t size = 0;          // byte count of that buffer
-    // Why the last read gave nothing: FILE_READ_MISSING when the name is nowhere (for the
-    // caller to report or not), any other status has been reported already.
-    FileReadStatus lastStatus = FILE_READ_OK;
+    // How the last read went: FILE_READ_MISSING when the name is nowhere (for the caller to
+    // report or not); any other failure has been reported already.
+    FileReadResult lastRead;
 
     ~PackageSystem();
 
@@ -43,6 +43,8 @@ struct PackageSystem {
 
     // One console line "Data file <name> <what>" the first time a name is reported.
     void ReportUnusable(const char* name, const char* what);
+    // The caller names this file's failures itself, in lines of its own: none is printed here.
+    void LeaveReportsToCaller(const char* name) { reportedNames.insert(name); }
     // A package found damaged (cut short, directory past its end) is reported once.
     void ReportDamaged(const std::string& package);
     std::set<std::string> reportedDamage;

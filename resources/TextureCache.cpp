@@ -80,7 +80,7 @@ int TextureCache::Bind(const char* name) {
     }
     const uint8_t* bytes = packages->ReadFile(name, kMaxPictureFileBytes);
     if (bytes == nullptr) {
-        if (packages->lastStatus == FILE_READ_MISSING) {
+        if (packages->lastRead.status == FILE_READ_MISSING) {
             packages->ReportUnusable(name, "is missing");
         }
         StoreLowerCase(names[slot], name);

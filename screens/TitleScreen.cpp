@@ -158,7 +158,7 @@ void StartMenuMusic() {
             packageSystem.ReportUnusable(kPianoRollFile, "is not a piano roll the game can read");
         }
         packageSystem.Release();
-    } else if (packageSystem.lastStatus == FILE_READ_MISSING) {
+    } else if (packageSystem.lastRead.status == FILE_READ_MISSING) {
         packageSystem.ReportUnusable(kPianoRollFile, "is missing");
     }
     pianoTick = kPianoRollStartTick;

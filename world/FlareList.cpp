@@ -25,7 +25,7 @@ bool FlareList::Load(PackageSystem* packages, const char* fileName) {
     }
     const uint8_t* bytes = packages->ReadFile(fileName, kMaxFlareListFileBytes);
     if (bytes == nullptr) {
-        if (packages->lastStatus == FILE_READ_MISSING) {
+        if (packages->lastRead.status == FILE_READ_MISSING) {
             packages->ReportUnusable(fileName, "is missing");
         }
         return false;

@@ -178,7 +178,7 @@ bool Model::Load(PackageSystem* packages, const char* name) {
     }
     const uint8_t* bytes = packages->ReadFile(name, kMaxModelFileBytes);
     if (bytes == nullptr) {
-        if (packages->lastStatus == FILE_READ_MISSING) {
+        if (packages->lastRead.status == FILE_READ_MISSING) {
             packages->ReportUnusable(name, "is missing");
         }
         packages->Release();

@@ -21,6 +21,8 @@ constexpr uint8_t kKeyG = 0x47;
 constexpr uint8_t kKeyO = 0x4F;
 constexpr uint8_t kShift = 0x10;
 
+std::vector<std::string> Lines(const std::string& text);
+
 class GameFlow : public GameTest {
 protected:
     void SetUp() override {
@@ -133,6 +135,56 @@ TEST_F(GameFlow, AMissingNextLevelEndsTheGameAsWonKeepingTheLevelNumber) {
     EXPECT_EQ(levelNumber, 2u);
     EXPECT_FLOAT_EQ(renderer.fadeAlpha, 1.0f);
     EXPECT_STREQ(levelLocation.name, "First");  // the old level stays loaded
+}
+
+// Only a missing next level means the set is done. A next level that is there but cannot be
+// used is no win: one line names it and why, the game goes back to the title, and the score of
+// the game cut short is no record (the high score is what it was when the game began).
+TEST_F(GameFlow, ADamagedNextLevelGoesBackToTheTitleWithNoRecord) {
+    const fs::path next = Folder() / "levels" / "02.hlc";
+    const struct {
+        const char* label;
+        void (*damage)(const fs::path& file);
+        const char* why;
+    } cases[] = {
+        {"cut short",
+         [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); },
+         "is not a location the game can read"},
+        {"a folder",
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_directory(file);
+         },
+         "is not a regular file"},
+        {"larger than a level may be",
+         [](const fs::path& file) { fs::resize_file(file, 3ull << 30); },
+         "is larger than 67108864 bytes"},
+    };
+    for (const auto& c : cases) {
+        WriteLevel("01", Level("First", {Entity("player", {0, 0, 0})}));
+        fs::remove_all(next);
+        WriteLevel("02", Level("Second", {Entity("player", {0, 0, 100})}));
+        c.damage(next);
+        highScore = 5;
+        testing::internal::CaptureStdout();
+        NewGame();
+        levelComplete = 1;
+        air = 0.5f;
+        PlayTick();  // level 1 completed with 10 points; level 2 cannot be played
+        const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             "Level 1: First", "Level 1 completed, score 10",
+                             std::string("Level 2 cannot be played: levels\\02.hlc ") + c.why}))
+            << c.label;
+        EXPECT_EQ(gameState, GAME_TITLE) << c.label;
+        EXPECT_EQ(highScore, 5u) << c.label;
+        EXPECT_EQ(player, nullptr) << c.label;
+        // A game started again from the title meets the same level the same way.
+        NewGame();
+        EXPECT_EQ(gameState, GAME_PLAY) << c.label;
+        EXPECT_EQ(levelNumber, 1u) << c.label;
+    }
+    fs::remove_all(next);
 }
 
 TEST_F(GameFlow, TheEndSequenceTakesAKeyOnlyAfterItsFirstSecond) {

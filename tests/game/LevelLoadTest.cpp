@@ -45,7 +45,7 @@ TEST_P(EntityNames, BecomeTheActorsOfTheirKind) {
     const NameCase& c = GetParam();
     WriteLevel("01", Level("Names", {Entity(c.entity, {5, 6, 7})}));
     levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
+    ASSERT_EQ(LoadLevel(), LEVEL_LOADED);
     BuildLevelActors();
     const Actor* actor = actorTable.slots[0].get();
     if (c.kind == nullptr) {
@@ -68,7 +68,7 @@ TEST_F(GameTest, TwoPlayersBothActTheLaterIsThePlayer) {
     WriteLevel("01", Level("Two", {Entity("player", {0, 0, 0}), Entity("key1"),
                                    Entity("player", {50, 0, 0})}));
     levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
+    ASSERT_EQ(LoadLevel(), LEVEL_LOADED);
     BuildLevelActors();
     EXPECT_EQ(SlotsOfKind("player"), (std::vector<int>{0, 2}));
     EXPECT_EQ(playerSlot, 2u);
@@ -80,7 +80,7 @@ TEST_F(GameTest, TwoPlayersBothActTheLaterIsThePlayer) {
 TEST_F(GameTest, AMissingEnemyModelFreesItsSlotForTheNextActor) {
     WriteLevel("01", Level("Bats", {Entity("enemy_bat"), Entity("key1"), Entity("enemy_ant")}));
     levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
+    ASSERT_EQ(LoadLevel(), LEVEL_LOADED);
     BuildLevelActors();
     EXPECT_EQ(SlotsOfKind("key"), (std::vector<int>{0}));
     EXPECT_EQ(SlotsOfKind("enemy"), (std::vector<int>{1}));
@@ -91,7 +91,7 @@ TEST_F(GameTest, AnyOtherMissingModelLeavesAnInertActor) {
     fs::remove(Folder() / "keys.hmd");
     WriteLevel("01", Level("Inert", {Entity("key1", {1, 2, 3}), Entity("spike")}));
     levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
+    ASSERT_EQ(LoadLevel(), LEVEL_LOADED);
     BuildLevelActors();
     WriteModels();
     const Actor* inert = actorTable.slots[0].get();
@@ -109,7 +109,7 @@ TEST_F(GameTest, ActorsFromSlot128OnHaveNoCollisionBody) {
     }
     WriteLevel("01", Level("Many", keys));
     levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
+    ASSERT_EQ(LoadLevel(), LEVEL_LOADED);
     BuildLevelActors();
     // The table holds 256; the rest are ignored.
     EXPECT_EQ(SlotsOfKind("key").size(), static_cast<size_t>(kMaxActors));
@@ -124,7 +124,7 @@ TEST_F(GameTest, ThePlayersBoxIsNarrowedAndTheCameraStandsInFrontOfIt) {
     WriteLevel("01", Level("Boxes", {Entity("key1", {30, 0, 0}), Entity("player", {5, 20, -5},
                                                                           {0, 90, 0})}));
     levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
+    ASSERT_EQ(LoadLevel(), LEVEL_LOADED);
     BuildLevelActors();
     ASSERT_NE(player, nullptr);
     const CollisionBox& box = collisionSet.Body(1)->boxes[0];
@@ -144,7 +144,7 @@ TEST_F(GameTest, ThePlayersBoxIsNarrowedAndTheCameraStandsInFrontOfIt) {
 TEST_F(GameTest, TheFootStartsHighWithItsDescent) {
     WriteLevel("01", Level("Foot", {Entity("foot", {0, 10, 0})}));
     levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
+    ASSERT_EQ(LoadLevel(), LEVEL_LOADED);
     BuildLevelActors();
     const Actor* foot = actorTable.slots[0].get();
     ASSERT_NE(foot, nullptr);
@@ -157,7 +157,7 @@ TEST_F(GameTest, LongNamesAreCutToTheirFields) {
     WriteBoxModel(name + ".hmd", kPropMin, kPropMax);
     WriteLevel("01", Level("Long", {Entity(name)}));
     levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
+    ASSERT_EQ(LoadLevel(), LEVEL_LOADED);
     BuildLevelActors();
     const Actor* enemy = actorTable.slots[0].get();
     ASSERT_NE(enemy, nullptr);
@@ -179,7 +179,7 @@ TEST_F(GameTest, TheLoadingBarStepsOncePerObjectAndNeverShowsFull) {
     gameHooks.purgeTextures = [] { ++purges; };
     WriteLevel("01", Level("Four", {Entity("player")}, 4));
     levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
+    ASSERT_EQ(LoadLevel(), LEVEL_LOADED);
     EXPECT_EQ(loadingSteps, (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f}));
     EXPECT_EQ(cachedTextures, (std::vector<std::string>{"textures\\tile0.tga",
                                                         "textures\\tile1.tga",
@@ -200,7 +200,7 @@ TEST_F(GameTest, AStopRequestEndsTheTexturePreloadEarly) {
     };
     WriteLevel("01", Level("Stopped", {Entity("player")}, 8));
     levelNumber = 1;
-    const bool loaded = LoadLevel();
+    const bool loaded = LoadLevel() == LEVEL_LOADED;
     stopRequest.Clear();
     gameHooks.cacheTexture = nullptr;
     EXPECT_TRUE(loaded);
@@ -216,7 +216,7 @@ TEST_F(GameTest, ALoadSetsTheStateTheHudAndClearsParticles) {
     ParticleSpawn spark;
     spark.ageRate = 0.01f;
     particleSystem.Spawn(spark);
-    ASSERT_TRUE(LoadLevel());
+    ASSERT_EQ(LoadLevel(), LEVEL_LOADED);
     EXPECT_EQ(gameState, GAME_PLAY);
     EXPECT_EQ(loadedLevel, 7u);
     EXPECT_EQ(LabelText(levelNamePanel, 0), "Seventh");
@@ -228,9 +228,9 @@ TEST_F(GameTest, ALoadSetsTheStateTheHudAndClearsParticles) {
 TEST_F(GameTest, AFailedLoadKeepsTheOldLevel) {
     WriteLevel("01", Level("Kept", {Entity("player")}));
     levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
+    ASSERT_EQ(LoadLevel(), LEVEL_LOADED);
     levelNumber = 2;
-    EXPECT_FALSE(LoadLevel());
+    EXPECT_EQ(LoadLevel(), LEVEL_MISSING);
     EXPECT_STREQ(levelLocation.name, "Kept");
     EXPECT_EQ(loadedLevel, 2u);
 }
