@@ -529,12 +529,11 @@ bool ParseDemo(const char* text, size_t length, Demo* out, DemoError* error) {
     return true;
 }
 
-bool LoadDemo(const char* path, Demo* out, DemoError* error) {
+bool LoadDemo(const char* path, Demo* out, DemoError* error, unsigned readFlags) {
     out->Clear();
     *error = DemoError{};
     std::vector<uint8_t> bytes;
-    // A demo is the game's own file: a link at its name is refused, not followed.
-    const FileReadResult read = ReadBoundedFile(path, kMaxDemoFileBytes, FILE_NO_LINKS, &bytes);
+    const FileReadResult read = ReadBoundedFile(path, kMaxDemoFileBytes, readFlags, &bytes);
     if (!read.Ok()) {
         read.Text(error->message, sizeof(error->message));
         return false;

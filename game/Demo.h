@@ -23,6 +23,8 @@
 // and "end" is the last line. Anything else is refused with its line number.
 #pragma once
 
+#include "base/BoundedRead.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -106,9 +108,10 @@ struct DemoError {
 // Reads demo text. On failure returns false with the error filled in; `out` is then cleared.
 bool ParseDemo(const char* text, size_t length, Demo* out, DemoError* error);
 // Reads a demo file through the bounded reader (base/BoundedRead.h): a file that is missing,
-// a link, not a regular file, larger than kMaxDemoFileBytes or unreadable is refused with
-// line 0 and the reason ("is not a regular file") as the message.
-bool LoadDemo(const char* path, Demo* out, DemoError* error);
+// not a regular file, larger than kMaxDemoFileBytes or unreadable is refused with line 0 and
+// the reason ("is not a regular file") as the message. The game's own demos are read with
+// FILE_NO_LINKS (a link at the name is refused); the tools, given a path by a person, pass 0.
+bool LoadDemo(const char* path, Demo* out, DemoError* error, unsigned readFlags = FILE_NO_LINKS);
 
 // The demo as text: runs of the same input merged, and split where a hash line falls inside
 // one, so each hash line follows the tick it was taken after.

@@ -594,7 +594,7 @@ bool StartAfter(const char* previous) {
     Demo demo;
     DemoError error;
     char why[160];
-    if (!LoadDemo(previous, &demo, &error) || !CheckDemoLevel(demo, why, sizeof why) ||
+    if (!LoadDemo(previous, &demo, &error, 0) || !CheckDemoLevel(demo, why, sizeof why) ||
         !StartDemoPlayback(demo, "previous")) {
         std::fprintf(stderr, "prove: %s does not play\n", previous);
         return false;
