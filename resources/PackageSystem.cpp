@@ -65,7 +65,9 @@ bool FindEntry(int fd, uint64_t fileSize, const char* name, PackageEntryInfo* fo
                bool* damaged) {
     uint8_t header[kPackageHeaderSize] = {};
     uint32_t count = 0;
-    const bool headerRead = fileSize >= sizeof header && ReadFileAt(fd, 0, header, sizeof header);
+    // A file shorter than a header is read as far as it goes, so its magic can still be seen.
+    const size_t headerBytes = fileSize < sizeof header ? static_cast<size_t>(fileSize) : sizeof header;
+    const bool headerRead = ReadFileAt(fd, 0, header, headerBytes) && headerBytes == sizeof header;
     if (!headerRead || !ParsePackageHeader(header, sizeof header, fileSize, &count)) {
         // A file that does not even begin like a package is someone else's file, not damage.
         *damaged = fileSize >= sizeof kPackageMagic &&
