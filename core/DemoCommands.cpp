@@ -28,6 +28,10 @@ bool DemoPath(const char* name, char* path, size_t bytes) {
         console.Printf("Demo names are plain file names: letters, digits, '_', '-' and '.'");
         return false;
     }
+    if (userFiles.demoFolder[0] == '\0') {
+        console.Printf("Demo %s: there is no folder for the player's files to keep demos in", name);
+        return false;
+    }
     const int n = std::snprintf(path, bytes, "%s%s.hdm", userFiles.demoFolder, name);
     if (n < 0 || static_cast<size_t>(n) >= bytes) {
         console.Printf("Demo %s: the path of its file is too long", name);

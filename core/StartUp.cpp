@@ -5,6 +5,7 @@
 
 #include "audio/MusicStream.h"
 #include "audio/SoundSystem.h"
+#include "base/BoundedRead.h"
 #include "core/Commands.h"
 #include "core/DebugMenu.h"
 #include "core/ConfigWriter.h"
@@ -185,8 +186,9 @@ int StartUp() {
     renderer.video.height = kStartHeight;
     viewState.fieldOfView = kStartFieldOfView;
     // The saved settings: full screen, vsync, size, quality, camera, debug switches and
-    // the high score, before the window exists.
-    RunScript(userFiles.configToRun, 0);
+    // the high score, before the window exists. The game wrote it, so a link at its name is
+    // refused rather than followed.
+    RunScript(userFiles.configToRun, 0, FILE_NO_LINKS);
     // The window and its GL context.
     if (!renderer.Create("Halvek2", renderer.video.width, renderer.video.height,
                          renderer.video.fullScreen)) {

@@ -40,7 +40,7 @@ void CopyName(char* field, size_t bytes, const char* text) {
 // The level file's bytes as the game reads them, hashed; false when it is missing.
 bool HashLevelFile(PackageSystem* files, uint32_t level, char* file, size_t fileBytes, uint64_t* hash) {
     LevelPath(level, file, fileBytes);
-    const uint8_t* bytes = files->ReadFile(file);
+    const uint8_t* bytes = files->ReadFile(file, kMaxLocationFileBytes);
     if (bytes == nullptr) {
         return false;
     }
@@ -152,8 +152,9 @@ bool LeftTheLevel(const DemoSession& s, const GameState& g) {
 void FinishRecording(DemoSession& s) {
     s.demo.expect = s.outcome;
     s.mode = DEMO_IDLE;
-    if (!SaveDemo(s.path, s.demo)) {
-        Say(s, "Demo %s: cannot write %s", s.name, s.path);
+    int error = 0;
+    if (!SaveDemo(s.path, s.demo, &error)) {
+        Say(s, "Demo %s: cannot write %s: %s", s.name, s.path, std::strerror(error));
         return;
     }
     Say(s, "Demo %s: recorded %s, %u ticks", s.name, s.path, s.demo.end);
@@ -254,7 +255,9 @@ bool CheckDemoLevel(PackageSystem* files, const Demo& demo, char* why, size_t by
     char file[kLevelPathBytes];
     uint64_t hash = 0;
     if (!HashLevelFile(files, demo.level, file, sizeof file, &hash)) {
-        std::snprintf(why, bytes, "%s is missing", file);
+        // Missing, or there but not a file that can be read (too large, not a regular file).
+        char reason[128];
+        std::snprintf(why, bytes, "%s %s", file, files->lastRead.Text(reason, sizeof reason));
         return false;
     }
     if (hash != demo.fileHash) {
@@ -337,6 +340,12 @@ void StopDemo(DemoSession& s, GameState& g) {
         FinishRecording(s);
     } else if (s.mode == DEMO_PLAYING) {
         FinishPlayback(s, g, DEMO_RESULT_STOPPED);
+    }
+}
+
+void FinishRecordingOnExit(DemoSession& s) {
+    if (s.mode == DEMO_RECORDING) {
+        FinishRecording(s);
     }
 }
 

@@ -105,6 +105,9 @@ bool QueueDemoRecording(DemoSession& s, const char* name, const char* path);
 void QueueDemoPlayback(DemoSession& s, const Demo& demo, const char* name);
 // Ends a recording (writing its file) or a playback at once.
 void StopDemo(DemoSession& s, GameState& g);
+// The program is ending: a recording under way is ended and its file written; a playback is
+// left as it is.
+void FinishRecordingOnExit(DemoSession& s);
 
 // Round a game-state tick of g: before it, a queued demo starts and the tick's input is
 // recorded or replaced by the demo's; after it, the hash lines and the end are checked.

@@ -64,3 +64,7 @@ void PrintFlowLines(const GameState& g) {
         }
     }
 }
+
+void PrintLevelUnplayable(GameState& g, uint32_t level, const char* file, const char* why) {
+    Line(g, "Level %u cannot be played: %s %s", level, file, why);
+}

@@ -10,6 +10,8 @@
 //   Game over, score 1250
 //   All levels done, score 1250
 //   New high score: 1250            at the end of a game that beat the high score
+//   Level 3 cannot be played: levels\03.hlc is not a location the game can read
+//                                   the level file is there but damaged: back to the title
 #pragma once
 
 #include <cstdint>
@@ -29,6 +31,8 @@ void PrintLevelCompleted(GameState& g, uint32_t level, uint32_t score);
 void PrintGameOver(GameState& g, uint32_t score);
 void PrintAllLevelsDone(GameState& g, uint32_t score);
 void PrintNewHighScore(GameState& g, uint32_t highScore);
+// The level's file is there but cannot be used; why says so ("is larger than ... bytes").
+void PrintLevelUnplayable(GameState& g, uint32_t level, const char* file, const char* why);
 
 // The flow lines among the state's events, printed to the console in order.
 void PrintFlowLines(const GameState& g);

@@ -74,6 +74,17 @@ void PrintNewHighScoreIfBeaten(GameState& g) {
     }
 }
 
+void LeaveEndSequence(GameState& g);
+
+// A level that cannot be played ends the game: back to the title, and the score of a game cut
+// short is no record (the high score goes back to what it was when the game began, so none is
+// saved).
+void AbandonGame(GameState& g) {
+    DeleteAllActors(g);
+    g.highScore = g.highScoreAtGameStart;
+    LeaveEndSequence(g);
+}
+
 void FadeOut(GameState& g) {
     if (g.fadeAlpha > 0.0f) {
         g.fadeAlpha -= kFadeStep;
@@ -114,7 +125,12 @@ void NewGame(GameState& g) {
 
 void StartLevel(GameState& g) {
     if (IsTitleState(g) || g.levelNumber != g.loadedLevel) {
-        if (!LoadLevel(g)) {
+        const LevelLoadResult loaded = LoadLevel(g);
+        if (loaded == LEVEL_BROKEN) {
+            AbandonGame(g);
+            return;
+        }
+        if (loaded == LEVEL_MISSING) {
             SetEndScene(g, kAllDoneScene);
             PrintAllLevelsDone(g, g.score);
             PrintNewHighScoreIfBeaten(g);

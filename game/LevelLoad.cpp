@@ -5,6 +5,7 @@
 #include "base/StopRequest.h"
 #include "game/Actor.h"
 #include "game/EntityKinds.h"
+#include "game/FlowLines.h"
 #include "game/GameHooks.h"
 #include "game/GameSound.h"
 #include "game/GameState.h"
@@ -131,7 +132,7 @@ void PreloadTextureSet(const GameState& g, const Location& location) {
     PreloadTextureSet(g.hooks, location);
 }
 
-bool LoadLevel(GameState& g) {
+LevelLoadResult LoadLevel(GameState& g) {
     g.gameState = GAME_PLAY;
     char path[kLevelPathBytes];
     LevelPath(g.levelNumber, path, sizeof path);
@@ -140,15 +141,25 @@ bool LoadLevel(GameState& g) {
     }
     g.loadedLevel = g.levelNumber;
     Location* level = g.WritableLevel();
+    // A level that cannot be played is named by the flow's own line below, every time.
+    g.files->LeaveReportsToCaller(path);
     if (!level->Load(g.files, path)) {
-        return false;
+        const FileReadResult& read = g.files->lastRead;
+        if (read.status == FILE_READ_MISSING) {
+            return LEVEL_MISSING;
+        }
+        // Read but not parsed, or not readable at all: said every time, not only the first.
+        char why[128];
+        PrintLevelUnplayable(g, g.levelNumber, path,
+                             read.Ok() ? "is not a location the game can read" : read.Text(why, sizeof why));
+        return LEVEL_BROKEN;
     }
     level->lightmaps.Build(*level, true);
     PreloadTextureSet(g, *g.level);
     g.particles.Clear();
     DiscardDueTicks(g);
     PlayMusic(g, "sound\\music_level.ogg");
-    return true;
+    return LEVEL_LOADED;
 }
 
 void DeleteAllActors(GameState& g) {

@@ -20,10 +20,19 @@ constexpr size_t kLevelPathBytes = 32;
 // "levels\%02i.hlc" for a level number: levels\01.hlc, levels\02.hlc, levels\100.hlc.
 void LevelPath(uint32_t level, char* out, size_t outBytes);
 
-// The level load for levelNumber: state play, textures purged, the location read (false when
-// it cannot be), its lights gathered, its texture set loaded behind the loading bar, particles
-// cleared, due ticks dropped and the level music asked for.
-bool LoadLevel(GameState& g);
+// What became of a level load. Only a level file that is not there means the set of levels is
+// done; one that is there but cannot be read or is damaged is a fault of its own.
+enum LevelLoadResult : uint8_t {
+    LEVEL_LOADED = 0,
+    LEVEL_MISSING = 1,  // no such file: the levels are all done
+    LEVEL_BROKEN = 2,   // the file is there but cannot be used; a flow line said why
+};
+
+// The level load for levelNumber: state play, textures purged, the location read (when it
+// cannot be, a file that is there but cannot be used gives a flow line naming it and why), its
+// lights gathered, its texture set loaded behind the loading bar, particles cleared, due ticks
+// dropped and the level music asked for.
+LevelLoadResult LoadLevel(GameState& g);
 // The level's actors from the level location's entities, and the per-level resets: a white
 // flash, full air, on the ground, not completed. Everything of the last build is deleted first.
 void BuildLevelActors(GameState& g);

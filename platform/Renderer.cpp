@@ -147,6 +147,30 @@ void ReportFullScreen(const Renderer& r, FullScreenKind wanted, uint8_t choice) 
     }
 }
 
+// A window's size kept within the desktop's usable area (the desktop less its panels), with a
+// console line when it had to shrink, and its place centred in that area. A window larger than
+// the desktop would only cost memory (its buffers) and could not be seen whole.
+void FitWindowToDesktop(int32_t* width, int32_t* height, int* x, int* y) {
+    SDL_Rect usable = {};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        SDL_DisplayMode desktop = {};
+        if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+            return;
+        }
+        usable = SDL_Rect{0, 0, desktop.w, desktop.h};
+    }
+    if (*width > usable.w || *height > usable.h) {
+        const int32_t w = *width < usable.w ? *width : usable.w;
+        const int32_t h = *height < usable.h ? *height : usable.h;
+        console.Printf("Window %i x %i is too large for the desktop (%i x %i): made %i x %i",
+                       *width, *height, usable.w, usable.h, w, h);
+        *width = w;
+        *height = h;
+    }
+    *x = usable.x + usable.w / 2 - *width / 2;
+    *y = usable.y + usable.h / 2 - *height / 2;
+}
+
 // A new window's two buffers start black, so that the bars beside the picture are black
 // before the first full frame (the loading screen draws over whatever the buffer holds).
 void ClearBothBuffers(SDL_Window* window) {
@@ -248,17 +272,23 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     int x = 0;
     int y = 0;
+    int32_t windowWidth = video.width;
+    int32_t windowHeight = video.height;
     if (wanted != FULLSCREEN_NONE) {
         flags |= wanted == FULLSCREEN_MODE ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // The desktop's full screen is the desktop's size, whatever VID_SIZE asks.
+        SDL_DisplayMode desktop = {};
+        if (wanted == FULLSCREEN_DESKTOP && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            windowWidth = desktop.w;
+            windowHeight = desktop.h;
+        }
     } else {
         flags |= SDL_WINDOW_RESIZABLE;
-        SDL_DisplayMode desktop = {};
-        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-            x = desktop.w / 2 - video.width / 2;
-            y = desktop.h / 2 - video.height / 2;
-        }
+        FitWindowToDesktop(&video.width, &video.height, &x, &y);
+        windowWidth = video.width;
+        windowHeight = video.height;
     }
-    window = SDL_CreateWindow(title, x, y, video.width, video.height, flags);
+    window = SDL_CreateWindow(title, x, y, windowWidth, windowHeight, flags);
     if (window == nullptr) {
         Destroy();
         CreateFailure("zandor_Renderer : Window Creation Error.");

@@ -78,8 +78,11 @@ int TextureCache::Bind(const char* name) {
     if (slot == kMaxTextures || std::strlen(name) >= static_cast<size_t>(kTextureNameSize)) {
         return 0;
     }
-    const uint8_t* bytes = packages->ReadFile(name);
+    const uint8_t* bytes = packages->ReadFile(name, kMaxPictureFileBytes);
     if (bytes == nullptr) {
+        if (packages->lastRead.status == FILE_READ_MISSING) {
+            packages->ReportUnusable(name, "is missing");
+        }
         StoreLowerCase(names[slot], name);
         textures[slot] = 0;
         return 0;
@@ -88,6 +91,7 @@ int TextureCache::Bind(const char* name) {
     const bool decoded = DecodeTga(bytes, packages->size, &image);
     packages->Release();
     if (!decoded) {
+        packages->ReportUnusable(name, "is not a Targa picture the game can read");
         return 0;
     }
     textures[slot] = Upload(image);

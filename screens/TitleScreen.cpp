@@ -42,6 +42,7 @@ uint32_t menuMusicStarted = 0;
 
 namespace {
 
+constexpr const char* kPianoRollFile = "piano.hpr";
 constexpr float kTickSeconds = 0.02f;
 constexpr float kCreditsSpeed = 5.0f;
 constexpr float kCreditsStart = 800.0f;
@@ -154,10 +155,14 @@ void CalmScene() {
 void StartMenuMusic() {
     menuMusicStarted = 1;
     musicStream.PlayTrack("sound\\music_menu.ogg");
-    const uint8_t* roll = packageSystem.ReadFile("piano.hpr");
+    const uint8_t* roll = packageSystem.ReadFile(kPianoRollFile, kMaxPianoRollFileBytes);
     if (roll != nullptr) {
-        ReadPianoRoll(roll, packageSystem.size);
+        if (!ReadPianoRoll(roll, packageSystem.size)) {
+            packageSystem.ReportUnusable(kPianoRollFile, "is not a piano roll the game can read");
+        }
         packageSystem.Release();
+    } else if (packageSystem.lastRead.status == FILE_READ_MISSING) {
+        packageSystem.ReportUnusable(kPianoRollFile, "is missing");
     }
     pianoTick = kPianoRollStartTick;
     CalmScene();

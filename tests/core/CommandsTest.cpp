@@ -481,12 +481,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {kDone, "Unknown Command \"BOGUS\""}},
         ScriptCase{"SkippedLines", "VID_FOV 10\nVID_FOV 20\nVID_VSYNC 0\n", 2,
                    [](Settings& s) { s.vsync = 0; }, {kDone}},
-        // The first 198 characters are one comment; the rest of the line runs on its own.
-        ScriptCase{"LongLineRunsInPieces", "//" + std::string(196, '-') + "VID_FOV 33\n", 0,
-                   [](Settings& s) { s.fieldOfView = 33.0f; }, {kDone}},
-        // A line of exactly 198 characters: its newline is read as an empty line.
+        // A line longer than 198 characters is never run in pieces: the command hidden past
+        // the 198th character stays a comment, and the line is dropped whole with one line.
+        ScriptCase{"LongLineIsDroppedWhole",
+                   "//" + std::string(196, 'x') + "HIGHSCORE 123\nVID_FOV 33\n", 0,
+                   [](Settings& s) { s.fieldOfView = 33.0f; },
+                   {kDone, "Script '%s': line 1 is over 198 characters: skipped"}},
+        ScriptCase{"Line199IsDropped", "VID_FOV 12" + std::string(189, ' ') + "\nVID_FOV 45\n",
+                   0, [](Settings& s) { s.fieldOfView = 45.0f; },
+                   {kDone, "Script '%s': line 1 is over 198 characters: skipped"}},
+        // A long line that is skipped counts as one line, not as its pieces.
+        ScriptCase{"LongLineSkippedAsOne",
+                   std::string(1000, 'y') + "\nVID_FOV 10\nVID_FOV 20\n", 2,
+                   [](Settings& s) { s.fieldOfView = 20.0f; }, {kDone}},
+        // A line of exactly 198 characters runs as it is.
         ScriptCase{"Line198", "VID_FOV 12" + std::string(188, ' ') + "\nDEBUG_MODE 1\n", 0,
                    [](Settings& s) { s.fieldOfView = 12.0f, s.debugPage = 1; }, {kDone}},
+        ScriptCase{"Line198WithCrLf", "VID_FOV 14" + std::string(188, ' ') + "\r\n", 0,
+                   [](Settings& s) { s.fieldOfView = 14.0f; }, {kDone}},
         ScriptCase{"EmptyFile", "", 0, [](Settings&) {}, {kDone}}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -496,6 +508,17 @@ TEST_F(ScriptTest, CrLfIsRemovedBeforeWholeLineCommands) {
     RunScript(name, 0);
     EXPECT_EQ(console.log[0], WithName({kDone}, fileName)[0]);
     EXPECT_STREQ(console.log[1], "");
+}
+
+// A script larger than the limit (a 10 MB line) is not run at all, with one line, instead
+// of tens of thousands of "Unknown Command" lines.
+TEST_F(ScriptTest, OversizedScriptIsNotRun) {
+    Write(std::string(10 * 1024 * 1024, 'z') + "\nVID_FOV 77\n");
+    const Settings before = Snapshot();
+    RunScript(name, 0);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(LinesSinceMarker(),
+              WithName({"Script '%s' not run: it is larger than 1048576 bytes"}, fileName));
 }
 
 TEST_F(ScriptTest, MissingScriptIsSkippedSilently) {

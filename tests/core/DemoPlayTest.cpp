@@ -132,7 +132,7 @@ TEST(DemoInTheGame, ARecordedPlayPlaysBackToTheSameEnd) {
         {"DEMO_PLAY other", "Demo other: levels\\01.hlc differs from the file it was made on"},
         {"DEMO_PLAY bad", "Demo bad: line 3: lives \"three\" is not a number from 1 to 999"},
         {"DEMO_PLAY ../walk", "Demo names are plain file names: letters, digits, '_', '-' and '.'"},
-        {"DEMO_PLAY none", "Demo none: demos/none.hdm cannot be read"},
+        {"DEMO_PLAY none", "Demo none: demos/none.hdm is missing"},
         {"DEMO_STOP", "No demo is recording or playing"},
     };
     for (const Case& c : cases) {

@@ -114,6 +114,50 @@ TEST_F(LocationCommands, LoadPassesTheRestOfTheLine) {
     EXPECT_STREQ(console.log[0], "Could not load location  levels\\cmd.hlc");
 }
 
+bool LogHas(const std::string& text) {
+    for (const auto& line : console.log) {
+        if (text == line) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Names from a command and from a location's objects that would leave the data folder are
+// refused before any file is opened, each with one line naming it: the files outside, a
+// valid location and a valid picture, are never read.
+TEST_F(LocationCommands, NamesLeavingTheDataFolderAreRefused) {
+    const fs::path outside = folder.string() + "_outside";
+    struct RemoveOutside {
+        fs::path path;
+        ~RemoveOutside() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } removeOutside{outside};
+    fs::create_directories(outside);
+    fs::copy_file(folder / "levels" / "cmd.hlc", outside / "x.hlc");
+    fs::copy_file(folder / "textures" / "floor.tga", outside / "secret.tga");
+    const std::string secret = "..\\" + outside.filename().string() + "\\secret.tga";
+    LocationData level;
+    level.name = "Escaping textures";
+    level.objects = {{"floor", secret, BoxModel({-10, -1, -10}, {10, 0, 10})}};
+    ASSERT_TRUE(WriteLocation((folder / "levels" / "escape.hlc").string(), level));
+
+    const std::string escape = "..\\" + outside.filename().string() + "\\x.hlc";
+    RunCommand(("LOCATION_LOAD " + escape).c_str());
+    EXPECT_EQ(levelLocation.objectCount, 0);
+    EXPECT_TRUE(LogHas("Data name " + escape + " refused: it has a '..' part"));
+    EXPECT_STREQ(console.log[0], ("Could not load location " + escape).c_str());
+
+    RunCommand("LOCATION_LOAD levels\\escape.hlc");
+    ASSERT_EQ(levelLocation.objectCount, 1);
+    const int slot = CacheSlot(secret.c_str());
+    ASSERT_GE(slot, 0);
+    EXPECT_EQ(textureCache.textures[slot], 0u) << "the picture outside was loaded";
+    EXPECT_TRUE(LogHas("Data name " + secret + " refused: it has a '..' part"));
+}
+
 TEST_F(LocationCommands, QualityAndBuildBakeTheLightmaps) {
     RunCommand("LOCATION_LOAD levels\\cmd.hlc");
     RunCommand("LMAP_QUALITY 5");

@@ -42,6 +42,8 @@ TickInput Pause() {
     return input;
 }
 
+std::vector<std::string> Lines(const std::string& text);
+
 class GameFlow : public GameTest {
 protected:
     void SetUp() override {
@@ -160,6 +162,58 @@ TEST_F(GameFlow, AMissingNextLevelEndsTheGameAsWonKeepingTheLevelNumber) {
     EXPECT_EQ(g.levelNumber, 2u);
     EXPECT_FLOAT_EQ(g.fadeAlpha, 1.0f);
     EXPECT_STREQ(g.level->name, "First");  // the old level stays loaded
+}
+
+// Only a missing next level means the set is done. A next level that is there but cannot be
+// used is no win: one line names it and why, the game goes back to the title, and the score of
+// the game cut short is no record (the high score is what it was when the game began).
+TEST_F(GameFlow, ADamagedNextLevelGoesBackToTheTitleWithNoRecord) {
+    const fs::path next = Folder() / "levels" / "02.hlc";
+    const struct {
+        const char* label;
+        void (*damage)(const fs::path& file);
+        const char* why;
+    } cases[] = {
+        {"cut short",
+         [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 2); },
+         "is not a location the game can read"},
+        {"a folder",
+         [](const fs::path& file) {
+             fs::remove(file);
+             fs::create_directory(file);
+         },
+         "is not a regular file"},
+        {"larger than a level may be",
+         [](const fs::path& file) { fs::resize_file(file, 3ull << 30); },
+         "is larger than 67108864 bytes"},
+    };
+    for (const auto& c : cases) {
+        WriteLevel("01", Level("First", {Entity("player", {0, 0, 0})}));
+        fs::remove_all(next);
+        WriteLevel("02", Level("Second", {Entity("player", {0, 0, 100})}));
+        c.damage(next);
+        g.highScore = 5;
+        testing::internal::CaptureStdout();
+        NewGame(g);
+        g.levelComplete = 1;
+        g.air = 0.5f;
+        QuietTick(g);  // level 1 completed with 10 points; level 2 cannot be played
+        const std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
+        EXPECT_EQ(lines, (std::vector<std::string>{
+                             "Level 1: First", "Level 1 completed, score 10",
+                             std::string("Level 2 cannot be played: levels\\02.hlc ") + c.why}))
+            << c.label;
+        EXPECT_EQ(g.gameState, GAME_TITLE) << c.label;
+        EXPECT_EQ(g.highScore, 5u) << c.label;
+        EXPECT_EQ(g.Player(), nullptr) << c.label;
+        // A game started again from the title meets the same level the same way.
+        g.events.Clear();
+        NewGame(g);
+        g.events.Clear();
+        EXPECT_EQ(g.gameState, GAME_PLAY) << c.label;
+        EXPECT_EQ(g.levelNumber, 1u) << c.label;
+    }
+    fs::remove_all(next);
 }
 
 // Through the live key flags: which keys leave and which flags are cleared are the live

@@ -46,7 +46,7 @@ TEST_P(EntityNames, BecomeTheActorsOfTheirKind) {
     const NameCase& c = GetParam();
     WriteLevel("01", Level("Names", {Entity(c.entity, {5, 6, 7})}));
     g.levelNumber = 1;
-    ASSERT_TRUE(LoadLevel(g));
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
     BuildLevelActors(g);
     const Actor* actor = g.actors.slots[0].get();
     if (c.kind == nullptr) {
@@ -71,7 +71,7 @@ TEST_F(GameTest, TwoPlayersBothActTheLaterIsThePlayer) {
     WriteLevel("01", Level("Two", {Entity("player", {0, 0, 0}), Entity("key1"),
                                    Entity("player", {50, 0, 0})}));
     g.levelNumber = 1;
-    ASSERT_TRUE(LoadLevel(g));
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
     BuildLevelActors(g);
     EXPECT_EQ(SlotsOfKind(g, "player"), (std::vector<int>{0, 2}));
     EXPECT_EQ(g.playerSlot, 2u);
@@ -87,7 +87,7 @@ TEST_F(LiveGameTest, TheLiveAssetsHoldThePlayersLight) {
 TEST_F(GameTest, AMissingEnemyModelFreesItsSlotForTheNextActor) {
     WriteLevel("01", Level("Bats", {Entity("enemy_bat"), Entity("key1"), Entity("enemy_ant")}));
     g.levelNumber = 1;
-    ASSERT_TRUE(LoadLevel(g));
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
     BuildLevelActors(g);
     EXPECT_EQ(SlotsOfKind(g, "key"), (std::vector<int>{0}));
     EXPECT_EQ(SlotsOfKind(g, "enemy"), (std::vector<int>{1}));
@@ -98,7 +98,7 @@ TEST_F(GameTest, AnyOtherMissingModelLeavesAnInertActor) {
     fs::remove(Folder() / "keys.hmd");
     WriteLevel("01", Level("Inert", {Entity("key1", {1, 2, 3}), Entity("spike")}));
     g.levelNumber = 1;
-    ASSERT_TRUE(LoadLevel(g));
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
     BuildLevelActors(g);
     WriteModels();
     const Actor* inert = g.actors.slots[0].get();
@@ -116,7 +116,7 @@ TEST_F(GameTest, ActorsFromSlot128OnHaveNoCollisionBody) {
     }
     WriteLevel("01", Level("Many", keys));
     g.levelNumber = 1;
-    ASSERT_TRUE(LoadLevel(g));
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
     BuildLevelActors(g);
     // The table holds 256; the rest are ignored.
     EXPECT_EQ(SlotsOfKind(g, "key").size(), static_cast<size_t>(kMaxActors));
@@ -131,7 +131,7 @@ TEST_F(GameTest, ThePlayersBoxIsNarrowedAndTheCameraStandsInFrontOfIt) {
     WriteLevel("01", Level("Boxes", {Entity("key1", {30, 0, 0}), Entity("player", {5, 20, -5},
                                                                           {0, 90, 0})}));
     g.levelNumber = 1;
-    ASSERT_TRUE(LoadLevel(g));
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
     BuildLevelActors(g);
     ASSERT_NE(g.Player(), nullptr);
     const CollisionBox& box = g.collision.Body(1)->boxes[0];
@@ -151,7 +151,7 @@ TEST_F(GameTest, ThePlayersBoxIsNarrowedAndTheCameraStandsInFrontOfIt) {
 TEST_F(GameTest, TheFootStartsHighWithItsDescent) {
     WriteLevel("01", Level("Foot", {Entity("foot", {0, 10, 0})}));
     g.levelNumber = 1;
-    ASSERT_TRUE(LoadLevel(g));
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
     BuildLevelActors(g);
     const Actor* foot = g.actors.slots[0].get();
     ASSERT_NE(foot, nullptr);
@@ -164,7 +164,7 @@ TEST_F(GameTest, LongNamesAreCutToTheirFields) {
     WriteBoxModel(name + ".hmd", kPropMin, kPropMax);
     WriteLevel("01", Level("Long", {Entity(name)}));
     g.levelNumber = 1;
-    ASSERT_TRUE(LoadLevel(g));
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
     BuildLevelActors(g);
     const Actor* enemy = g.actors.slots[0].get();
     ASSERT_NE(enemy, nullptr);
@@ -188,7 +188,7 @@ TEST_F(GameTest, TheLoadingBarStepsOncePerObjectAndNeverShowsFull) {
     g.hooks = &hooks;
     WriteLevel("01", Level("Four", {Entity("player")}, 4));
     g.levelNumber = 1;
-    ASSERT_TRUE(LoadLevel(g));
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
     EXPECT_EQ(loadingSteps, (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f}));
     EXPECT_EQ(cachedTextures, (std::vector<std::string>{"textures\\tile0.tga",
                                                         "textures\\tile1.tga",
@@ -212,7 +212,7 @@ TEST_F(GameTest, AStopRequestEndsTheTexturePreloadEarly) {
     g.hooks = &hooks;
     WriteLevel("01", Level("Stopped", {Entity("player")}, 8));
     g.levelNumber = 1;
-    const bool loaded = LoadLevel(g);
+    const bool loaded = LoadLevel(g) == LEVEL_LOADED;
     stopRequest.Clear();
     g.hooks = nullptr;
     EXPECT_TRUE(loaded);
@@ -226,7 +226,7 @@ TEST_F(GameTest, ALoadSetsTheStateAndClearsParticles) {
     ParticleSpawn spark;
     spark.ageRate = 0.01f;
     g.particles.Spawn(spark);
-    ASSERT_TRUE(LoadLevel(g));
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
     EXPECT_EQ(g.gameState, GAME_PLAY);
     EXPECT_EQ(g.loadedLevel, 7u);
     EXPECT_STREQ(g.level->name, "Seventh");
@@ -250,9 +250,9 @@ TEST_F(LiveGameTest, ALevelStartShowsItsNameAndTheScoresInTheHud) {
 TEST_F(GameTest, AFailedLoadKeepsTheOldLevel) {
     WriteLevel("01", Level("Kept", {Entity("player")}));
     g.levelNumber = 1;
-    ASSERT_TRUE(LoadLevel(g));
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
     g.levelNumber = 2;
-    EXPECT_FALSE(LoadLevel(g));
+    EXPECT_EQ(LoadLevel(g), LEVEL_MISSING);
     EXPECT_STREQ(g.level->name, "Kept");
     EXPECT_EQ(g.loadedLevel, 2u);
 }

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -234,6 +236,46 @@ TEST_F(Pads, AMappingFileBesideTheGameIsHonoured) {
     SDL_JoystickSetVirtualButton(pad.handle, 5, 1);
     EXPECT_EQ(Read().buttons, 1u) << "raw button 5 reads as the south button";
     EXPECT_NE(Lines().back().find("Halvek Test Pad"), std::string::npos) << Lines().back();
+}
+
+// A mapping file that is not a regular file (a FIFO nobody writes, a link to /dev/zero, a
+// folder) neither stalls the start-up nor is read: one line says so, and the pads still open.
+TEST_F(Pads, AMappingFileOfTheWrongKindIsRefusedWithALine) {
+    const fs::path folder = fs::temp_directory_path() / ("halvek_padfile_" + std::to_string(getpid()));
+    const fs::path before = fs::current_path();
+    struct Restore {
+        fs::path before;
+        fs::path folder;
+        ~Restore() {
+            fs::current_path(before);
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } restore{before, folder};
+    const struct {
+        const char* label;
+        void (*make)(const fs::path& file);
+    } cases[] = {
+        {"a FIFO", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); }},
+        {"a link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        c.make(folder / kPadMappingFile);
+        fs::current_path(folder);
+        ClosePads();
+        console.Clear();
+        OpenPads(&input);
+        fs::current_path(before);
+        bool said = false;
+        for (const std::string& line : Lines()) {
+            said = said || line == std::string("Pad mappings: ") + kPadMappingFile +
+                                       " is not a regular file";
+        }
+        EXPECT_TRUE(said) << c.label;
+    }
 }
 
 TEST_F(Pads, TheConfigVariableIsHonoured) {

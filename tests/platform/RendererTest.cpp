@@ -5,6 +5,7 @@
 // SIGTERM ending the loop).
 #include "platform/Renderer.h"
 
+#include "base/Console.h"
 #include "core/MainLoop.h"
 #include "base/Timer.h"
 #include "platform/System.h"
@@ -152,6 +153,64 @@ TEST_F(RendererFixture, SizeWithoutADisplayModeGoesFullScreenOnTheDesktop) {
     ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
     EXPECT_EQ(renderer.layout.drawableWidth, desktop.w);
     EXPECT_EQ(renderer.layout.drawableHeight, desktop.h);
+}
+
+bool LogHas(const std::string& text) {
+    for (const auto& line : console.log) {
+        if (text == line) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A window asked larger than the desktop (VID_SIZE 16000,12000 would hold gigabytes of
+// buffers) is made at the desktop's usable size, centred there, with one line saying so.
+TEST_F(RendererFixture, AnOversizedWindowIsClampedToTheDesktop) {
+    SDL_Rect usable = {};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    const struct {
+        int32_t width;
+        int32_t height;
+    } cases[] = {{16000, 12000}, {usable.w + 1, 300}, {300, usable.h + 50}};
+    for (const auto& c : cases) {
+        console.Clear();
+        ASSERT_EQ(renderer.Create(nullptr, c.width, c.height, 0), 1);
+        const int32_t w = c.width < usable.w ? c.width : usable.w;
+        const int32_t h = c.height < usable.h ? c.height : usable.h;
+        int windowW = 0;
+        int windowH = 0;
+        SDL_GetWindowSize(renderer.window, &windowW, &windowH);
+        EXPECT_EQ(windowW, w) << c.width;
+        EXPECT_EQ(windowH, h) << c.height;
+        int drawableW = 0;
+        int drawableH = 0;
+        SDL_GL_GetDrawableSize(renderer.window, &drawableW, &drawableH);
+        EXPECT_LE(drawableW, usable.w);
+        EXPECT_LE(drawableH, usable.h);
+        EXPECT_EQ(renderer.video.width, w);
+        EXPECT_EQ(renderer.video.height, h);
+        EXPECT_TRUE(LogHas("Window " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                           " is too large for the desktop (" + std::to_string(usable.w) + " x " +
+                           std::to_string(usable.h) + "): made " + std::to_string(w) + " x " +
+                           std::to_string(h)));
+    }
+}
+
+// The desktop's full screen is made at the desktop's size whatever VID_SIZE says; the setting
+// itself stays as it was asked.
+TEST_F(RendererFixture, DesktopFullScreenIsTheDesktopsSize) {
+    ASSERT_EQ(renderer.Create(nullptr, 16000, 12000, FULLSCREEN_DESKTOP), 1);
+    EXPECT_EQ(renderer.fullScreenMade, FULLSCREEN_DESKTOP);
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    int drawableW = 0;
+    int drawableH = 0;
+    SDL_GL_GetDrawableSize(renderer.window, &drawableW, &drawableH);
+    EXPECT_EQ(drawableW, desktop.w);
+    EXPECT_EQ(drawableH, desktop.h);
+    EXPECT_EQ(renderer.video.width, 16000);
+    EXPECT_EQ(renderer.video.height, 12000);
 }
 
 TEST_F(RendererFixture, ZeroSizeKeepsTheCurrentOneAndRecreates) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/ByteWriter.h"
+#include "base/Console.h"
 #include "formats/PackageWriter.h"
 #include "formats/TgaWriter.h"
 #include "resources/PackageSystem.h"
@@ -125,6 +126,26 @@ TEST_F(TextureCacheTest, MissingFileIsLookedUpOnce) {
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_EQ(cache.textures[0], 0u);
     EXPECT_STREQ(cache.names[1], "");
+}
+
+// A picture that cannot be used, or is missing, is named once with the reason, however often
+// it is bound (the draws bind their textures every frame).
+TEST_F(TextureCacheTest, AnUnusablePictureIsNamedOnce) {
+    ASSERT_TRUE(WriteFileBytes(folder + "/bad.tga", {0, 0, 2, 0, 1}));
+    console.Clear();
+    for (int frame = 0; frame < 4; ++frame) {
+        cache.Bind("bad.tga");
+        cache.Bind("gone.tga");
+    }
+    std::vector<std::string> lines;
+    for (int i = kConsoleLines - 1; i >= 0; --i) {
+        if (console.log[i][0] != '\0') {
+            lines.push_back(console.log[i]);
+        }
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Data file bad.tga is not a Targa picture the game can read",
+                         "Data file gone.tga is missing"}));
 }
 
 TEST_F(TextureCacheTest, FailedDecodeIsRetried) {

@@ -5,6 +5,8 @@
 // roll started on the first tick of a visit, the dancing hero's frames, the wind bending the
 // plants from their bases; and, read back from the frame, a down white key's red highlight.
 #include "ScreenFixture.h"
+#include "base/ByteWriter.h"
+#include "base/Console.h"
 
 #include "game/Actor.h"
 #include "game/GameState.h"
@@ -19,10 +21,16 @@
 #include "world/Location.h"
 #include "render/View.h"
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <cstring>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class TitleFixture : public ScreenFixture {
 protected:
@@ -102,6 +110,27 @@ TEST_F(TitleFixture, TheFirstTickOfAVisitStartsThePianoRollAtTick9) {
     EXPECT_GT(pianoEventCount, 0u);
     Ticks(1);
     EXPECT_EQ(pianoTick, 11u);
+}
+
+// A piano roll that cannot be read is named once, however often the title is visited; the
+// music and the rest of the title go on.
+TEST_F(TitleFixture, ABrokenPianoRollIsNamedOnce) {
+    const std::string folder = "title_roll_" + std::to_string(getpid());
+    fs::create_directories(folder);
+    ASSERT_TRUE(WriteFileBytes(folder + "/piano.hpr", {1, 2}));
+    std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "%s", folder.c_str());
+    console.Clear();
+    for (int visit = 0; visit < 3; ++visit) {
+        menuMusicStarted = 0;
+        Ticks(1);
+    }
+    std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "data");
+    fs::remove_all(folder);
+    int named = 0;
+    for (const auto& line : console.log) {
+        named += std::string(line) == "Data file piano.hpr is not a piano roll the game can read";
+    }
+    EXPECT_EQ(named, 1);
 }
 
 TEST_F(TitleFixture, KeysStartAGameOnlyAfterTheFirstSecondAndOnlyTheStartKeys) {

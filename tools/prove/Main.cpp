@@ -590,7 +590,7 @@ bool StartAfter(const char* previous) {
     Demo demo;
     DemoError error;
     char why[160];
-    if (!LoadDemo(previous, &demo, &error) || !CheckDemoLevel(&packageSystem, demo, why, sizeof why) ||
+    if (!LoadDemo(previous, &demo, &error, 0) || !CheckDemoLevel(&packageSystem, demo, why, sizeof why) ||
         !StartDemoPlayback(session, game, demo, "previous")) {
         std::fprintf(stderr, "prove: %s does not play\n", previous);
         return false;

@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
     }
     Demo demo;
     DemoError error;
-    if (!LoadDemo(options.demo.c_str(), &demo, &error)) {
+    if (!LoadDemo(options.demo.c_str(), &demo, &error, 0)) {
         return Refuse(options.demo + (error.line > 0 ? ": line " + std::to_string(error.line) + ": " : ": ") +
                       error.message);
     }
