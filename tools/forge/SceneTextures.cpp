@@ -5,7 +5,7 @@
 // are cut out by the alpha test (clouds, hills, fern) keep their colour under transparent
 // texels so filtered edges stay clean.
 #include "tools/forge/Canvas.h"
-#include "tools/forge/Steps.h"
+#include "tools/forge/StepKinds.h"
 
 #include <cmath>
 #include <vector>
@@ -345,27 +345,13 @@ constexpr TextureRecipe kTextures[] = {
     {"tex-10-gold", "textures\\10\\gold.tga", Gold10, false},
     {"tex-sky-10", "levels\\sky_10.tga", Sky10, false},
 };
-constexpr int kTextureCount = sizeof(kTextures) / sizeof(kTextures[0]);
-
-template <int kIndex>
-bool BuildTexture(StepContext& context) {
-    return WriteTexture(context, kTextures[kIndex].output, kTextures[kIndex].paint(), kTextures[kIndex].alpha);
-}
-
-template <int kIndex>
-bool RegisterTextures() {
-    if constexpr (kIndex < kTextureCount) {
-        RegisterStep(ForgeStep{.name = kTextures[kIndex].stepName,
-                               .version = "1",
-                               .outputs = {kTextures[kIndex].output},
-                               .inputs = {__FILE__, "tools/forge/Canvas.cpp", "tools/forge/Canvas.h", "formats/TgaWriter.cpp"},
-                               .needs = {},
-                               .build = BuildTexture<kIndex>});
-        return RegisterTextures<kIndex + 1>();
-    }
-    return true;
-}
-
-[[maybe_unused]] const bool registered = RegisterTextures<0>();
-
 }  // namespace
+
+std::vector<ForgeStep> SceneTextureSteps(const std::string&) {
+    return RecipeSteps(kTextures);
+}
+
+bool BuildSceneTexture(StepContext& context) {
+    const TextureRecipe* entry = StepRecipe(context, kTextures);
+    return entry != nullptr && WriteTexture(context, entry->output, entry->paint(), entry->alpha);
+}
