@@ -5,9 +5,19 @@
 // tick by tick, and writes the proof (content/levels/NN.hdm) that the data build replays.
 //
 //   prove [--data DIR] [--from PREVIOUS.hdm] ROUTE OUT.hdm
+//   prove [--data DIR] --forgiveness PROOF.hdm [--figures FILE]
+//   prove --curve [--no-goals] FIGURES...
 //
 // --from plays the proof of the level before first and starts where it ended (its score and
 // random state), so the proofs played one after the other are one whole game.
+//
+// --forgiveness plays a proof and then plays it again with every held stretch of keys that
+// turns no way made one tick longer or shorter (40 fixed sign patterns), then two ticks, and
+// prints the air left at the finish, the share of those plays that still finish the level
+// with no life lost, and the proof's length; --figures also writes them to FILE as one line.
+// --curve reads such lines of every level, prints the table and checks the level set's goals
+// (Curve.cpp): one line per goal missed, naming the level and the figure, and exit status 1;
+// with --no-goals the misses are printed and the status is 0.
 //
 // Route lines (# starts a comment):
 //   level N                      the level (first line)
@@ -25,8 +35,8 @@
 //                                losing a life, with at most K keys left afterwards
 //                                (and with "x A..B" or "z A..B" landing within that range)
 //   standjump land Y [keys K]    a jump on the spot (no arrow)
-//   finish                       run until the level is completed, then hold nothing until
-//                                the next level starts
+//   finish                       run until the level is completed, and on (the keys do
+//                                nothing then) until the next level starts
 // Exit status: 0 when the proof was written, 1 when the route fails (the line is printed),
 // 2 for bad arguments or files.
 #include "base/Console.h"
@@ -42,6 +52,7 @@
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "resources/PackageSystem.h"
+#include "tools/prove/Curve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -469,11 +480,13 @@ bool RunStep(const RouteStep& s, float param) {
         return HoldUntil(0, [] { return player->velocity.x == 0.0f && player->velocity.z == 0.0f; }) &&
                JumpAndLand(kJump, s);
     case OP_FINISH:
+        // Up stays held through the count-down, so a play that reaches the finish a tick or two
+        // later (the forgiveness plays) still touches it.
         if (!HoldUntil(kUp, [] { return levelComplete != 0; })) {
             return false;
         }
         for (int i = 0; i < kMaxStepTicks && !sim.LeftLevel(); ++i) {
-            sim.Tick(0);
+            sim.Tick(kUp);
         }
         return sim.LeftLevel() && levelNumber == sim.level + 1;
     }
@@ -638,39 +651,119 @@ bool WriteProof(const char* path) {
     return SaveDemo(path, demo);
 }
 
+// --curve: the figures of every level from their files, the table, the goals.
+int RunCurve(const std::vector<const char*>& files, bool goals) {
+    std::vector<LevelFigures> levels;
+    for (const char* file : files) {
+        std::ifstream in(file);
+        std::string line;
+        LevelFigures figures;
+        if (!in || !std::getline(in, line) || !ParseFigures(line, &figures)) {
+            std::fprintf(stderr, "prove: %s holds no level's figures\n", file);
+            return 2;
+        }
+        levels.push_back(figures);
+    }
+    std::sort(levels.begin(), levels.end(),
+              [](const LevelFigures& a, const LevelFigures& b) { return a.level < b.level; });
+    std::printf("%s", CurveTable(levels).c_str());
+    const std::vector<std::string> misses = CurveMisses(levels);
+    for (const std::string& miss : misses) {
+        std::printf("curve: %s\n", miss.c_str());
+    }
+    return misses.empty() || !goals ? 0 : 1;
+}
+
+int RunForgiveness(const char* proof, const char* figuresFile) {
+    LevelFigures figures;
+    if (!MeasureProof(proof, &figures)) {
+        return 1;
+    }
+    std::printf("prove: %s: level %02u, air %.1f at the finish, forgiveness %d/%d (%.0f%%) at 1 tick, "
+                "%d/%d (%.0f%%) at 2 ticks, %.1f s\n",
+                proof, figures.level, static_cast<double>(figures.air), figures.kept1, figures.patterns,
+                static_cast<double>(figures.Share1()), figures.kept2, figures.patterns,
+                static_cast<double>(figures.Share2()), static_cast<double>(figures.Seconds()));
+    if (figuresFile != nullptr) {
+        const std::string line = FormatFigures(figures);
+        std::ofstream out(figuresFile, std::ios::binary | std::ios::trunc);
+        if (!(out << line) || !out.flush()) {
+            std::fprintf(stderr, "prove: cannot write %s\n", figuresFile);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+void PrintUsage() {
+    std::fprintf(stderr,
+                 "usage: prove [--data DIR] [--from PREVIOUS.hdm] ROUTE OUT.hdm\n"
+                 "       prove [--data DIR] --forgiveness PROOF.hdm [--figures FILE]\n"
+                 "       prove --curve [--no-goals] FIGURES...\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string data = "data";
     const char* previous = nullptr;
+    const char* forgiveness = nullptr;
+    const char* figuresFile = nullptr;
+    bool curve = false;
+    bool goals = true;
+    bool bad = false;
     std::vector<const char*> files;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--data") == 0 && hasValue) {
             data = argv[++i];
         } else if (std::strcmp(argv[i], "--verbose") == 0) {
             verbose = true;
-        } else if (std::strcmp(argv[i], "--from") == 0 && i + 1 < argc) {
+        } else if (std::strcmp(argv[i], "--from") == 0 && hasValue) {
             previous = argv[++i];
+        } else if (std::strcmp(argv[i], "--forgiveness") == 0 && hasValue) {
+            forgiveness = argv[++i];
+        } else if (std::strcmp(argv[i], "--figures") == 0 && hasValue) {
+            figuresFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--curve") == 0) {
+            curve = true;
+        } else if (std::strcmp(argv[i], "--no-goals") == 0) {
+            goals = false;
         } else if (argv[i][0] == '-') {
-            files.clear();
-            break;
+            bad = true;
         } else {
             files.push_back(argv[i]);
         }
     }
-    if (files.size() != 2) {
-        std::fprintf(stderr, "usage: prove [--data DIR] [--from PREVIOUS.hdm] ROUTE OUT.hdm\n");
+    if (curve) {
+        if (bad || files.empty() || forgiveness != nullptr) {
+            PrintUsage();
+            return 2;
+        }
+        return RunCurve(files, goals);
+    }
+    const bool proving = forgiveness == nullptr;
+    if (bad || (proving && files.size() != 2) || (!proving && (!files.empty() || previous != nullptr)) ||
+        (proving && figuresFile != nullptr)) {
+        PrintUsage();
         return 2;
     }
     std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "%s", data.c_str());
+    if (!packageSystem.FolderExists()) {
+        std::fprintf(stderr, "prove: no data folder %s\n", data.c_str());
+        return 2;
+    }
     Route route;
-    if (!packageSystem.FolderExists() || !ReadRoute(files[0], &route)) {
+    if (proving && !ReadRoute(files[0], &route)) {
         return 2;
     }
     console.echo = 0;
     buildActorVertices = 0;
     LoadGameAssets();
     GameInit();
+    if (!proving) {
+        return RunForgiveness(forgiveness, figuresFile);
+    }
     sim.level = route.level;
     if (previous != nullptr && !StartAfter(previous)) {
         return 2;
