@@ -299,6 +299,23 @@ Canvas Marble10() { return PaintStone(128, 2, Rgb(0.94f, 0.92f, 0.88f), Rgb(0.66
 Canvas Gold10() { return PaintStone(64, 2, Rgb(1, 0.85f, 0.4f), Rgb(0.6f, 0.42f, 0.12f), 302, 0.0f); }
 Canvas Sky10() { return PaintSky(Rgb(0.1f, 0.3f, 0.8f), Rgb(0.45f, 0.65f, 1), Rgb(1, 1, 0.9f), 100); }
 
+// The four worlds of levels, each its own stone, accent, ground and sky: world 1 the grey
+// keep on the meadow (the first level's textures), world 2 the ochre earth and red brick
+// under a dusty sky, world 3 cold slate, marble and snow high in a bright sky, world 4 dark
+// stone and gold on dark grass under the night sky, lit by lamps.
+Canvas World2Rock() { return PaintStone(128, 3, Rgb(0.74f, 0.55f, 0.34f), Rgb(0.4f, 0.27f, 0.15f), 411, 0.0f); }
+Canvas World2Brick() { return PaintStone(128, 8, Rgb(0.72f, 0.36f, 0.25f), Rgb(0.4f, 0.15f, 0.1f), 412, 0.04f); }
+Canvas World2Earth() { return PaintGrass(128, Rgb(0.5f, 0.38f, 0.24f), Rgb(0.26f, 0.17f, 0.1f), 413); }
+Canvas World2Sky() { return PaintSky(Rgb(0.42f, 0.36f, 0.34f), Rgb(0.78f, 0.6f, 0.42f), Rgb(0.98f, 0.78f, 0.46f), 150); }
+Canvas World3Slate() { return PaintStone(128, 5, Rgb(0.62f, 0.67f, 0.76f), Rgb(0.26f, 0.29f, 0.38f), 421, 0.0f); }
+Canvas World3Marble() { return PaintStone(128, 2, Rgb(0.95f, 0.94f, 0.92f), Rgb(0.68f, 0.66f, 0.66f), 422, 0.0f); }
+Canvas World3Snow() { return PaintGrass(128, Rgb(0.97f, 0.98f, 1), Rgb(0.7f, 0.76f, 0.86f), 423); }
+Canvas World3Sky() { return PaintSky(Rgb(0.08f, 0.28f, 0.78f), Rgb(0.42f, 0.66f, 1), Rgb(0.96f, 0.98f, 1), 90); }
+Canvas World4Stone() { return PaintStone(128, 4, Rgb(0.4f, 0.38f, 0.46f), Rgb(0.13f, 0.12f, 0.17f), 431, 0.08f); }
+Canvas World4Gold() { return PaintStone(64, 2, Rgb(1, 0.84f, 0.42f), Rgb(0.58f, 0.4f, 0.12f), 432, 0.0f); }
+Canvas World4Grass() { return PaintGrass(128, Rgb(0.18f, 0.24f, 0.2f), Rgb(0.05f, 0.08f, 0.07f), 433); }
+Canvas World4Sky() { return PaintSky(Rgb(0.01f, 0.01f, 0.05f), Rgb(0.05f, 0.05f, 0.16f), Rgb(0.24f, 0.14f, 0.3f), 200); }
+
 constexpr TextureRecipe kTextures[] = {
     {"tex-stone", "textures\\01\\stone.tga", LevelStone, false},
     {"tex-column", "textures\\01\\column.tga", LevelColumn, false},
@@ -344,6 +361,18 @@ constexpr TextureRecipe kTextures[] = {
     {"tex-10-marble", "textures\\10\\marble.tga", Marble10, false},
     {"tex-10-gold", "textures\\10\\gold.tga", Gold10, false},
     {"tex-sky-10", "levels\\sky_10.tga", Sky10, false},
+    {"tex-world2-rock", "textures\\world2\\rock.tga", World2Rock, false},
+    {"tex-world2-brick", "textures\\world2\\brick.tga", World2Brick, false},
+    {"tex-world2-earth", "textures\\world2\\earth.tga", World2Earth, false},
+    {"tex-world2-sky", "levels\\sky_world2.tga", World2Sky, false},
+    {"tex-world3-slate", "textures\\world3\\slate.tga", World3Slate, false},
+    {"tex-world3-marble", "textures\\world3\\marble.tga", World3Marble, false},
+    {"tex-world3-snow", "textures\\world3\\snow.tga", World3Snow, false},
+    {"tex-world3-sky", "levels\\sky_world3.tga", World3Sky, false},
+    {"tex-world4-stone", "textures\\world4\\stone.tga", World4Stone, false},
+    {"tex-world4-gold", "textures\\world4\\gold.tga", World4Gold, false},
+    {"tex-world4-grass", "textures\\world4\\grass.tga", World4Grass, false},
+    {"tex-world4-sky", "levels\\sky_world4.tga", World4Sky, false},
 };
 }  // namespace
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The data build's sound steps: the ten sound effects as WAV files, the three pieces of music
+// The data build's sound steps: the ten sound effects as WAV files, the pieces of music (the menu's, one for each world of levels, the win's)
 // rendered from their scores and encoded as Ogg Vorbis, and the title's piano roll derived
 // from the menu score. Each piece is its own step, so the runner encodes them in parallel and
 // a piece whose score is unchanged is not encoded again.
@@ -29,6 +29,9 @@ struct Piece {
 constexpr Piece kPieces[] = {
     {"music-menu", "content/music/menu.json", "sound\\music_menu.ogg"},
     {"music-level", "content/music/level.json", "sound\\music_level.ogg"},
+    {"music-level2", "content/music/level2.json", "sound\\music_level2.ogg"},
+    {"music-level3", "content/music/level3.json", "sound\\music_level3.ogg"},
+    {"music-level4", "content/music/level4.json", "sound\\music_level4.ogg"},
     {"music-win", "content/music/win.json", "sound\\music_win.ogg"},
 };
 
