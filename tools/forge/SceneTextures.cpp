@@ -270,13 +270,7 @@ Canvas TitleSky() { return PaintSky(Rgb(0.12f, 0.2f, 0.45f), Rgb(0.55f, 0.45f, 0
 Canvas EndSky() { return PaintSky(Rgb(0.05f, 0.02f, 0.05f), Rgb(0.35f, 0.06f, 0.08f), Rgb(0.8f, 0.3f, 0.1f), 128); }
 Canvas DoneSky() { return PaintSky(Rgb(0.2f, 0.45f, 0.9f), Rgb(0.5f, 0.72f, 1), Rgb(1, 0.95f, 0.8f), 128); }
 
-// Levels 2 to 10: each its own stone, ground and sky.
-Canvas Stone02() { return PaintStone(128, 4, Rgb(0.8f, 0.68f, 0.5f), Rgb(0.45f, 0.35f, 0.24f), 221, 0.22f); }
-Canvas Ground02() { return PaintGrass(128, Rgb(0.46f, 0.6f, 0.22f), Rgb(0.16f, 0.3f, 0.08f), 222); }
-Canvas Sky02() { return PaintSky(Rgb(0.15f, 0.2f, 0.45f), Rgb(0.72f, 0.45f, 0.45f), Rgb(1, 0.6f, 0.25f), 90); }
-Canvas Stone03() { return PaintStone(128, 3, Rgb(0.8f, 0.52f, 0.36f), Rgb(0.44f, 0.22f, 0.14f), 231, 0.0f); }
-Canvas Ground03() { return PaintGrass(128, Rgb(0.88f, 0.76f, 0.5f), Rgb(0.62f, 0.48f, 0.28f), 232); }
-Canvas Sky03() { return PaintSky(Rgb(0.25f, 0.45f, 0.8f), Rgb(0.62f, 0.72f, 0.86f), Rgb(1, 0.86f, 0.6f), 160); }
+// Levels 4 to 10: each its own stone, ground and sky.
 Canvas Stone04() { return PaintStone(128, 5, Rgb(0.58f, 0.63f, 0.72f), Rgb(0.24f, 0.27f, 0.36f), 241, 0.05f); }
 Canvas Ground04() { return PaintGrass(128, Rgb(0.96f, 0.97f, 1), Rgb(0.68f, 0.74f, 0.84f), 242); }
 Canvas Sky04() { return PaintSky(Rgb(0.3f, 0.4f, 0.58f), Rgb(0.68f, 0.76f, 0.86f), Rgb(0.92f, 0.93f, 0.96f), 200); }
@@ -334,12 +328,6 @@ constexpr TextureRecipe kTextures[] = {
     {"tex-title-campfire", "logo\\campfire.tga", PaintCampfire, false},
     {"tex-end-sky", "levels\\end_sky.tga", EndSky, false},
     {"tex-done-sky", "levels\\done_sky.tga", DoneSky, false},
-    {"tex-02-stone", "textures\\02\\stone.tga", Stone02, false},
-    {"tex-02-grass", "textures\\02\\grass.tga", Ground02, false},
-    {"tex-sky-02", "levels\\sky_02.tga", Sky02, false},
-    {"tex-03-stone", "textures\\03\\stone.tga", Stone03, false},
-    {"tex-03-sand", "textures\\03\\sand.tga", Ground03, false},
-    {"tex-sky-03", "levels\\sky_03.tga", Sky03, false},
     {"tex-04-slate", "textures\\04\\slate.tga", Stone04, false},
     {"tex-04-snow", "textures\\04\\snow.tga", Ground04, false},
     {"tex-sky-04", "levels\\sky_04.tga", Sky04, false},

@@ -8,6 +8,7 @@
 // a finish touched a tick later still counts its air down.
 #include "tools/prove/Curve.h"
 
+#include "game/Actor.h"
 #include "game/Demo.h"
 #include "game/DemoSession.h"
 #include "game/GameGlobals.h"
@@ -88,11 +89,35 @@ bool Finishes(const Demo& demo, const char* name) {
     return demoSession.outcome == DEMO_EXPECT_COMPLETED && lives == demo.lives && demoSession.finishTick != 0;
 }
 
-int KeptPlays(const Demo& proof, int ticks) {
+int KeysLeft() {
+    int left = 0;
+    for (const std::unique_ptr<Actor>& actor : actorTable.slots) {
+        left += actor && std::strcmp(actor->kind, "key") == 0 ? 1 : 0;
+    }
+    return left;
+}
+
+// How a failed play ended, for the level maker.
+void TellFailure(int pattern, int ticks) {
+    std::printf("  pattern %d by %d: %s after tick %u, lives %d", pattern, ticks,
+                demoSession.outcome == DEMO_EXPECT_LIFE_LOST ? "a life lost" : "not finished", demoSession.tick,
+                lives);
+    if (player != nullptr) {
+        std::printf(", at (%.1f, %.1f, %.1f)", static_cast<double>(player->position.x),
+                    static_cast<double>(player->position.y), static_cast<double>(player->position.z));
+    }
+    std::printf(", %d keys left\n", KeysLeft());
+}
+
+int KeptPlays(const Demo& proof, int ticks, bool tell) {
     const std::vector<DemoRun> stretches = Stretches(proof);
     int kept = 0;
     for (int p = 0; p < kForgivenessPatterns; ++p) {
-        kept += Finishes(PerturbedDemo(proof, stretches, p, ticks), "forgiveness") ? 1 : 0;
+        const bool finished = Finishes(PerturbedDemo(proof, stretches, p, ticks), "forgiveness");
+        kept += finished ? 1 : 0;
+        if (!finished && tell) {
+            TellFailure(p, ticks);
+        }
     }
     return kept;
 }
@@ -117,7 +142,7 @@ bool Easier(const LevelFigures& a, const LevelFigures& b) {
 
 }  // namespace
 
-bool MeasureProof(const char* path, LevelFigures* figures) {
+bool MeasureProof(const char* path, LevelFigures* figures, bool tell) {
     Demo proof;
     DemoError error;
     char why[160] = {};
@@ -142,8 +167,8 @@ bool MeasureProof(const char* path, LevelFigures* figures) {
     figures->air = demoSession.finishAir;
     figures->ticks = proof.end;
     figures->patterns = kForgivenessPatterns;
-    figures->kept1 = KeptPlays(proof, 1);
-    figures->kept2 = KeptPlays(proof, 2);
+    figures->kept1 = KeptPlays(proof, 1, tell);
+    figures->kept2 = KeptPlays(proof, 2, tell);
     return true;
 }
 

@@ -29,7 +29,8 @@ struct LevelFigures {
 
 // Plays the proof (the game's assets loaded, the data folder set) and its perturbed plays.
 // False, with one line on standard error, when the proof cannot be read or does not finish.
-bool MeasureProof(const char* path, LevelFigures* figures);
+// With `tell`, each play that fails is described in a line (its pattern and how it ended).
+bool MeasureProof(const char* path, LevelFigures* figures, bool tell = false);
 
 // One line of text per level, for the build to gather, and its reader.
 std::string FormatFigures(const LevelFigures& figures);

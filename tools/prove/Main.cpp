@@ -17,7 +17,8 @@
 // with no life lost, and the proof's length; --figures also writes them to FILE as one line.
 // --curve reads such lines of every level, prints the table and checks the level set's goals
 // (Curve.cpp): one line per goal missed, naming the level and the figure, and exit status 1;
-// with --no-goals the misses are printed and the status is 0.
+// with --no-goals the misses are printed and the status is 0. --verbose tells how each play
+// that fails ends (for the level maker).
 //
 // Route lines (# starts a comment):
 //   level N                      the level (first line)
@@ -25,6 +26,8 @@
 //   run AXIS < V | > V           run (Up) until the coordinate passes V
 //   back AXIS < V | > V          step back (Down) until ...
 //   ride AXIS < V | > V          hold nothing until ... (carried by a conveyor)
+//   push N                       hold Up for N ticks (running against a wall stops the player
+//                                where the wall is, however long the run before it lasted)
 //   idle N                       hold nothing for N ticks
 //   idle A..B [jumps K]          the same, the number of ticks searched: the shortest wait that
 //                                leaves each of the next K jumps room enough
@@ -67,7 +70,7 @@ namespace {
 
 // ---- the route ----
 
-enum Op { OP_FACE, OP_RUN, OP_BACK, OP_RIDE, OP_IDLE, OP_UNTIL, OP_JUMP, OP_STANDJUMP, OP_FINISH };
+enum Op { OP_FACE, OP_RUN, OP_BACK, OP_RIDE, OP_IDLE, OP_PUSH, OP_UNTIL, OP_JUMP, OP_STANDJUMP, OP_FINISH };
 
 struct RouteStep {
     int line = 0;
@@ -175,6 +178,11 @@ bool ParseStep(const std::string& op, std::istringstream& in, RouteStep* s, Rout
             return false;
         }
         return true;
+    }
+    if (op == "push") {
+        s->op = OP_PUSH;
+        in >> s->value;
+        return !in.fail() && s->value >= 1;
     }
     if (op == "until") {
         s->op = OP_UNTIL;
@@ -379,8 +387,8 @@ bool JumpAndLand(uint8_t takeOff, const RouteStep& s) {
         if (i >= 2 && onGround != 0 && player->velocity.y >= 0.0f) {
             const float y = player->position.y;
             if (verbose) {
-                std::printf("  landed at (%.1f, %.1f, %.1f), %d keys left\n", player->position.x, y,
-                            player->position.z, KeysLeft());
+                std::printf("  landed at (%.1f, %.1f, %.1f) yaw %.1f, %d keys left\n", player->position.x, y,
+                            player->position.z, player->rotation.y, KeysLeft());
             }
             const bool height = y >= s.land - 5.0f && y <= s.land + 1.0f;
             const float c = Coordinate(player->position, s.within);
@@ -460,8 +468,9 @@ bool RunStep(const RouteStep& s, float param) {
         return HoldUntil(keys, [&] { return Passed(Coordinate(player->position, s.axis), s.compare, s.value); });
     }
     case OP_IDLE:
+    case OP_PUSH:
         for (int i = 0; i < static_cast<int>(param); ++i) {
-            sim.Tick(0);
+            sim.Tick(s.op == OP_PUSH ? kUp : 0);
         }
         return !sim.LifeLost();
     case OP_UNTIL:
@@ -590,6 +599,11 @@ bool FollowRoute(const Route& route) {
                 if (player != nullptr) {
                     std::printf(" at (%.1f, %.1f, %.1f) yaw %.1f, %d keys left", player->position.x,
                                 player->position.y, player->position.z, player->rotation.y, KeysLeft());
+                    for (const std::unique_ptr<Actor>& a : actorTable.slots) {
+                        if (a && std::strcmp(a->kind, "key") == 0) {
+                            std::printf(" %s", a->name);
+                        }
+                    }
                 }
                 std::printf("\n");
             }
@@ -622,7 +636,8 @@ bool StartAfter(const char* previous) {
     return true;
 }
 
-bool WriteProof(const char* path) {
+// The committed keys as a demo from the level's start (its header as the proof's).
+Demo CommittedDemo() {
     Demo demo;
     demo.level = sim.level;
     LevelPath(sim.level, demo.file, sizeof demo.file);
@@ -633,6 +648,20 @@ bool WriteProof(const char* path) {
     for (uint8_t keys : sim.committed) {
         demo.AppendTick(DemoInput{keys, 0, 0, 0});
     }
+    return demo;
+}
+
+// A route that fails leaves the keys it found so far in OUT.hdm.part, for the level maker to
+// play and look at.
+void WritePartial(const char* path) {
+    const std::string partial = std::string(path) + ".part";
+    if (!sim.committed.empty() && SaveDemo(partial.c_str(), CommittedDemo())) {
+        std::printf("prove: the route so far is in %s\n", partial.c_str());
+    }
+}
+
+bool WriteProof(const char* path) {
+    Demo demo = CommittedDemo();
     demo.expect = DEMO_EXPECT_COMPLETED;
     // Played once more as the game will play it, collecting its hash lines.
     demoSession.freshHashes = 1;
@@ -676,7 +705,7 @@ int RunCurve(const std::vector<const char*>& files, bool goals) {
 
 int RunForgiveness(const char* proof, const char* figuresFile) {
     LevelFigures figures;
-    if (!MeasureProof(proof, &figures)) {
+    if (!MeasureProof(proof, &figures, verbose)) {
         return 1;
     }
     std::printf("prove: %s: level %02u, air %.1f at the finish, forgiveness %d/%d (%.0f%%) at 1 tick, "
@@ -769,6 +798,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!FollowRoute(route)) {
+        WritePartial(files[1]);
         return 1;
     }
     return WriteProof(files[1]) ? 0 : 1;
