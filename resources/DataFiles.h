@@ -83,7 +83,7 @@ inline constexpr DataFile kDataFiles[] = {
     {"enemy_urchin.hmd", DATA_MODEL}, {"enemy_urchin.tga", DATA_PICTURE},
     {"enemy_bat2.hmd", DATA_MODEL}, {"enemy_bat2.tga", DATA_PICTURE},
     {"enemy_urchin2.hmd", DATA_MODEL}, {"enemy_urchin2.tga", DATA_PICTURE},
-    // The game's samples by their numbers 1 to 10, its three pieces of music and the title's
+    // The game's samples by their numbers 1 to 10, its pieces of music (the menu's, one per world of levels, the win's) and the title's
     // piano roll.
     {"sound\\run01.wav", DATA_SOUND}, {"sound\\run02.wav", DATA_SOUND},
     {"sound\\run03.wav", DATA_SOUND},
@@ -93,6 +93,8 @@ inline constexpr DataFile kDataFiles[] = {
     {"sound\\splat.wav", DATA_SOUND},
     {"sound\\blip.wav", DATA_SOUND},
     {"sound\\music_menu.ogg", DATA_MUSIC}, {"sound\\music_level.ogg", DATA_MUSIC},
+    {"sound\\music_level2.ogg", DATA_MUSIC}, {"sound\\music_level3.ogg", DATA_MUSIC},
+    {"sound\\music_level4.ogg", DATA_MUSIC},
     {"sound\\music_win.ogg", DATA_MUSIC},
     {"piano.hpr", DATA_PIANO_ROLL},
 };

@@ -29,26 +29,40 @@ struct Stretch {
 };
 
 const Stretch kRoute[] = {
-    {20, "U", "run -z towards ledge A"},
-    {1, "UJ", "jump onto ledge A"},
-    {39, "U", "land on A over key1"},
-    {1, "UJ", "jump onto ledge B"},
-    {39, "U", "land on B"},
-    {37, "U", "over key2 to z -91"},
+    {98, "U", "run -z from the meadow towards the first ledge"},
+    {1, "UJ", "jump onto the right side's first ledge"},
+    {87, "U", "land, over key1 and into the wall at the corner"},
     {20, "L", "turn to -x"},
-    {1, "UJ", "jump onto ledge C"},
-    {39, "U", "land on C"},
-    {27, "U", "over key3 to x -90"},
+    {9, "U", "run towards the next ledge"},
+    {1, "UJ", "jump onto the ledge at 72, -x along the back"},
+    {82, "U", "land, over key2 and into the wall at the corner"},
     {20, "L", "turn to +z"},
-    {1, "UJ", "jump onto ledge D"},
-    {39, "U", "land on D"},
-    {60, "U", "over key4 to z 135"},
+    {11, "U", "run towards the next ledge"},
+    {1, "UJ", "jump onto the ledge at 108, +z along the left"},
+    {82, "U", "land, over key3 and into the wall at the corner"},
     {20, "L", "turn to +x"},
-    {1, "UJ", "jump onto ledge E"},
-    {39, "U", "land on E"},
-    {33, "U", "along the front to x 75"},
+    {10, "U", "run towards the next ledge"},
+    {1, "UJ", "jump onto the ledge at 144, +x along the front"},
+    {82, "U", "land, over key4 and into the wall at the corner"},
     {20, "L", "turn to -z"},
-    {40, "U", "through the door to the finish"},
+    {10, "U", "run towards the next ledge"},
+    {1, "UJ", "jump onto the ledge at 180, -z along the right"},
+    {82, "U", "land, over key5 and into the wall at the corner"},
+    {20, "L", "turn to -x"},
+    {10, "U", "run towards the next ledge"},
+    {1, "UJ", "jump onto the ledge at 216, -x along the back"},
+    {82, "U", "land, over key6 and into the wall at the corner"},
+    {20, "L", "turn to +z"},
+    {11, "U", "run towards the next ledge"},
+    {1, "UJ", "jump onto the ledge at 252, +z along the left"},
+    {90, "U", "land, over key7 to z 135"},
+    {20, "L", "turn to +x"},
+    {10, "U", "run towards the front ledge"},
+    {1, "UJ", "jump onto the front ledge at 288"},
+    {91, "U", "along the front strip into the wall at its end"},
+    {41, "D", "step back to the door's line"},
+    {20, "L", "turn to -z"},
+    {102, "U", "through the door to the finish"},
     {120, "", "the air counted into the score"},
 };
 
@@ -164,13 +178,13 @@ TEST_F(LevelOne, TheRouteFinishesTheLevelWithAirToSpare) {
         ++finished;
     }
     ASSERT_LT(finished, ticks.size()) << "the finish was never touched";
-    EXPECT_EQ(ticks[finished].score, 400u) << "all four keys taken";
-    EXPECT_GT(ticks[finished].air, 75.0f) << "air to spare at the finish";
+    EXPECT_EQ(ticks[finished].score, 700u) << "all seven keys taken";
+    EXPECT_GT(ticks[finished].air, 60.0f) << "air to spare at the finish";
     EXPECT_EQ(g.levelNumber, 2u) << "the count-down ended and the next level started";
     uint32_t points = 0;
     ASSERT_TRUE(PrintedCompletion(&points));
     EXPECT_EQ(points, g.score);
-    EXPECT_GT(g.score, 400u + 900u) << "the air left became points";
+    EXPECT_GT(g.score, 700u + 800u) << "the air left became points";
     EXPECT_EQ(g.lives, 3) << "no life lost on the way";
 }
 

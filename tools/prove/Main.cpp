@@ -5,9 +5,20 @@
 // tick by tick, and writes the proof (content/levels/NN.hdm) that the data build replays.
 //
 //   prove [--data DIR] [--from PREVIOUS.hdm] ROUTE OUT.hdm
+//   prove [--data DIR] --forgiveness PROOF.hdm [--figures FILE]
+//   prove --curve [--no-goals] FIGURES...
 //
 // --from plays the proof of the level before first and starts where it ended (its game.score and
 // random state), so the proofs played one after the other are one whole game.
+//
+// --forgiveness plays a proof and then plays it again with every held stretch of keys that
+// turns no way made one tick longer or shorter (40 fixed sign patterns), then two ticks, and
+// prints the air left at the finish, the share of those plays that still finish the level
+// with no life lost, and the proof's length; --figures also writes them to FILE as one line.
+// --curve reads such lines of every level, prints the table and checks the level set's goals
+// (Curve.cpp): one line per goal missed, naming the level and the figure, and exit status 1;
+// with --no-goals the misses are printed and the status is 0. --verbose tells how each play
+// that fails ends (for the level maker).
 //
 // Route lines (# starts a comment):
 //   level N                      the level (first line)
@@ -15,6 +26,8 @@
 //   run AXIS < V | > V           run (Up) until the coordinate passes V
 //   back AXIS < V | > V          step back (Down) until ...
 //   ride AXIS < V | > V          hold nothing until ... (carried by a conveyor)
+//   push N                       hold Up for N ticks (running against a wall stops the player
+//                                where the wall is, however long the run before it lasted)
 //   idle N                       hold nothing for N ticks
 //   idle A..B [jumps K]          the same, the number of ticks searched: the shortest wait that
 //                                leaves each of the next K jumps room enough
@@ -25,8 +38,8 @@
 //                                losing a life, with at most K keys left afterwards
 //                                (and with "x A..B" or "z A..B" landing within that range)
 //   standjump land Y [keys K]    a jump on the spot (no arrow)
-//   finish                       run until the level is completed, then hold nothing until
-//                                the next level starts
+//   finish                       run until the level is completed, and on (the keys do
+//                                nothing then) until the next level starts
 // Exit status: 0 when the proof was written, 1 when the route fails (the line is printed),
 // 2 for bad arguments or files.
 #include "base/Console.h"
@@ -40,6 +53,7 @@
 #include "game/ParticleSystem.h"
 #include "game/Random.h"
 #include "resources/PackageSystem.h"
+#include "tools/prove/Curve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -54,7 +68,7 @@ namespace {
 
 // ---- the route ----
 
-enum Op { OP_FACE, OP_RUN, OP_BACK, OP_RIDE, OP_IDLE, OP_UNTIL, OP_JUMP, OP_STANDJUMP, OP_FINISH };
+enum Op { OP_FACE, OP_RUN, OP_BACK, OP_RIDE, OP_IDLE, OP_PUSH, OP_UNTIL, OP_JUMP, OP_STANDJUMP, OP_FINISH };
 
 struct RouteStep {
     int line = 0;
@@ -162,6 +176,11 @@ bool ParseStep(const std::string& op, std::istringstream& in, RouteStep* s, Rout
             return false;
         }
         return true;
+    }
+    if (op == "push") {
+        s->op = OP_PUSH;
+        in >> s->value;
+        return !in.fail() && s->value >= 1;
     }
     if (op == "until") {
         s->op = OP_UNTIL;
@@ -364,8 +383,8 @@ bool JumpAndLand(uint8_t takeOff, const RouteStep& s) {
         if (i >= 2 && game.onGround != 0 && game.Player()->velocity.y >= 0.0f) {
             const float y = game.Player()->position.y;
             if (verbose) {
-                std::printf("  landed at (%.1f, %.1f, %.1f), %d keys left\n", game.Player()->position.x, y,
-                            game.Player()->position.z, KeysLeft());
+                std::printf("  landed at (%.1f, %.1f, %.1f) yaw %.1f, %d keys left\n", game.Player()->position.x, y,
+                            game.Player()->position.z, game.Player()->rotation.y, KeysLeft());
             }
             const bool height = y >= s.land - 5.0f && y <= s.land + 1.0f;
             const float c = Coordinate(game.Player()->position, s.within);
@@ -445,8 +464,9 @@ bool RunStep(const RouteStep& s, float param) {
         return HoldUntil(keys, [&] { return Passed(Coordinate(game.Player()->position, s.axis), s.compare, s.value); });
     }
     case OP_IDLE:
+    case OP_PUSH:
         for (int i = 0; i < static_cast<int>(param); ++i) {
-            sim.Tick(0);
+            sim.Tick(s.op == OP_PUSH ? kUp : 0);
         }
         return !sim.LifeLost();
     case OP_UNTIL:
@@ -465,11 +485,13 @@ bool RunStep(const RouteStep& s, float param) {
         return HoldUntil(0, [] { return game.Player()->velocity.x == 0.0f && game.Player()->velocity.z == 0.0f; }) &&
                JumpAndLand(kJump, s);
     case OP_FINISH:
+        // Up stays held through the count-down, so a play that reaches the finish a tick or two
+        // later (the forgiveness plays) still touches it.
         if (!HoldUntil(kUp, [] { return game.levelComplete != 0; })) {
             return false;
         }
         for (int i = 0; i < kMaxStepTicks && !sim.LeftLevel(); ++i) {
-            sim.Tick(0);
+            sim.Tick(kUp);
         }
         return sim.LeftLevel() && game.levelNumber == sim.level + 1;
     }
@@ -570,9 +592,14 @@ bool FollowRoute(const Route& route) {
             ok = Commit(s, s.value);
             if (!ok) {
                 std::printf("prove: line %d fails", s.line);
-                if (game.Player() != nullptr) {
-                    std::printf(" at (%.1f, %.1f, %.1f) yaw %.1f, %d keys left", game.Player()->position.x,
-                                game.Player()->position.y, game.Player()->position.z, game.Player()->rotation.y, KeysLeft());
+                if (const Actor* player = game.Player()) {
+                    std::printf(" at (%.1f, %.1f, %.1f) yaw %.1f, %d keys left", player->position.x,
+                                player->position.y, player->position.z, player->rotation.y, KeysLeft());
+                    for (const std::unique_ptr<Actor>& a : game.actors.slots) {
+                        if (a && std::strcmp(a->kind, "key") == 0) {
+                            std::printf(" %s", a->name);
+                        }
+                    }
                 }
                 std::printf("\n");
             }
@@ -605,7 +632,8 @@ bool StartAfter(const char* previous) {
     return true;
 }
 
-bool WriteProof(const char* path) {
+// The committed keys as a demo from the level's start (its header as the proof's).
+Demo CommittedDemo() {
     Demo demo;
     demo.level = sim.level;
     LevelPath(sim.level, demo.file, sizeof demo.file);
@@ -616,6 +644,20 @@ bool WriteProof(const char* path) {
     for (uint8_t keys : sim.committed) {
         demo.AppendTick(DemoInput{keys, 0, 0, 0});
     }
+    return demo;
+}
+
+// A route that fails leaves the keys it found so far in OUT.hdm.part, for the level maker to
+// play and look at.
+void WritePartial(const char* path) {
+    const std::string partial = std::string(path) + ".part";
+    if (!sim.committed.empty() && SaveDemo(partial.c_str(), CommittedDemo())) {
+        std::printf("prove: the route so far is in %s\n", partial.c_str());
+    }
+}
+
+bool WriteProof(const char* path) {
+    Demo demo = CommittedDemo();
     demo.expect = DEMO_EXPECT_COMPLETED;
     // Played once more as the game will play it, collecting its hash lines.
     session.freshHashes = 1;
@@ -634,41 +676,122 @@ bool WriteProof(const char* path) {
     return SaveDemo(path, demo);
 }
 
+// --curve: the figures of every level from their files, the table, the goals.
+int RunCurve(const std::vector<const char*>& files, bool goals) {
+    std::vector<LevelFigures> levels;
+    for (const char* file : files) {
+        std::ifstream in(file);
+        std::string line;
+        LevelFigures figures;
+        if (!in || !std::getline(in, line) || !ParseFigures(line, &figures)) {
+            std::fprintf(stderr, "prove: %s holds no level's figures\n", file);
+            return 2;
+        }
+        levels.push_back(figures);
+    }
+    std::sort(levels.begin(), levels.end(),
+              [](const LevelFigures& a, const LevelFigures& b) { return a.level < b.level; });
+    std::printf("%s", CurveTable(levels).c_str());
+    const std::vector<std::string> misses = CurveMisses(levels);
+    for (const std::string& miss : misses) {
+        std::printf("curve: %s\n", miss.c_str());
+    }
+    return misses.empty() || !goals ? 0 : 1;
+}
+
+int RunForgiveness(const char* proof, const char* figuresFile) {
+    LevelFigures figures;
+    if (!MeasureProof(proof, &figures, verbose)) {
+        return 1;
+    }
+    std::printf("prove: %s: level %02u, air %.1f at the finish, forgiveness %d/%d (%.0f%%) at 1 tick, "
+                "%d/%d (%.0f%%) at 2 ticks, %.1f s\n",
+                proof, figures.level, static_cast<double>(figures.air), figures.kept1, figures.patterns,
+                static_cast<double>(figures.Share1()), figures.kept2, figures.patterns,
+                static_cast<double>(figures.Share2()), static_cast<double>(figures.Seconds()));
+    if (figuresFile != nullptr) {
+        const std::string line = FormatFigures(figures);
+        std::ofstream out(figuresFile, std::ios::binary | std::ios::trunc);
+        if (!(out << line) || !out.flush()) {
+            std::fprintf(stderr, "prove: cannot write %s\n", figuresFile);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+void PrintUsage() {
+    std::fprintf(stderr,
+                 "usage: prove [--data DIR] [--from PREVIOUS.hdm] ROUTE OUT.hdm\n"
+                 "       prove [--data DIR] --forgiveness PROOF.hdm [--figures FILE]\n"
+                 "       prove --curve [--no-goals] FIGURES...\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string data = "data";
     const char* previous = nullptr;
+    const char* forgiveness = nullptr;
+    const char* figuresFile = nullptr;
+    bool curve = false;
+    bool goals = true;
+    bool bad = false;
     std::vector<const char*> files;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--data") == 0 && hasValue) {
             data = argv[++i];
         } else if (std::strcmp(argv[i], "--verbose") == 0) {
             verbose = true;
-        } else if (std::strcmp(argv[i], "--from") == 0 && i + 1 < argc) {
+        } else if (std::strcmp(argv[i], "--from") == 0 && hasValue) {
             previous = argv[++i];
+        } else if (std::strcmp(argv[i], "--forgiveness") == 0 && hasValue) {
+            forgiveness = argv[++i];
+        } else if (std::strcmp(argv[i], "--figures") == 0 && hasValue) {
+            figuresFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--curve") == 0) {
+            curve = true;
+        } else if (std::strcmp(argv[i], "--no-goals") == 0) {
+            goals = false;
         } else if (argv[i][0] == '-') {
-            files.clear();
-            break;
+            bad = true;
         } else {
             files.push_back(argv[i]);
         }
     }
-    if (files.size() != 2) {
-        std::fprintf(stderr, "usage: prove [--data DIR] [--from PREVIOUS.hdm] ROUTE OUT.hdm\n");
+    if (curve) {
+        if (bad || files.empty() || forgiveness != nullptr) {
+            PrintUsage();
+            return 2;
+        }
+        return RunCurve(files, goals);
+    }
+    const bool proving = forgiveness == nullptr;
+    if (bad || (proving && files.size() != 2) || (!proving && (!files.empty() || previous != nullptr)) ||
+        (proving && figuresFile != nullptr)) {
+        PrintUsage();
         return 2;
     }
     std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "%s", data.c_str());
+    if (!packageSystem.FolderExists()) {
+        std::fprintf(stderr, "prove: no data folder %s\n", data.c_str());
+        return 2;
+    }
     Route route;
-    if (!packageSystem.FolderExists() || !ReadRoute(files[0], &route)) {
+    if (proving && !ReadRoute(files[0], &route)) {
         return 2;
     }
     console.echo = 0;
+    if (!proving) {
+        return RunForgiveness(forgiveness, figuresFile);
+    }
     sim.level = route.level;
     if (previous != nullptr && !StartAfter(previous)) {
         return 2;
     }
     if (!FollowRoute(route)) {
+        WritePartial(files[1]);
         return 1;
     }
     return WriteProof(files[1]) ? 0 : 1;
