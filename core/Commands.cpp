@@ -17,8 +17,8 @@
 #include "render/TextureCache.h"
 
 // config.hbt writes the saved settings in this order: the window (full screen, vsync, size,
-// quality), the camera, the debug switches, the high score, the volumes. Tables without saved
-// settings follow in any order.
+// quality), the camera, the high score, the volumes (the debug switches are never saved).
+// Tables without saved settings follow in any order.
 static const CommandTable* const kCommandTables[] = {
     &rendererCommands,
     &viewCommands,

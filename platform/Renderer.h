@@ -17,6 +17,9 @@ typedef void* SDL_GLContext;
 
 // The largest window side VID_SIZE takes: beyond any display, and beyond what GL contexts make.
 constexpr int32_t kMaxVideoSide = 16384;
+// The smallest window VID_SIZE takes: the HUD and the console are laid out for no less.
+constexpr int32_t kMinVideoWidth = 320;
+constexpr int32_t kMinVideoHeight = 240;
 
 // Window and frame settings, changed by the VID_ commands and saved to config.hbt.
 struct VideoSettings {

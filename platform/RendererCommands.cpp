@@ -47,12 +47,13 @@ void UsageVidSize() {
 }
 
 void RunVidSize(const CommandArguments& args) {
-    // A size below one pixel, or beyond what any display shows, would be saved to config.hbt
-    // and make every later start fail to open its window, so it is refused like a missing
-    // height.
+    // A size below the smallest window the game is drawn for (320 x 240), or beyond what any
+    // display shows, would be saved to config.hbt and open every later start in a window no
+    // one can play in, so it is refused like a missing height.
     const int width = args.count < 2 ? 0 : CommandInteger(args.value[0]);
     const int height = args.count < 2 ? 0 : CommandInteger(args.value[1]);
-    if (width < 1 || height < 1 || width > kMaxVideoSide || height > kMaxVideoSide) {
+    if (width < kMinVideoWidth || height < kMinVideoHeight || width > kMaxVideoSide ||
+        height > kMaxVideoSide) {
         UsageVidSize();
         return;
     }
@@ -66,7 +67,7 @@ int ArchiveVidSize(char* text, int capacity) {
 }
 
 void UsageVidQuality() {
-    console.Printf("VID_QUALITY <1/0> (%i)", static_cast<int>(renderer.screenEffect));
+    console.Printf("VID_QUALITY <0/1/2> (%i)", static_cast<int>(renderer.screenEffect));
 }
 
 void RunVidQuality(const CommandArguments& args) {

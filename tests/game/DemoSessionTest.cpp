@@ -225,6 +225,60 @@ TEST_F(DemoSessionTest, ARecordingEndsWhenTheGameLeavesTheLevel) {
     }
 }
 
+bool ConsoleSays(const char* text) {
+    for (const char* line : console.log) {
+        if (std::strstr(line, text) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The player's own recorded play keeps its record; the same play replayed, with its input
+// idling on long past the moment the game left the level, ends when the game leaves (its
+// expect checked then) and neither raises the high score nor says "New high score".
+TEST_F(DemoSessionTest, APlaybackEndsWhenTheGameLeavesAndKeepsNoRecord) {
+    LocationData level = Level("Ends", {Entity("player", {0, 0, 0})}, 1);
+    LocationObjectData finish;
+    finish.name = "finish";
+    finish.textureName = "textures\\01\\finish.tga";
+    finish.model = BoxModel({-20, 0, -20}, {20, 50, 20}, MF_SOLID);
+    level.objects.push_back(finish);
+    WriteLevel("01", level);
+    g.highScore = 0;
+    console.Clear();
+    ASSERT_TRUE(StartDemoRecording(session, g, "idle", DemoPath("idle").c_str()));
+    for (int i = 0; i < 400 && session.mode == DEMO_RECORDING; ++i) {
+        Ticks(1, 0);
+    }
+    ASSERT_EQ(g.gameState, GAME_END);
+    EXPECT_GT(g.highScore, 0u);
+    EXPECT_TRUE(ConsoleSays("New high score"));
+
+    Demo demo = Load("idle");
+    const uint32_t leftAt = demo.end;
+    for (int i = 0; i < 300; ++i) {
+        demo.AppendTick(DemoInput{});
+    }
+    ASSERT_EQ(demo.expect, DEMO_EXPECT_COMPLETED);
+    for (const uint32_t high : {0u, 5u, 100000u}) {
+        g.highScore = high;
+        console.Clear();
+        ASSERT_TRUE(StartDemoPlayback(session, g, demo, "idle"));
+        PlayDemoHeadless(session, g);
+        EXPECT_EQ(session.result, DEMO_RESULT_ENDED) << high;
+        EXPECT_EQ(session.tick, leftAt) << high;
+        EXPECT_EQ(session.outcome, DEMO_EXPECT_COMPLETED) << high;
+        EXPECT_EQ(g.highScore, high);
+        EXPECT_FALSE(ConsoleSays("New high score")) << high;
+        EXPECT_FALSE(ConsoleSays("before the demo's end")) << high;
+    }
+    // A new game of the player's own counts again.
+    g.highScore = 0;
+    NewGame(g);
+    EXPECT_EQ(g.demoInGame, 0);
+}
+
 TEST_F(DemoSessionTest, RecordingFromTheTitleStartsLevelOneAfresh) {
     WriteLevel("01", FloorLevel());
     g.gameState = GAME_TITLE;
