@@ -32,6 +32,7 @@ static const CommandTable* const kCommandTables[] = {
     &locationCommands,
     &demoCommands,
     &screenshotCommands,
+    &registryCommands,
 };
 static_assert(sizeof(kCommandTables) / sizeof(kCommandTables[0]) <= kMaxCommandTables,
               "the registry holds every table");

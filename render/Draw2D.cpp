@@ -17,10 +17,16 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr float kConsoleLineHeight = 12.0f;
+// A log line holds up to 83 characters; its glyphs are a little under a line high and start
+// off the band's left edge, so the 83rd ends inside the band with a margin on either side
+// (4 + 82 x 0.8 x 11.75 + 11.75 = 786.5 of 800) instead of touching the screen's edge.
+constexpr float kConsoleTextX = 4.0f;
+constexpr float kConsoleGlyphSize = 11.75f;
 constexpr float kConsoleBandHeight = 242.0f;
 constexpr char kCursor = '\x95';
 
@@ -106,18 +112,21 @@ void DrawConsole(const Console* console, float x, float y, float z, float rotX, 
     glEnd();
 
     // The input line with the cursor, then the newest log lines upwards from just above it.
+    // An input line longer than a log line shows its end, where the cursor is.
     TextPanel panel;
     char input[kConsoleLineBytes + 2];
-    std::snprintf(input, sizeof input, "%s%c", console->inputLine, kCursor);
+    const size_t typed = strnlen(console->inputLine, kConsoleLineBytes - 1);
+    const size_t shown = typed > kConsoleWrap - 1 ? typed - (kConsoleWrap - 1) : 0;
+    std::snprintf(input, sizeof input, "%s%c", console->inputLine + shown, kCursor);
     float lineY = 240.0f - kConsoleLineHeight;
-    panel.AddLabel(input, 0.0f, lineY, 0.0f, kConsoleLineHeight, 1.0f, TEXT_ALIGN_LEFT);
+    panel.AddLabel(input, kConsoleTextX, lineY, 0.0f, kConsoleGlyphSize, 1.0f, TEXT_ALIGN_LEFT);
     for (int i = 0; i < kConsoleLines; ++i) {
         lineY -= kConsoleLineHeight;
         if (lineY < 0.0f) {
             break;
         }
         if (console->log[i][0] != '\0') {
-            panel.AddLabel(console->log[i], 0.0f, lineY, 0.0f, kConsoleLineHeight, 1.0f,
+            panel.AddLabel(console->log[i], kConsoleTextX, lineY, 0.0f, kConsoleGlyphSize, 1.0f,
                            TEXT_ALIGN_LEFT);
         }
     }

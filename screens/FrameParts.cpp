@@ -35,6 +35,11 @@ constexpr float kAirBarWidth = 512.0f;  // 5.12 per unit of air
 constexpr float kAirBarHeight = 64.0f;
 constexpr float kStatisticsShadeWidth = 240.0f;   // the longest page line and the title
 constexpr float kStatisticsShadeHeight = 180.0f;  // nine lines from y 32, 16 apart
+// The build watermark of the debug overlay sits on the right end of the level bar, clear of
+// the air bar below it (278 to 790 across, 532 down) and of the level's name in the middle.
+constexpr float kWatermarkSize = 36.0f;
+constexpr float kWatermarkX = 800.0f - kWatermarkSize - 2.0f;
+constexpr float kWatermarkY = 462.0f;
 constexpr float kFirstLifeX = -2.0f;
 constexpr float kLifeY = 518.0f;
 constexpr float kLifeSpacing = 38.0f;
@@ -250,7 +255,7 @@ void DrawOverlays() {
         glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
         DrawPanelAt(&headerPanel, "gui_font.tga", 0, 0);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        DrawPicture("gui_logo.tga", 768 - 32, 566 - 32, 64, 64);
+        DrawPicture("gui_logo.tga", kWatermarkX, kWatermarkY, kWatermarkSize, kWatermarkSize);
         glDisable(GL_BLEND);
     }
     glLineWidth(1.0f);

@@ -85,6 +85,18 @@ TEST_F(HudFixture, TheAirBarIsSplitAtTheAirLeft) {
 
 // An icon's middle is at (-2 + 32, 518 + 32) for the first and 38 further for each next one;
 // the life in play has none.
+// With the debug overlay on, its build watermark leaves the whole air bar to be seen.
+TEST_F(HudFixture, TheDebugWatermarkLeavesTheAirBarWhole) {
+    liveGame.air = 100;
+    debugSwitches.overlay = 1;
+    DrawHud();
+    DrawOverlays();
+    debugSwitches.overlay = 0;
+    for (const float x : {300.0f, 700.0f, 740.0f, 760.0f, 770.0f}) {
+        EXPECT_TRUE(FullAir(x)) << "at " << x;
+    }
+}
+
 TEST_F(HudFixture, SpareLifeIconsStandInARowWithoutTheLifeInPlay) {
     struct LivesCase {
         int lives;
