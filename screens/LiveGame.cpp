@@ -17,6 +17,7 @@
 #include "resources/PackageSystem.h"
 #include "world/Location.h"
 #include "render/View.h"
+#include "screens/ViewCamera.h"
 
 #include <cstdio>
 
@@ -131,12 +132,18 @@ void RefreshHud() {
 
 void FollowStateCamera() {
     static uint32_t followed = 0;
+    static uint32_t levelStarts = 0;
     const GameState& g = liveGame;
     if (g.cameraMoves == followed || (g.gameState != GAME_PLAY && g.gameState != GAME_END)) {
         return;
     }
     followed = g.cameraMoves;
-    camera = g.camera;
+    if (g.levelStarts != levelStarts) {
+        levelStarts = g.levelStarts;
+        viewCamera.Reset();
+    }
+    // The view's eye keeps the hero in sight; the rules' camera stays as they placed it.
+    camera = viewCamera.Place(g);
     if (g.fieldOfView > 0.0f) {
         viewState.fieldOfView = g.fieldOfView;
     }

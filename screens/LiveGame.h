@@ -31,7 +31,8 @@ void LoadLiveGameAssets();
 void ReleaseLiveGame();
 
 // The view's camera (and field of view) moved to where the live game's rules last placed
-// theirs, once per placement: between placements the developer's mouse drag may move it.
+// theirs, once per placement, drawn in along its line to the hero where a solid stands in the
+// way (screens/ViewCamera.h): between placements the developer's mouse drag may move it.
 void FollowStateCamera();
 
 // The live game's events since the last call, played (sounds, music, console lines, lightmap
