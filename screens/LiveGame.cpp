@@ -8,6 +8,7 @@
 #include "audio/SoundSystem.h"
 #include "base/Console.h"
 #include "base/DebugSwitches.h"
+#include "base/Stick.h"
 #include "game/FlowLines.h"
 #include "game/GameHooks.h"
 #include "game/GameSound.h"
@@ -186,6 +187,7 @@ struct KeyBit {
     uint8_t key;  // virtual-key code
     uint8_t bit;
 };
+constexpr uint8_t kArrowBits = TICK_KEY_UP | TICK_KEY_DOWN | TICK_KEY_LEFT | TICK_KEY_RIGHT;
 constexpr KeyBit kGameKeys[] = {
     {0x26, TICK_KEY_UP},   {0x28, TICK_KEY_DOWN}, {0x25, TICK_KEY_LEFT},
     {0x27, TICK_KEY_RIGHT}, {0x20, TICK_KEY_JUMP}, {0x50, TICK_KEY_PAUSE},
@@ -221,10 +223,27 @@ void ClearKey(InputState& in, int key) {
 
 }  // namespace
 
+ControlSettings controlSettings;
+
+bool ArrowStick(const InputState& in, uint16_t* x, uint16_t* y) {
+    const int across = (Flagged(in, 0x27) ? 1 : 0) - (Flagged(in, 0x25) ? 1 : 0);
+    const int along = (Flagged(in, 0x28) ? 1 : 0) - (Flagged(in, 0x26) ? 1 : 0);
+    if (across == 0 && along == 0) {
+        return false;
+    }
+    *x = static_cast<uint16_t>(kStickCentre + across * kStickCentre + (across > 0 ? 1 : 0));
+    *y = static_cast<uint16_t>(kStickCentre + along * kStickCentre + (along > 0 ? 1 : 0));
+    return true;
+}
+
 TickInput LiveTickInput() {
     const InputState& in = inputState;
     TickInput input;
+    const bool direct = controlSettings.style == CONTROL_DIRECT;
     for (const KeyBit& k : kGameKeys) {
+        if (direct && (k.bit & kArrowBits) != 0) {
+            continue;  // the arrows are the stick's below
+        }
         if (Flagged(in, k.key)) {
             input.held |= k.bit;
         }
@@ -242,6 +261,15 @@ TickInput LiveTickInput() {
     input.hasStick = in.stickRead;
     input.stickX = static_cast<uint16_t>(in.stickX > 65535 ? 65535 : in.stickX);
     input.stickY = static_cast<uint16_t>(in.stickY > 65535 ? 65535 : in.stickY);
+    const StickDirection pad = ReadStickDirection(input.stickX, input.stickY);
+    const bool padPushed = input.hasStick != 0 && (pad.x != 0.0f || pad.y != 0.0f);
+    uint16_t x = kStickCentre;
+    uint16_t y = kStickCentre;
+    if (direct && !padPushed && ArrowStick(in, &x, &y)) {
+        input.hasStick = 1;
+        input.stickX = x;
+        input.stickY = y;
+    }
     input.leavingKey = FirstLeavingKey(in) >= 0 ? 1 : 0;
     return input;
 }

@@ -11,6 +11,10 @@
 #include "game/GameState.h"
 #include "world/Model.h"
 
+#include <cstdint>
+
+struct InputState;
+
 extern GameState liveGame;
 // The live game's hooks (the loading screen, the texture cache, the loop's due ticks),
 // installed at start-up.
@@ -45,6 +49,25 @@ void ShowScoreLabels(bool levelStart);
 void ShowLocationName(const char* name);
 // The HIGHSCORE command's share: label 0 of the score panel shows the high score.
 void ShowHighScoreLabel();
+
+// How the arrow keys drive the hero. Direct: as a stick seen from the camera (Up runs away
+// from it, Left to its left, two keys the diagonal), handed to the tick exactly as the pad's
+// stick is, so recordings keep them as stick axes; a pad's stick pushed out of its dead zone
+// wins over them. Classic: Up runs, Down steps back, Left and Right turn (the demo keys U, D,
+// L and R, which keep that meaning). CONTROL_STYLE sets it; only classic is saved, so a
+// config.hbt without the line (a new player's, or one written before the setting) is direct.
+enum ControlStyle : uint8_t {
+    CONTROL_DIRECT = 0,
+    CONTROL_CLASSIC = 1,
+};
+struct ControlSettings {
+    uint8_t style = CONTROL_DIRECT;  // ControlStyle
+};
+extern ControlSettings controlSettings;
+
+// The stick axes (0 to 65535, centre 32767) the arrow keys held stand for in the direct style;
+// false when none is held or the ones held cancel out.
+bool ArrowStick(const InputState& in, uint16_t* x, uint16_t* y);
 
 // The live game's tick input from the platform's key flags and the pad, and after the tick the
 // flags of the keys it took cleared (so a key that acts once per press acts again only when

@@ -5,6 +5,7 @@
 #include "core/CommandTargets.h"
 #include "base/CommandTokeniser.h"
 #include "core/Commands.h"
+#include "core/ConfigWriter.h"
 #include "base/Console.h"
 #include "core/MainLoop.h"
 #include "platform/Camera.h"
@@ -227,6 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"LOCATION_LOAD", "LOCATION_LOAD <NAME>"},
         UsageCase{"LOCATION_LOAD ", "LOCATION_LOAD <NAME>"},
         UsageCase{"LMAP_QUALITY", "LMAP_QUALITY <VALUE> (0.25)"},
+        UsageCase{"CONTROL_STYLE", "CONTROL_STYLE <direct|classic> (direct)"},
+        UsageCase{"CONTROL_STYLE tank", "CONTROL_STYLE <direct|classic> (direct)"},
         UsageCase{"VID_SETTING", "VID_SETTING <1-6>"},
         UsageCase{"VID_SETTING 7", "VID_SETTING <1-6>"},
         UsageCase{"VID_SETTING 0", "VID_SETTING <1-6>"},
@@ -532,6 +535,28 @@ TEST_F(ScriptTest, MissingScriptIsSkippedSilently) {
     RunScript(nullptr, 0);
     EXPECT_STREQ(console.log[0], "marker");
     EXPECT_EQ(Snapshot(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// CONTROL_STYLE: either word in any letter case; config.hbt keeps only classic, so a file
+// without the line gives direct.
+TEST(ControlStyleSetting, OnlyClassicIsSavedAndEitherComesBack) {
+    char text[8192];
+    const auto saved = [&text]() {
+        const int length = FormatConfig(text, sizeof text);
+        EXPECT_GT(length, 0);
+        return std::string(text, length > 0 ? static_cast<size_t>(length) : 0);
+    };
+    RunCommand("control_style CLASSIC");
+    EXPECT_EQ(controlSettings.style, CONTROL_CLASSIC);
+    EXPECT_NE(saved().find("\r\nCONTROL_STYLE classic\r\n"), std::string::npos) << saved();
+    RunCommand("CONTROL_STYLE direct");
+    EXPECT_EQ(controlSettings.style, CONTROL_DIRECT);
+    EXPECT_EQ(saved().find("CONTROL_STYLE"), std::string::npos) << saved();
+    controlSettings = ControlSettings();
 }
 
 }  // namespace

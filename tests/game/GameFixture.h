@@ -180,12 +180,17 @@ protected:
 // The live game: the state the window plays, with its HUD, commands, screens and demo session.
 class LiveGameTest : public GameDataSuite {
 protected:
+    // The live arrow keys in these tests mean what the demo keys U, D, L and R mean.
     void SetUp() override {
         fs::remove_all(Folder() / "levels");
         ResetLiveGame();
         console.Clear();
+        controlSettings.style = CONTROL_CLASSIC;
     }
-    void TearDown() override { ResetLiveGame(); }
+    void TearDown() override {
+        ResetLiveGame();
+        controlSettings = ControlSettings();
+    }
 
     GameState& g = liveGame;
 };
