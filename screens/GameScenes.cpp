@@ -146,6 +146,7 @@ void GameSceneRender() {
     DrawGlow();
     const float* fade = liveGame.fadeColour;
     DrawScreenFade(fade[0], fade[1], fade[2], liveGame.fadeAlpha);
+    DrawScreenFade(0.3f, 0.0f, 0.0f, LifeLostFade());
     DrawPlayHud();
     if (!renderer.capturingScreen) {
         DrawOverlays();
@@ -159,6 +160,7 @@ void EndSceneRender() {
     Begin2D();
     DrawLightmapViewer(endLocation);
     DrawBottomBand();
+    DrawBandPanel(&endScorePanel, 510);
     DrawScreenFade(1.0f, 1.0f, 1.0f, liveGame.fadeAlpha);
     if (!renderer.capturingScreen) {
         DrawOverlays();

@@ -18,6 +18,7 @@ namespace {
 
 void LivePlayTick(const TickInput& input) {
     PlayTick(liveGame, input);
+    TickLiveGameView();
     if (liveGame.gameState == GAME_PLAY) {
         FollowStateCamera();
         soundSystem.SetListener(&camera.position, &camera.rotation);

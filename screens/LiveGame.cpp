@@ -45,7 +45,11 @@ const LiveGameSetUp liveGameSetUp;
 TextPanel levelNamePanel;
 TextPanel scorePanel;
 TextPanel completedPanel;
+TextPanel pausedPanel;
+TextPanel endScorePanel;
+TextPanel titleScorePanel;
 Model playerLight;
+LiveGameView liveGameView;
 
 void LoadLiveGameAssets() {
     for (int i = 0; i < kGameSampleCount; ++i) {
@@ -56,6 +60,11 @@ void LoadLiveGameAssets() {
     scorePanel.AddLabel("", 550, 0, 800, 26, 1, TEXT_ALIGN_LEFT);
     completedPanel.AddLabel("Completed!", 0, 0, 800, 64, 1, TEXT_ALIGN_CENTRE);
     completedPanel.Build();
+    pausedPanel.AddLabel("PAUSED", 0, 0, 800, 64, 1, TEXT_ALIGN_CENTRE);
+    pausedPanel.Build();
+    endScorePanel.AddLabel("", 0, 0, 800, 26, 1, TEXT_ALIGN_CENTRE);
+    endScorePanel.AddLabel("", 0, 40, 800, 26, 1, TEXT_ALIGN_CENTRE);
+    titleScorePanel.AddLabel("", 0, 0, 800, 26, 1, TEXT_ALIGN_CENTRE);
     playerLight.Load(&packageSystem, "light.hmd");
     // So that no player is left over from a level started before this runs (from
     // autoexec.hbt).
@@ -108,28 +117,72 @@ struct HudShown {
     uint8_t gameState = GAME_TITLE;
     uint32_t score = 0;
     uint32_t highScore = 0;
+    int32_t lives = 0;
+    int32_t titleHighScore = -1;  // the high score the title's panel shows; -1 none yet
 };
 HudShown hudShown;
+
+void ShowEndScore(const GameState& g) {
+    endScorePanel.SetLabelf(0, "Score:%05i", static_cast<int>(g.score));
+    endScorePanel.SetLabelf(1, "%s", BeatHighScore(g) ? "New high score!" : "");
+    endScorePanel.Build();
+}
+
+void ShowTitleHighScore(const GameState& g) {
+    if (hudShown.titleHighScore == static_cast<int32_t>(g.highScore)) {
+        return;
+    }
+    hudShown.titleHighScore = static_cast<int32_t>(g.highScore);
+    titleScorePanel.SetLabelf(0, "High score:%05i", static_cast<int>(g.highScore));
+    titleScorePanel.Build();
+}
+
+// A level restarted with a life fewer, in the same game: the lost life's sequence starts.
+void NoteLostLife(const GameState& g) {
+    if (g.gameState == GAME_PLAY && g.lives < hudShown.lives && g.lives >= 1) {
+        liveGameView.lifeLostTicks = kLifeLostViewTicks;
+        liveGameView.lostIcon = g.lives;  // the icon after the last one still shown
+    }
+}
 
 void RefreshHud() {
     const GameState& g = liveGame;
     if (g.levelStarts != hudShown.levelStarts) {
         hudShown.levelStarts = g.levelStarts;
+        NoteLostLife(g);
         ShowLocationName(g.level->name);
-        ShowScoreLabels(true);
+        ShowScoreLabels();
     } else if (g.score != hudShown.score || g.highScore != hudShown.highScore) {
-        ShowScoreLabels(false);
+        ShowScoreLabels();
     }
     if (g.gameState != hudShown.gameState && g.gameState == GAME_END) {
         ShowLocationName(g.endScene->name);
         scorePanel.Build();
+        ShowEndScore(g);
     }
+    if (g.gameState != GAME_PLAY) {
+        liveGameView.lifeLostTicks = 0;
+    }
+    if (g.gameState != GAME_PLAY && g.gameState != GAME_END) {
+        ShowTitleHighScore(g);
+    }
+    hudShown.lives = g.lives;
     hudShown.gameState = g.gameState;
     hudShown.score = g.score;
     hudShown.highScore = g.highScore;
 }
 
 }  // namespace
+
+bool BeatHighScore(const GameState& g) {
+    return g.demoInGame == 0 && g.score > g.highScoreAtGameStart;
+}
+
+void TickLiveGameView() {
+    if (liveGameView.lifeLostTicks > 0) {
+        --liveGameView.lifeLostTicks;
+    }
+}
 
 void FollowStateCamera() {
     static uint32_t followed = 0;
@@ -162,9 +215,9 @@ void PlayLiveGameEvents() {
 
 // ---- HUD labels ----------------------------------------------------------------------------
 
-void ShowScoreLabels(bool levelStart) {
+void ShowScoreLabels() {
     scorePanel.SetLabelf(0, "High-score:%05i", static_cast<int>(liveGame.highScore));
-    scorePanel.SetLabelf(1, levelStart ? "Score:%05i" : "score:%05i", static_cast<int>(liveGame.score));
+    scorePanel.SetLabelf(1, "Score:%05i", static_cast<int>(liveGame.score));
     scorePanel.Build();
 }
 

@@ -24,6 +24,25 @@ extern GameHooks gameHooks;
 extern TextPanel levelNamePanel;  // the location's name
 extern TextPanel scorePanel;      // label 0 the high score, label 1 the score
 extern TextPanel completedPanel;  // "Completed!"
+extern TextPanel pausedPanel;     // "PAUSED", while the pause orbit runs
+extern TextPanel endScorePanel;   // the endings: label 0 the final score, 1 "New high score!"
+extern TextPanel titleScorePanel; // the title: the high score
+
+// What the view shows of the game's turns beside the rules, ticked with the play ticks: after a
+// life is lost, a second in which the picture comes back from a dark red and the spare life
+// icon that went drops away (the rules have already restarted the level and played the
+// sound; nothing here is in the state).
+constexpr int kLifeLostViewTicks = 50;
+struct LiveGameView {
+    int lifeLostTicks = 0;   // ticks of the lost life's sequence left, kLifeLostViewTicks down
+    int lostIcon = 0;        // the spare-life icon that leaves (1 = the first)
+};
+extern LiveGameView liveGameView;
+// After each play tick of the live game: the view's sequences move on a tick.
+void TickLiveGameView();
+// "New high score!" is due at an ending: the player's own game beat the high score it began
+// with.
+bool BeatHighScore(const GameState& g);
 
 // "light.hmd": drawn with the player, in the player's key frames.
 extern Model playerLight;
@@ -43,9 +62,9 @@ void FollowStateCamera();
 // uploads, the title's texture set) and cleared.
 void PlayLiveGameEvents();
 
-// The score panel's labels from the state ("High-score:00000", "Score:00000" at a level's start,
-// "score:" once points have come in), and the name panel from the location shown.
-void ShowScoreLabels(bool levelStart);
+// The score panel's labels from the state ("High-score:00000", "Score:00000", the same at a
+// level's start and after points), and the name panel from the location shown.
+void ShowScoreLabels();
 void ShowLocationName(const char* name);
 // The HIGHSCORE command's share: label 0 of the score panel shows the high score.
 void ShowHighScoreLabel();

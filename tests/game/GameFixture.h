@@ -132,6 +132,7 @@ inline void ResetLiveGame() {
     viewState.fieldOfView = ViewState().fieldOfView;
     debugSwitches = DebugSwitches();
     demoSession = DemoSession();
+    liveGameView = LiveGameView();
 }
 
 // The test's data folder is the game's data folder while the suite runs, and the live game's

@@ -142,6 +142,32 @@ TEST_F(HudFixture, CompletedShowsOnlyWhileTheLevelIsComplete) {
     EXPECT_GT(during, 200);
 }
 
+TEST_F(HudFixture, PausedShowsOnlyWhileThePauseOrbitRuns) {
+    if (pausedPanel.labelCount == 0) {
+        pausedPanel.AddLabel("PAUSED", 0, 0, 800, 64, 1, TEXT_ALIGN_CENTRE);
+        pausedPanel.Build();
+    }
+    DrawHud();
+    const int before = BrightPixels(144, 210, 656, 274, 600);
+    liveGame.orbitMode = 1;
+    DrawHud();
+    const int during = BrightPixels(144, 210, 656, 274, 600);
+    liveGame.orbitMode = 0;
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(during, 200);
+}
+
+// Air means nothing on the title and in the endings: their band has no air bar.
+TEST_F(HudFixture, TheEndingsBandHasNoAirBar) {
+    liveGame.air = 100;
+    ClearToBlack();
+    Begin2D();
+    DrawBottomBand();
+    for (const float x : {310.0f, 534.0f, 760.0f}) {
+        EXPECT_LT(Brightness(At(x, kBarY)), 20) << "at " << x;
+    }
+}
+
 class LightmapViewerFixture : public ScreenFixture {
 protected:
     void TearDown() override {
