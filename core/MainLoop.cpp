@@ -252,6 +252,14 @@ void CaptureScreen() {
     renderer.capturingScreen = 0;
 }
 
+void SetFramePace() {
+    const int32_t asked = renderer.video.maxFrameRate;
+    const int32_t refresh = renderer.video.refreshRate;
+    const int32_t rate = asked > 0 ? asked : (refresh > 0 ? refresh : kFallbackFrameRate);
+    const uint32_t period = static_cast<uint32_t>(1000 / (rate < 1000 ? rate : 1000));
+    timer.SetInterval(kFrameSlot, period > 0 ? period : 1);
+}
+
 int RunPass() {
     // Every pending event is handled before any frame work.
     const int pumped = PumpMessage();
@@ -287,7 +295,9 @@ int RunPass() {
     if (!renderer.video.windowActive) {
         SleepMs(1);
     }
-    if (ticks == 0) {
+    // A frame after every pass that ticked, and between ticks as often as the pace allows.
+    const bool frameDue = timer.TicksDue(kFrameSlot) > 0;
+    if (ticks == 0 && !frameDue) {
         return 1;
     }
     CaptureScreen();
@@ -300,8 +310,13 @@ void RunLoop() {
     mainLoop.quitRequested = 0;
     while (mainLoop.quitRequested == 0) {
         if (RunPass()) {
-            // Nothing to do until an event arrives or the next tick is due.
-            WaitForEvent(timer.MsUntilDue(kGameTickSlot));
+            // Nothing to do until an event arrives or the next tick or frame is due.
+            uint32_t wait = timer.MsUntilDue(kGameTickSlot);
+            if (timer.period[kFrameSlot] != 0) {
+                const uint32_t frame = timer.MsUntilDue(kFrameSlot);
+                wait = frame < wait ? frame : wait;
+            }
+            WaitForEvent(wait);
         }
     }
 }

@@ -200,6 +200,7 @@ int StartUp() {
     // From here a lost display still saves the settings before the program ends.
     InstallDisplayLossHandler([] { SaveConfiguration(); });
     RememberVideoMode();
+    SetFramePace();
     InstallSheetTextureUpload();
     // Banners: OpenGL, shaders, sockets.
     PrintGlBanner();

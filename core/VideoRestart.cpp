@@ -51,6 +51,7 @@ int RestartVideo() {
         return 0;
     }
     RememberVideoMode();
+    SetFramePace();
 
     // Objects of the new context.
     screenCapture.Create();

@@ -320,6 +320,8 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
     SDL_StopTextInput();
 
     ClearBothBuffers(window);
+    SDL_DisplayMode shown;
+    video.refreshRate = SDL_GetWindowDisplayMode(window, &shown) == 0 ? shown.refresh_rate : 0;
     if (!InitGL()) {
         Destroy();
         CreateFailure("zandor_Renderer : Initialization Failed.");

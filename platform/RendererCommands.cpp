@@ -41,6 +41,27 @@ int ArchiveVidVsync(char* text, int capacity) {
     return std::snprintf(text, capacity, "%i", static_cast<int>(renderer.video.vsync));
 }
 
+void UsageVidMaxFps() {
+    console.Printf("VID_MAXFPS <0-1000> (%i)", static_cast<int>(renderer.video.maxFrameRate));
+}
+
+// 0 draws at the display's refresh rate; frames never come faster than the cap.
+void RunVidMaxFps(const CommandArguments& args) {
+    const int rate = CommandInteger(args.value[0]);
+    if (rate < 0 || rate > kMaxFrameRate) {
+        UsageVidMaxFps();
+        return;
+    }
+    renderer.video.maxFrameRate = rate;
+}
+
+int ArchiveVidMaxFps(char* text, int capacity) {
+    if (renderer.video.maxFrameRate == 0) {
+        return 0;
+    }
+    return std::snprintf(text, capacity, "%i", static_cast<int>(renderer.video.maxFrameRate));
+}
+
 void UsageVidSize() {
     console.Printf("VID_SIZE <WIDTH>,<HEIGHT> (%i, %i)", static_cast<int>(renderer.video.width),
                    static_cast<int>(renderer.video.height));
@@ -98,6 +119,7 @@ constexpr CommandRow kRows[] = {
     {"VID_SIZE", {" ,.x", ", .x"}, RunVidSize, UsageVidSize, ArchiveVidSize, 0},
     {"VID_QUALITY", {" "}, RunVidQuality, UsageVidQuality, ArchiveVidQuality, 0},
     {"VID_NORMALS", {" "}, RunVidNormals, UsageVidNormals, nullptr, 0},
+    {"VID_MAXFPS", {" "}, RunVidMaxFps, UsageVidMaxFps, ArchiveVidMaxFps, 0},
     {"QUIT", {}, RunQuit, nullptr, nullptr, CMD_WHOLE_LINE},
 };
 

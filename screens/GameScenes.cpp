@@ -10,11 +10,13 @@
 #include "game/Actor.h"
 #include "screens/LiveGame.h"
 #include "game/ParticleSystem.h"
+#include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "platform/ScreenCapture.h"
 #include "render/Passes.h"
 #include "render/TextureCache.h"
 #include "screens/ActorDraws.h"
+#include "screens/FrameBlend.h"
 #include "screens/FrameParts.h"
 #include "screens/ParticleDraws.h"
 #include "world/CollisionSet.h"
@@ -136,6 +138,7 @@ void DrawGlow() {
 }  // namespace
 
 void GameSceneRender() {
+    const BlendedFrame blend(liveGame, camera, TickFraction());
     DrawWorld(levelLocation);
     DrawPlayerLight();
     DrawDebugGeometry();
@@ -154,6 +157,7 @@ void GameSceneRender() {
 }
 
 void EndSceneRender() {
+    const BlendedFrame blend(liveGame, camera, TickFraction());
     DrawWorld(endLocation);
     DrawParticles(liveGame.particles);
     EndWorldClip();

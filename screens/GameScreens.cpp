@@ -8,6 +8,7 @@
 #include "game/DemoSession.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
+#include "screens/FrameBlend.h"
 #include "screens/LiveGame.h"
 
 #include "game/GameFlow.h"
@@ -23,10 +24,13 @@ void LivePlayTick(const TickInput& input) {
         FollowStateCamera();
         soundSystem.SetListener(&camera.position, &camera.rotation);
     }
+    frameBlend.NoteTick(liveGame, camera);
 }
 
 void LiveEndTick(const TickInput& input) {
     EndSequenceTick(liveGame, input);
+    FollowStateCamera();
+    frameBlend.NoteTick(liveGame, camera);
 }
 
 }  // namespace
