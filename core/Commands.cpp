@@ -7,6 +7,7 @@
 #include "base/DebugSwitches.h"
 #include "core/CommandTargets.h"
 #include "core/DemoCommands.h"
+#include "core/FrameTrace.h"
 #include "core/VideoRestart.h"
 #include "screens/GameCommands.h"
 #include "platform/Camera.h"
@@ -33,6 +34,7 @@ static const CommandTable* const kCommandTables[] = {
     &demoCommands,
     &screenshotCommands,
     &registryCommands,
+    &frameTraceCommands,
 };
 static_assert(sizeof(kCommandTables) / sizeof(kCommandTables[0]) <= kMaxCommandTables,
               "the registry holds every table");

@@ -6,6 +6,7 @@
 #include "audio/MusicStream.h"
 #include "core/Commands.h"
 #include "core/DemoCommands.h"
+#include "core/FrameTrace.h"
 #include "game/DemoSession.h"
 #include "base/Console.h"
 #include "core/LineEditor.h"
@@ -234,6 +235,7 @@ void GameTick() {
     // The tick of the current game state: title, play or end sequence, with the demo being
     // recorded or played round it.
     TickGameScreen();
+    FrameTraceTick();
 }
 
 // With the glow effect (screenEffect 2) the scene in play is rendered once more before each
@@ -303,6 +305,7 @@ int RunPass() {
     CaptureScreen();
     renderer.Clear();
     renderer.Present();
+    FrameTraceFrame();
     return 0;
 }
 

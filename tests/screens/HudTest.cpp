@@ -12,6 +12,7 @@
 #include "screens/LiveGame.h"
 #include "tests/game/GameFixture.h"
 #include "world/Location.h"
+#include "render/Panels.h"
 #include "render/View.h"
 
 #include <vector>
@@ -85,13 +86,26 @@ TEST_F(HudFixture, TheAirBarIsSplitAtTheAirLeft) {
 
 // An icon's middle is at (-2 + 32, 518 + 32) for the first and 38 further for each next one;
 // the life in play has none.
-// With the debug overlay on, its build watermark leaves the whole air bar to be seen.
+// With the debug overlay on, its watermarks (the logo and the build's name) leave the whole
+// HUD band as it was: the air bar is seen to its end.
 TEST_F(HudFixture, TheDebugWatermarkLeavesTheAirBarWhole) {
+    if (headerPanel.labelCount == 0) {
+        BuildStartUpPanels();
+    }
     liveGame.air = 100;
+    DrawHud();
+    std::vector<Rgba> plain;
+    for (float x = 280; x < 790; x += 5) {
+        plain.push_back(At(x, kBarY));
+    }
     debugSwitches.overlay = 1;
     DrawHud();
     DrawOverlays();
     debugSwitches.overlay = 0;
+    size_t i = 0;
+    for (float x = 280; x < 790; x += 5, ++i) {
+        EXPECT_TRUE(Near(At(x, kBarY), plain[i], 2)) << "at " << x;
+    }
     for (const float x : {300.0f, 700.0f, 740.0f, 760.0f, 770.0f}) {
         EXPECT_TRUE(FullAir(x)) << "at " << x;
     }
