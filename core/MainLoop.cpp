@@ -297,10 +297,12 @@ int RunPass() {
     if (!renderer.video.windowActive) {
         SleepMs(1);
     }
-    // A frame after every pass that ticked, and between ticks as often as the pace allows.
-    const bool frameDue = timer.TicksDue(kFrameSlot) > 0;
-    if (ticks == 0 && !frameDue) {
-        return 1;
+    // With a frame pace, a frame each time it comes due (between ticks too: the frames blend
+    // the last two); without one, a frame after every pass that ticked.
+    const bool paced = timer.period[kFrameSlot] != 0;
+    const bool frameDue = paced ? timer.TicksDue(kFrameSlot) > 0 : ticks > 0;
+    if (!frameDue) {
+        return ticks == 0 ? 1 : 0;
     }
     CaptureScreen();
     renderer.Clear();
