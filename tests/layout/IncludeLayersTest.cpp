@@ -33,10 +33,12 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     // The writers share each format's header with its reader: resources/ (packages, TGA),
     // world/ (models, locations, lightmaps, flare lists), audio/ (WAV, the piano roll).
     {"formats", {"base", "resources", "world", "audio"}},
+    // The leaderboard server plays runs through the headless core only.
+    {"server", {"base", "resources", "world", "game"}},
 };
 
 // Folders whose code runs in headless programs: no GL, no SDL, no OpenAL headers.
-const std::set<std::string> kNoWindow = {"base", "world", "game"};
+const std::set<std::string> kNoWindow = {"base", "world", "game", "server"};
 
 bool IsWindowHeader(const std::string& header) {
     return header.rfind("GL/", 0) == 0 || header.rfind("SDL", 0) == 0 ||
