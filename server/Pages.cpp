@@ -45,6 +45,9 @@ std::string FormatDate(int64_t ms) {
 std::string FormatDifference(int64_t ticks) {
     const int64_t centiseconds = (ticks < 0 ? -ticks : ticks) * 2;
     char text[32];
+    if (ticks == 0) {
+        return "0.00";
+    }
     std::snprintf(text, sizeof text, "%c%lld.%02lld", ticks < 0 ? '-' : '+', static_cast<long long>(centiseconds / 100),
                   static_cast<long long>(centiseconds % 100));
     return text;
@@ -159,7 +162,7 @@ std::string SplitTable(const std::vector<SplitTime>& splits, const StoredRun* be
         if (best != nullptr && theirs != nullptr) {
             const int64_t d = static_cast<int64_t>(split.tick) - static_cast<int64_t>(theirs->tick);
             other = "<td class=\"time\">" + FormatRunTime(theirs->tick) + "</td><td class=\"" +
-                    std::string(d <= 0 ? "ahead" : "behind") + "\">" + FormatDifference(d) + "</td>";
+                    std::string(d < 0 ? "ahead" : d > 0 ? "behind" : "even") + "\">" + FormatDifference(d) + "</td>";
         }
         table += "<tr><td>" + E(split.name) + "</td><td class=\"time\">" + FormatRunTime(split.tick) + "</td>" +
                  other + "</tr>\n";

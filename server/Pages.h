@@ -45,7 +45,7 @@ std::vector<SplitTime> ParseSplits(const std::string& json);
 std::string HtmlEscape(const std::string& text);
 // "2026-12-18" (UTC) for a time in milliseconds.
 std::string FormatDate(int64_t ms);
-// "+1.10" / "-0.42": a difference in ticks as seconds.
+// "+1.10" / "-0.42" / "0.00": a difference in ticks as seconds.
 std::string FormatDifference(int64_t ticks);
 
 extern const char* const kStyleSheet;
