@@ -413,6 +413,9 @@ bool Board::Bind(Store* store, WorkerWake* wake, const BoardOptions& options, st
     const int threads = options.threads > 0 ? options.threads : 1;
     http.new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<size_t>(threads)); };
     http.set_payload_max_length(kMaxRunBodyBytes);
+    // A response's head and body go out in separate writes; without this the body waits for
+    // the client's delayed acknowledgement (40 ms a request on a kept-alive connection).
+    http.set_tcp_nodelay(true);
     http.set_read_timeout(kReadTimeoutSeconds, 0);
     http.set_write_timeout(kReadTimeoutSeconds, 0);
     http.set_keep_alive_max_count(kKeepAliveRequests);

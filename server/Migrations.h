@@ -6,6 +6,9 @@
 //
 //   runs             one row per submitted run: who, the demo as it came, the queue lease,
 //                    the verdict (level, ticks, splits or reason) and when
+//   bests            (2) each player's best verified run per level, kept by a trigger as
+//                    verdicts are recorded, so a level's top reads a few index rows instead
+//                    of ranking every run
 //   board_version    one row; its number rises with every verdict recorded (a trigger on
 //                    runs, so it rises in the same transaction as the verdict, whichever
 //                    process records it)
@@ -65,5 +68,38 @@ inline constexpr Migration kMigrations[] = {
      " $$ LANGUAGE plpgsql;"
      "CREATE TRIGGER runs_verdict AFTER UPDATE OF state ON runs FOR EACH ROW"
      " WHEN (OLD.state = 'queued' AND NEW.state <> 'queued') EXECUTE FUNCTION runs_verdict();"},
+    {2,
+     "CREATE TABLE bests ("
+     " level_hash TEXT NOT NULL, player TEXT NOT NULL, run_id BIGINT NOT NULL,"
+     " ticks INTEGER NOT NULL, verified_at BIGINT NOT NULL, PRIMARY KEY (level_hash, player));"
+     "CREATE INDEX bests_board ON bests (level_hash, ticks, verified_at, run_id);"
+     "INSERT INTO bests (level_hash, player, run_id, ticks, verified_at)"
+     " SELECT level_hash, player, id, ticks, verified_at FROM ("
+     "  SELECT level_hash, player, id, ticks, verified_at, ROW_NUMBER() OVER"
+     "  (PARTITION BY level_hash, player ORDER BY ticks, verified_at, id) AS place"
+     "  FROM runs WHERE state = 'verified') AS ranked WHERE place = 1;"
+     "CREATE TRIGGER runs_best AFTER UPDATE OF state ON runs"
+     " WHEN OLD.state = 'queued' AND NEW.state = 'verified'"
+     " BEGIN INSERT INTO bests (level_hash, player, run_id, ticks, verified_at)"
+     " VALUES (NEW.level_hash, NEW.player, NEW.id, NEW.ticks, NEW.verified_at)"
+     " ON CONFLICT (level_hash, player) DO UPDATE SET run_id = excluded.run_id, ticks = excluded.ticks,"
+     " verified_at = excluded.verified_at WHERE excluded.ticks < bests.ticks; END;",
+     "CREATE TABLE bests ("
+     " level_hash TEXT NOT NULL, player TEXT NOT NULL, run_id BIGINT NOT NULL,"
+     " ticks INTEGER NOT NULL, verified_at BIGINT NOT NULL, PRIMARY KEY (level_hash, player));"
+     "CREATE INDEX bests_board ON bests (level_hash, ticks, verified_at, run_id);"
+     "INSERT INTO bests (level_hash, player, run_id, ticks, verified_at)"
+     " SELECT level_hash, player, id, ticks, verified_at FROM ("
+     "  SELECT level_hash, player, id, ticks, verified_at, ROW_NUMBER() OVER"
+     "  (PARTITION BY level_hash, player ORDER BY ticks, verified_at, id) AS place"
+     "  FROM runs WHERE state = 'verified') AS ranked WHERE place = 1;"
+     "CREATE FUNCTION runs_best() RETURNS trigger AS $$"
+     " BEGIN INSERT INTO bests (level_hash, player, run_id, ticks, verified_at)"
+     " VALUES (NEW.level_hash, NEW.player, NEW.id, NEW.ticks, NEW.verified_at)"
+     " ON CONFLICT (level_hash, player) DO UPDATE SET run_id = excluded.run_id, ticks = excluded.ticks,"
+     " verified_at = excluded.verified_at WHERE excluded.ticks < bests.ticks; RETURN NULL; END"
+     " $$ LANGUAGE plpgsql;"
+     "CREATE TRIGGER runs_best AFTER UPDATE OF state ON runs FOR EACH ROW"
+     " WHEN (OLD.state = 'queued' AND NEW.state = 'verified') EXECUTE FUNCTION runs_best();"},
 };
 inline constexpr int kMigrationCount = static_cast<int>(sizeof(kMigrations) / sizeof(kMigrations[0]));

@@ -34,13 +34,11 @@ const char* const kFinishRun =
     "UPDATE runs SET state = $1, level_hash = $2, ticks = $3, splits = $4, reason = $5, verified_at = $6,"
     " verified_by = $7, lease_token = NULL, lease_until = NULL"
     " WHERE id = $8 AND state = 'queued' AND lease_token = $9";
-// Each player's best run (fewest ticks, then the earlier verification), fastest first.
+// Each player's best run (fewest ticks, then the earlier verification), fastest first, from
+// the table the verdicts keep (server/Migrations.h).
 const char* const kTop =
-    "SELECT id, player, ticks, verified_at FROM ("
-    " SELECT id, player, ticks, verified_at,"
-    " ROW_NUMBER() OVER (PARTITION BY player ORDER BY ticks, verified_at, id) AS place"
-    " FROM runs WHERE level_hash = $1 AND state = 'verified') AS best"
-    " WHERE place = 1 ORDER BY ticks, verified_at, id LIMIT $2";
+    "SELECT run_id, player, ticks, verified_at FROM bests WHERE level_hash = $1"
+    " ORDER BY ticks, verified_at, run_id LIMIT $2";
 const char* const kBoardVersion = "SELECT version FROM board_version WHERE one = 1";
 const char* const kCountRuns = "SELECT COUNT(*) FROM runs WHERE state = $1";
 

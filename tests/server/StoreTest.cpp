@@ -4,7 +4,10 @@
 // never recorded twice), each player's best on the board and the board version.
 #include "BoardProcess.h"
 
+#include "server/Migrations.h"
 #include "server/Store.h"
+
+#include <sqlite3.h>
 
 using namespace board_test;
 
@@ -153,5 +156,34 @@ INSTANTIATE_TEST_SUITE_P(Backends, StoreTest, ::testing::Values(SQLITE, POSTGRES
                          [](const ::testing::TestParamInfo<Backend>& info) {
                              return std::string(info.param == SQLITE ? "SQLite" : "PostgreSQL");
                          });
+
+}  // namespace
+
+namespace {
+
+// A database made before the best-run table existed: opening it applies the new step, which
+// fills the table from the runs already verified.
+TEST(StoreMigrations, ALaterStepFillsItsTableFromTheRunsThere) {
+    Scratch scratch;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((scratch / "board.sqlite").c_str(), &db), SQLITE_OK);
+    const std::string first = std::string(kMigrations[0].sqlite) +
+                              "CREATE TABLE schema_migrations (version INTEGER PRIMARY KEY, applied_at BIGINT NOT NULL);"
+                              "INSERT INTO schema_migrations VALUES (1, 0);"
+                              "INSERT INTO runs (player, demo, submitted_at, state, level_hash, ticks, verified_at) VALUES"
+                              " ('ann', 'd', 0, 'verified', 'aa', 500, 1), ('ann', 'd', 0, 'verified', 'aa', 400, 2),"
+                              " ('bob', 'd', 0, 'verified', 'aa', 450, 3), ('cy', 'd', 0, 'refused', NULL, NULL, 4);";
+    ASSERT_EQ(sqlite3_exec(db, first.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    Store store;
+    ASSERT_TRUE(store.Open(scratch.path, "")) << store.error;
+    std::vector<BoardEntry> top;
+    ASSERT_TRUE(store.Top("aa", 10, &top)) << store.error;
+    ASSERT_EQ(top.size(), 2u);
+    EXPECT_EQ(top[0].player, "ann");
+    EXPECT_EQ(top[0].id, 2);
+    EXPECT_EQ(top[0].ticks, 400u);
+    EXPECT_EQ(top[1].player, "bob");
+}
 
 }  // namespace
