@@ -24,6 +24,7 @@
 #include <httplib.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -42,6 +43,10 @@ constexpr int kRunsPerRound = 40;
 constexpr int kRequestsPerRound = 2000;
 constexpr int kStoredRuns = 100000;
 constexpr int kPlayers = 5000;
+
+double Smallest(const std::vector<double>& values) {
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
 
 double Since(std::chrono::steady_clock::time_point start) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -146,7 +151,7 @@ void BM_BoardVerifies(benchmark::State& state) {
         state.counters["ratio"] = board / replay;
     }
 }
-BENCHMARK(BM_BoardVerifies)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BoardVerifies)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Smallest);
 
 // 100,000 verified runs over the levels, written straight into the board's database file in
 // one transaction (the store's own statements would take one commit each).
@@ -217,6 +222,6 @@ void BM_BoardTop(benchmark::State& state) {
         state.counters["uncached_top_queries_per_s"] = kQueries / Since(start);
     }
 }
-BENCHMARK(BM_BoardTop)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BoardTop)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Smallest);
 
 }  // namespace
