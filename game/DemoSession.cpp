@@ -392,7 +392,7 @@ void DemoAfterTick(DemoSession& s, GameState& g) {
     }
 }
 
-void PlayDemoHeadless(DemoSession& s, GameState& g, void (*onTick)(GameState&)) {
+void PlayDemoHeadless(DemoSession& s, GameState& g, DemoTickWatch onTick, void* context) {
     while (s.mode == DEMO_PLAYING) {
         if (g.gameState != GAME_PLAY) {
             StopDemo(s, g);
@@ -402,9 +402,11 @@ void PlayDemoHeadless(DemoSession& s, GameState& g, void (*onTick)(GameState&)) 
         DemoBeforeTick(s, g, &input);
         PlayTick(g, input);
         DemoAfterTick(s, g);
-        if (onTick != nullptr) {
-            onTick(g);
-        }
+        const bool stop = onTick != nullptr && !onTick(s, g, context) && s.mode == DEMO_PLAYING;
         g.events.Clear();
+        if (stop) {
+            StopDemo(s, g);
+            break;
+        }
     }
 }

@@ -116,5 +116,7 @@ void DemoAfterTick(DemoSession& s, GameState& g);
 
 // Plays the demo under way to its end with nothing round the ticks (no window, no main loop):
 // the play tick and the session's hooks, tick after tick. After each tick `onTick` (when given)
-// sees the state with the tick's events; the events are dropped after it.
-void PlayDemoHeadless(DemoSession& s, GameState& g, void (*onTick)(GameState&) = nullptr);
+// sees the session and the state with the tick's events (dropped after it); returning false
+// stops the playback there (a time limit).
+using DemoTickWatch = bool (*)(const DemoSession& s, const GameState& g, void* context);
+void PlayDemoHeadless(DemoSession& s, GameState& g, DemoTickWatch onTick = nullptr, void* context = nullptr);

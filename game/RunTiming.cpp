@@ -70,26 +70,28 @@ void RunTimingAfterTick(RunTiming* timing, const DemoSession& s, const GameState
     }
 }
 
+namespace {
+
+struct TimedPlay {
+    RunTiming* timing;
+    bool (*keepGoing)(void* context);
+    void* context;
+};
+
+bool TimeTick(const DemoSession& s, const GameState& g, void* context) {
+    const TimedPlay* play = static_cast<const TimedPlay*>(context);
+    RunTimingAfterTick(play->timing, s, g);
+    // Asked only while the demo plays on: a run that ended on this tick is judged by its end.
+    return play->keepGoing == nullptr || s.mode != DEMO_PLAYING || play->keepGoing(play->context);
+}
+
+}  // namespace
+
 void PlayDemoTimed(RunTiming* timing, DemoSession& s, GameState& g, bool (*keepGoing)(void* context),
                    void* context) {
     RunTimingStart(timing, g);
-    while (s.mode == DEMO_PLAYING) {
-        if (g.gameState != GAME_PLAY) {
-            StopDemo(s, g);
-            break;
-        }
-        TickInput input;
-        DemoBeforeTick(s, g, &input);
-        PlayTick(g, input);
-        DemoAfterTick(s, g);
-        RunTimingAfterTick(timing, s, g);
-        const bool stop = keepGoing != nullptr && s.mode == DEMO_PLAYING && !keepGoing(context);
-        g.events.Clear();
-        if (stop) {
-            StopDemo(s, g);
-            break;
-        }
-    }
+    TimedPlay play{timing, keepGoing, context};
+    PlayDemoHeadless(s, g, TimeTick, &play);
 }
 
 std::string FormatRunTime(uint32_t ticks) {
