@@ -175,7 +175,7 @@ int StartUp() {
     if (!packageSystem.FolderExists()) {
         char text[512];
         std::snprintf(text, sizeof text,
-                      "the data folder \"%s\" was not found. Start the game from the "
+                      "The data folder \"%s\" was not found. Start the game from the "
                       "folder it was installed in (its start script does so).",
                       packageSystem.folder);
         ShowMessageBox(text, "Halvek2", MB_KIND_ERROR);
@@ -197,7 +197,7 @@ int StartUp() {
     if (!renderer.Create("Halvek2", renderer.video.width, renderer.video.height,
                          renderer.video.fullScreen)) {
         char text[sizeof(renderer.failure) + 64];
-        std::snprintf(text, sizeof text, "the game cannot start. %s", renderer.failure);
+        std::snprintf(text, sizeof text, "The game cannot start. %s", renderer.failure);
         renderer.Shutdown();
         ShowMessageBox(text, "Halvek2", MB_KIND_ERROR);
         return 0;

@@ -48,7 +48,7 @@ int RestartVideo() {
         // The game ends: SDL lets the display go before the box is shown, and with no event
         // queue left the loop ends on the flag.
         char text[sizeof(renderer.failure) + 64];
-        std::snprintf(text, sizeof text, "the game's window could not be made again. %s",
+        std::snprintf(text, sizeof text, "The game's window could not be made again. %s",
                       renderer.failure);
         renderer.Shutdown();
         ShowMessageBox(text, "Halvek2", MB_KIND_ERROR);

@@ -21,7 +21,6 @@ using namespace gamefixture;
 constexpr uint8_t kUp = 0x26;
 constexpr uint8_t kLeft = 0x25;
 constexpr uint8_t kSpace = 0x20;
-constexpr uint8_t kPause = 0x50;
 
 // One game tick as the main loop runs it: the demo hooks round the state's tick.
 void GameTick() {
