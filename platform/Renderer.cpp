@@ -126,8 +126,8 @@ bool StartVideo(Renderer* r) {
     }
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     std::snprintf(r->failure, sizeof(r->failure),
-                  "No display to open the game's window on (%s). Start the game in a desktop "
-                  "session, or set DISPLAY or WAYLAND_DISPLAY.",
+                  "No display to open a window on (%s); DISPLAY or WAYLAND_DISPLAY must name a "
+                  "running display.",
                   reasons[0] != '\0' ? reasons : "SDL has no video driver");
     return false;
 }
@@ -346,7 +346,7 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
     }
     window = SDL_CreateWindow(title, x, y, video.width, video.height, flags);
     if (window == nullptr) {
-        CreateFailure(this, "The game's window could not be made");
+        CreateFailure(this, "The window could not be made");
         Destroy();
         return 0;
     }
