@@ -48,7 +48,8 @@ bool IsDisplaylessDriver(const char* name) {
 }
 
 // Appends printf-style text to a bounded buffer (cut at its end).
-void Append(char* buffer, size_t bytes, const char* format, ...) __attribute__((format(printf, 3, 4)));
+void Append(char* buffer, size_t bytes, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
 void Append(char* buffer, size_t bytes, const char* format, ...) {
     const size_t used = std::strlen(buffer);
     if (used + 1 >= bytes) {
@@ -108,21 +109,23 @@ bool StartVideo(Renderer* r) {
     // SDL itself would stop at the first driver it is told of, or end up on one that shows
     // nothing; each driver is tried here in turn instead, and the reasons kept.
     char reasons[768] = "";
-    std::string firstFailed;
+    std::string failed;   // the drivers that could not start, in order
+    int failedCount = 0;
     for (const std::string& driver : VideoDriverOrder()) {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
             videoStarted = true;
-            if (!firstFailed.empty()) {
+            if (failedCount == 1) {
                 console.Printf("The %s video driver could not start (%s); using %s instead",
-                               firstFailed.c_str(), reasons, SDL_GetCurrentVideoDriver());
+                               failed.c_str(), reasons, SDL_GetCurrentVideoDriver());
+            } else if (failedCount > 1) {
+                console.Printf("The video drivers %s could not start (%s); using %s instead",
+                               failed.c_str(), reasons, SDL_GetCurrentVideoDriver());
             }
             return true;
         }
         Append(reasons, sizeof(reasons), "%s%s", reasons[0] != '\0' ? "; " : "", SDL_GetError());
-        if (firstFailed.empty()) {
-            firstFailed = driver;
-        }
+        failed += (failedCount++ > 0 ? ", " : "") + driver;
     }
     SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     std::snprintf(r->failure, sizeof(r->failure),
