@@ -30,10 +30,9 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"world", {"base", "resources"}},
     {"game", {"base", "resources", "world"}},
     {"audio", {"base", "resources"}},
-    {"net", {"base", "resources"}},
     {"render", {"base", "platform", "resources", "world"}},
-    {"screens", {"base", "platform", "resources", "world", "audio", "net", "render", "game"}},
-    {"core", {"base", "platform", "resources", "world", "audio", "net", "render", "game", "screens"}},
+    {"screens", {"base", "platform", "resources", "world", "audio", "render", "game"}},
+    {"core", {"base", "platform", "resources", "world", "audio", "render", "game", "screens"}},
     // The writers share each format's header with its reader: resources/ (packages, TGA),
     // world/ (models, locations, lightmaps, flare lists), audio/ (WAV, the piano roll).
     {"formats", {"base", "resources", "world", "audio"}},
