@@ -570,6 +570,18 @@ void Lightmapper::MarkCells(uint32_t sheet, int column, int row, int cw, int ch,
 // ---- Baking the objects --------------------------------------------------------------------
 
 bool Lightmapper::BakeObjects(const Location& location) {
+    // The shadow casters' shapes are built on a second worker while this one plans; their
+    // margin needs the plans' extent and is added after.
+    ShadowScene scene;
+    std::thread shapes;
+    if (WorkerCount() > 1) {
+        shapes = std::thread([&scene, &location]() {
+            pthread_setname_np(pthread_self(), "lightmap-bake");
+            scene.Shapes(location);
+        });
+    } else {
+        scene.Shapes(location);
+    }
     // Step 1: plan every triangle of every visible object, in order.
     std::vector<TrianglePlan> plans;
     float extent = 0.0f;
@@ -607,8 +619,10 @@ bool Lightmapper::BakeObjects(const Location& location) {
             extent = NAN;
         }
     }
-    ShadowScene scene;
-    scene.Build(location, extent);
+    if (shapes.joinable()) {
+        shapes.join();
+    }
+    scene.Enlarge(extent);
 
     // Steps 2 and 3, in batches that bound the texel buffer.
     // Left uninitialised: every region is written whole by its worker, and the first touch of

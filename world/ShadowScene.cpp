@@ -28,7 +28,7 @@ void Grow(Box3* box, const Vec3& p) {
 
 Box3 PointBox(const Vec3& p) { return Box3{p, p}; }
 
-void Enlarge(Box3* box, float by) {
+void Widen(Box3* box, float by) {
     box->min = Vec3{box->min.x - by, box->min.y - by, box->min.z - by};
     box->max = Vec3{box->max.x + by, box->max.y + by, box->max.z + by};
 }
@@ -149,12 +149,17 @@ uint32_t ShadowScene::BuildNodes(std::vector<Entry>* entries, uint32_t begin, ui
 }
 
 void ShadowScene::Build(const Location& location, float extent) {
+    Shapes(location);
+    Enlarge(extent);
+}
+
+void ShadowScene::Shapes(const Location& location) {
     casters.clear();
     nodes.clear();
     triangleOrder.clear();
     triangleBoxes.clear();
-    prune = std::isfinite(extent);
-    margin = prune ? kMarginScale * (extent + 1.0f) : 0.0f;
+    prune = true;
+    margin = 0.0f;
     std::vector<Entry> entries;
     for (int i = 0; i < location.objectCount; ++i) {
         const Model& model = location.objects[i]->model;
@@ -177,11 +182,9 @@ void ShadowScene::Build(const Location& location, float extent) {
                 caster.alwaysTest.push_back(t);
                 continue;
             }
-            Enlarge(&box, margin);
             Merge(&caster.pruneBox, box);
             entries.push_back(Entry{t, box});
         }
-        Enlarge(&caster.pruneBox, margin);
         const uint32_t end = static_cast<uint32_t>(entries.size());
         caster.hasTree = end > begin;
         if (caster.hasTree) {
@@ -194,6 +197,26 @@ void ShadowScene::Build(const Location& location, float extent) {
     for (size_t i = 0; i < entries.size(); ++i) {
         triangleOrder[i] = entries[i].triangle;
         triangleBoxes[i] = entries[i].box;
+    }
+}
+
+// Enlarging after the merge gives the same boxes as merging enlarged ones: rounding is
+// monotonic, so min(a, b) - m equals min(a - m, b - m) (and likewise for the maxima).
+void ShadowScene::Enlarge(float extent) {
+    prune = std::isfinite(extent);
+    margin = prune ? kMarginScale * (extent + 1.0f) : 0.0f;
+    if (!prune) {
+        return;
+    }
+    for (Box3& box : triangleBoxes) {
+        Widen(&box, margin);
+    }
+    for (Node& node : nodes) {
+        Widen(&node.box, margin);
+    }
+    for (Caster& caster : casters) {
+        Widen(&caster.pruneBox, margin);
+        Widen(&caster.pruneBox, margin);
     }
 }
 

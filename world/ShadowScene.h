@@ -55,7 +55,14 @@ struct ShadowScene {
 
     // Collects every object without MF_NO_CAST_SHADOWS that has triangles. `extent` is the
     // largest coordinate magnitude any segment end or geometry will have; it sizes the margin.
+    // The same as Shapes followed by Enlarge.
     void Build(const Location& location, float extent);
+    // The casters and their hierarchies with boxes of no margin: needs nothing the bake plans,
+    // so it runs while the bake plans its regions.
+    void Shapes(const Location& location);
+    // Sizes the margin from `extent` and enlarges every box by it (pruning boxes twice: once
+    // for the triangles they hold, once for themselves); not finite: pruning off.
+    void Enlarge(float extent);
 
     // Casters whose pruning box meets `region` (not `receiver`), appended to out.
     void CastersNear(const Box3& region, int receiver, std::vector<uint32_t>* out) const;
