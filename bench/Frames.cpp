@@ -20,6 +20,7 @@
 #include "game/Random.h"
 #include "platform/Renderer.h"
 #include "render/LightmapTextures.h"
+#include "render/LitMeshes.h"
 #include "render/Panels.h"
 #include "render/Passes.h"
 #include "resources/PackageSystem.h"
@@ -33,6 +34,7 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <ctime>
 #include <set>
 
 // Every texture bind of the engine goes through here on its way to the GL, so the benchmark
@@ -77,6 +79,12 @@ struct Queries {
     GLuint query = 0;
 };
 Queries queries;
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 bool ready = false;
 bool failed = false;
@@ -211,6 +219,7 @@ void CountOneFrame(const FrameCase& c, benchmark::State& state) {
     state.counters["textures"] = static_cast<double>(boundTextures.size());
     state.counters["binds"] = static_cast<double>(bindCount);
     state.counters["triangles"] = renderer.polygonCount;
+    state.counters["meshes_in_buffers"] = LitMeshBufferCount();
 }
 
 void BM_Frame(benchmark::State& state) {
@@ -228,6 +237,7 @@ void BM_Frame(benchmark::State& state) {
     c.frame();
     CountOneFrame(c, state);
     double seconds = 0.0;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         renderer.Clear();
@@ -235,7 +245,11 @@ void BM_Frame(benchmark::State& state) {
         glFinish();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["budget_share"] = seconds / static_cast<double>(state.iterations()) / kBudgetSeconds;
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["budget_share"] = seconds / frames / kBudgetSeconds;
+    // The CPU time of every thread (the rasteriser's among them) per frame: what a frame costs
+    // whatever else the machine runs at the same time.
+    state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpuStart) / frames * 1000.0;
     passOptions = PassOptions();
 }
 BENCHMARK(BM_Frame)->DenseRange(0, kFrameCases - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -11,6 +11,7 @@
 #include "platform/Renderer.h"
 
 #include "base/DebugSwitches.h"
+#include "render/LitMeshes.h"
 #include "render/Passes.h"
 #include "resources/TextureCache.h"
 #include "world/Lightmapper.h"
@@ -184,9 +185,9 @@ void DrawLocationObject(Renderer& r, const Location& location, const ObjectDraw&
     const ModelVertex* vertices = m.vertices.empty() ? nullptr : m.vertices.data();
     if (o.lightmapped) {
         glDisable(GL_LIGHTING);
-        r.DrawLightmappedMesh(vertices, m.triangleCount,
-                              location.lightmaps.corners[o.index].data(),
-                              location.lightmaps.sheetTextures, 0, 0, 0, 0, 0, 0, 1, 1, 1);
+        DrawCachedLightmappedMesh(r, vertices, m.triangleCount,
+                                  location.lightmaps.corners[o.index].data(),
+                                  location.lightmaps.sheetTextures);
     } else {
         if (o.lit) {
             glEnable(GL_LIGHTING);
@@ -221,6 +222,7 @@ PassOptions passOptions;
 // in changes only how much is drawn: near things first, and whatever lies behind them fails
 // the depth test before it is shaded (DrawGroup).
 void Renderer::DrawLocationPass(const Location* location) {
+    AgeLitMeshCache();
     AlphaTestOn();
     glEnable(GL_COLOR_MATERIAL);
     if (activeTexture != nullptr) {
