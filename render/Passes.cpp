@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The two drawing passes every 3D screen runs right after Renderer::SetupView3D, in this
-// order: the actor pass (one record per actor, in the order given, lit by the nearest of the
-// location's lights) and the location pass (the location's objects culled by bounding sphere,
+// order: the actor pass (one record per actor in view, in the order given, lit by the nearest
+// of the location's lights) and the location pass (the location's objects culled by bounding sphere,
 // nearest first, lightmapped where the object has lightmap records).
 //
 // Lighting is not switched back on inside the location pass: objects without a lightmap that
@@ -21,6 +21,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -51,20 +52,49 @@ void DrawBoxEdges(const Vec3& lo, const Vec3& hi) {
     glEnd();
 }
 
+namespace {
+
+// The radius about the model's origin that holds every vertex, whatever the rotation.
+float ReachOf(const ModelVertex* vertices, uint32_t triangleCount) {
+    float reach = 0.0f;
+    for (uint32_t i = 0; i < 3 * triangleCount; ++i) {
+        const Vec3& p = vertices[i].position;
+        reach = std::max(reach, p.x * p.x + p.y * p.y + p.z * p.z);
+    }
+    return std::sqrt(reach);
+}
+
+}  // namespace
+
+// An actor whose sphere lies outside the view is not drawn. The GL lights the pass leaves
+// light the location's first unlit objects, so they are still those of the last actor.
 void Renderer::DrawActorPass(const ActorDraw* actors, int count, const Location* location) {
     const Lightmapper* lights = location != nullptr ? &location->lightmaps : nullptr;
     glColor3f(1.0f, 1.0f, 1.0f);
     AlphaTestOn();
+    bool lastLit = true;
     for (int i = 0; i < count; ++i) {
         const ActorDraw& actor = actors[i];
+        const bool shaped = actor.vertices != nullptr && actor.triangleCount != 0;
+        if (shaped && !SphereInFrustum(actor.position.x, actor.position.y, actor.position.z,
+                                       ReachOf(actor.vertices, actor.triangleCount))) {
+            lastLit = false;
+            continue;
+        }
         textureCache.Bind(actor.textureName);
         const float focus[3] = {actor.position.x, actor.position.y, actor.position.z};
         SetupLocationLights(lights, focus);
-        if (actor.vertices != nullptr && actor.triangleCount != 0) {
+        lastLit = true;
+        if (shaped) {
             DrawMesh(actor.vertices, actor.triangleCount, actor.position.x, actor.position.y,
                      actor.position.z, actor.rotation.x, actor.rotation.y, actor.rotation.z,
                      1.0f, 1.0f, 1.0f);
         }
+    }
+    if (!lastLit) {
+        const ActorDraw& last = actors[count - 1];
+        const float focus[3] = {last.position.x, last.position.y, last.position.z};
+        SetupLocationLights(lights, focus);
     }
     glDisable(GL_ALPHA_TEST);
 }
