@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 
 FrameTimes frameTimesPage;
 FrameTimes frameTimesDump;
@@ -85,8 +86,27 @@ void RunStatsDump(const CommandArguments&) {
     dumpStart = now;
 }
 
+// STATS_DUMP_AFTER: frames still to draw before the dump prints by itself (0: none asked).
+uint32_t framesBeforeDump = 0;
+
+void RunStatsDumpAfter(const CommandArguments& args) {
+    char* end = nullptr;
+    const long frames = std::strtol(args.value[0], &end, 10);
+    if (end == args.value[0] || *end != '\0' || frames < 1 || frames > 1000000) {
+        console.Printf("STATS_DUMP_AFTER: \"%s\" is not a frame count from 1 to 1000000",
+                       args.value[0]);
+        return;
+    }
+    framesBeforeDump = static_cast<uint32_t>(frames);
+}
+
+void UsageStatsDumpAfter() {
+    console.Print("Usage: STATS_DUMP_AFTER <frames> (prints STATS_DUMP once they are drawn)");
+}
+
 constexpr CommandRow kRows[] = {
     {"STATS_DUMP", {}, RunStatsDump, nullptr, nullptr, CMD_WHOLE_LINE},
+    {"STATS_DUMP_AFTER", {" "}, RunStatsDumpAfter, UsageStatsDumpAfter, nullptr, 0},
 };
 
 }  // namespace
@@ -99,6 +119,9 @@ void RecordFrameTime(double ms) {
     }
     frameTimesPage.Add(ms);
     frameTimesDump.Add(ms);
+    if (framesBeforeDump != 0 && --framesBeforeDump == 0) {
+        RunStatsDump(CommandArguments());
+    }
 }
 
 void RollFrameTimesPage() {

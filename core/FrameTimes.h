@@ -50,4 +50,6 @@ void RecordFrameTime(double ms);
 // frameTimesShown and empties it.
 void RollFrameTimesPage();
 // STATS_DUMP: one console line with the frames since the last dump, then empties the record.
+// STATS_DUMP_AFTER N: the same line by itself once N more frames are drawn (right after the
+// N-th buffer swap), so a script sees when the first frame was shown and how the frames went.
 extern const CommandTable frameTimeCommands;

@@ -115,4 +115,40 @@ TEST_F(StatsDump, TakesNoArguments) {
     EXPECT_EQ(frameTimesDump.frames, 1u) << "a line with more than the name does not dump";
 }
 
+TEST_F(StatsDump, AfterPrintsTheLineOnceThatManyFramesAreDrawn) {
+    RunCommand("STATS_DUMP");
+    RunCommand("STATS_DUMP_AFTER 2");
+    console.Clear();
+    RecordFrameTime(4.0);
+    EXPECT_STREQ(console.log[0], "") << "one frame to go";
+    RecordFrameTime(6.0);
+    const std::string line = console.log[0];
+    EXPECT_EQ(line.rfind("Frame times: 2 in ", 0), 0u) << line;
+    console.Clear();
+    RecordFrameTime(5.0);
+    EXPECT_STREQ(console.log[0], "") << "only once";
+}
+
+struct BadCount {
+    const char* line;
+    const char* printed;
+};
+
+class StatsDumpAfterRefuses : public StatsDump, public ::testing::WithParamInterface<BadCount> {};
+
+TEST_P(StatsDumpAfterRefuses, ABadFrameCountWithOneLine) {
+    RunCommand(GetParam().line);
+    EXPECT_STREQ(console.log[0], GetParam().printed);
+    RecordFrameTime(3.0);
+    EXPECT_STREQ(console.log[0], GetParam().printed) << "no dump was asked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatsDumpAfterRefuses,
+    ::testing::Values(
+        BadCount{"STATS_DUMP_AFTER", "Usage: STATS_DUMP_AFTER <frames> (prints STATS_DUMP once they are drawn)"},
+        BadCount{"STATS_DUMP_AFTER 0", "STATS_DUMP_AFTER: \"0\" is not a frame count from 1 to 1000000"},
+        BadCount{"STATS_DUMP_AFTER ten", "STATS_DUMP_AFTER: \"ten\" is not a frame count from 1 to 1000000"},
+        BadCount{"STATS_DUMP_AFTER 5x", "STATS_DUMP_AFTER: \"5x\" is not a frame count from 1 to 1000000"}));
+
 }  // namespace
