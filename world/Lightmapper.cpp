@@ -782,9 +782,11 @@ uint32_t Lightmapper::ReadChunk(const uint8_t* bytes, uint32_t size) {
         Release();
         return 0;
     }
+    // Copied straight from the chunk (checked above to hold every sheet), not zeroed first.
     for (uint32_t s = 0; s < sheets; ++s) {
-        sheetImages[s].resize(kSheetBytes);
-        r.Bytes(sheetImages[s].data(), kSheetBytes);
+        const uint8_t* image = bytes + r.pos;
+        sheetImages[s].assign(image, image + kSheetBytes);
+        r.Skip(kSheetBytes);
     }
     sheetCount = sheets;
     regionCount = regions;
