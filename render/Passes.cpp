@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -244,6 +245,33 @@ void DrawLocationObject(Renderer& r, const Location& location, const ObjectDraw&
     }
 }
 
+bool SameTexture(const Location& location, const ObjectDraw& a, const ObjectDraw& b) {
+    return std::strcmp(location.objects[a.index]->textureName,
+                       location.objects[b.index]->textureName) == 0;
+}
+
+// Each texture bound once: the objects of one texture drawn one after another, the textures
+// in the order of their first object, and each texture's objects in the order they had. So
+// the nearest objects still come first, and the rest follow with the texture they share.
+void GatherByTexture(const Location& location, ObjectDraw* objects, int count) {
+    static ObjectDraw gathered[kMaxLocationObjects];
+    static bool taken[kMaxLocationObjects];
+    std::fill(taken, taken + count, false);
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        if (taken[i]) {
+            continue;
+        }
+        for (int j = i; j < count; ++j) {
+            if (!taken[j] && SameTexture(location, objects[i], objects[j])) {
+                taken[j] = true;
+                gathered[n++] = objects[j];
+            }
+        }
+    }
+    std::copy(gathered, gathered + count, objects);
+}
+
 }  // namespace
 
 PassOptions passOptions;
@@ -269,6 +297,7 @@ void Renderer::DrawLocationPass(const Location* location) {
         const int n = CollectLocationObjects(*this, *location, outlines, objects);
         if (passOptions.frontToBack) {
             std::stable_sort(objects, objects + n, DrawnBefore);
+            GatherByTexture(*location, objects, n);
         }
         BeginLightmapBatch();
         for (int k = 0; k < n; ++k) {
