@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of the game's frames on the GL at hand: the title screen and level 1 in play, each
-// with a full pool of 5000 particles in view (and once more with an empty pool), at 800 x 600.
+// with a full pool of 5000 particles in view, once more with an empty pool, and as the game
+// draws them with the particles of their own, at 800 x 600.
 // Per frame it reports the time as a share of the 20 ms frame budget (frames run at most at
 // the tick rate), the pixels shaded per screen pixel (overdraw: the samples that passed,
 // counted by an occlusion query), and the texture binds per distinct texture drawn. Each
@@ -166,6 +167,27 @@ void SetUpLevel() {
 }
 
 void ClearOnly() {}
+
+// The scenes with the particles the game itself made in those ticks (the title's flames,
+// sparkles and leaves), as the game draws them: the frame-time goal of half the tick.
+void SetUpTitleOwn() {
+    SetUpTitle();
+    particleSystem.Clear();
+    randomState = 1;
+    for (int i = 0; i < 250; ++i) {
+        TitleTick();
+    }
+    renderer.fadeAlpha = 0.0f;
+}
+
+void SetUpLevelOwn() {
+    SetUpLevel();
+    particleSystem.Clear();
+    for (int i = 0; i < 50; ++i) {
+        PlayTick();
+    }
+    renderer.fadeAlpha = 0.0f;
+}
 // The same scenes with an empty pool: what the scene itself costs.
 void SetUpTitleScene() {
     SetUpTitle();
@@ -195,6 +217,8 @@ const FrameCase frameCases[] = {
     {"title without particles", SetUpTitleScene, TitleSceneRender, true},
     {"level 1 without particles, stored order", SetUpLevelScene, GameSceneRender, false},
     {"level 1 without particles", SetUpLevelScene, GameSceneRender, true},
+    {"title, its own particles", SetUpTitleOwn, TitleSceneRender, true},
+    {"level 1, its own particles", SetUpLevelOwn, GameSceneRender, true},
 };
 constexpr int kFrameCases = sizeof(frameCases) / sizeof(frameCases[0]);
 
@@ -220,6 +244,7 @@ void CountOneFrame(const FrameCase& c, benchmark::State& state) {
     state.counters["binds"] = static_cast<double>(bindCount);
     state.counters["triangles"] = renderer.polygonCount;
     state.counters["meshes_in_buffers"] = LitMeshBufferCount();
+    state.counters["particles"] = particleSystem.drawCount;
 }
 
 void BM_Frame(benchmark::State& state) {
