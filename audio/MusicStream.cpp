@@ -175,8 +175,11 @@ int MusicTrack::Open(PackageSystem* packages, const char* fileName) {
         return 0;
     }
     Close();
-    const uint8_t* bytes = packages->ReadFile(fileName);
+    const uint8_t* bytes = packages->ReadFile(fileName, kMaxMusicFileBytes);
     if (bytes == nullptr) {
+        if (packages->lastRead.status == FILE_READ_MISSING) {
+            packages->ReportUnusable(fileName, "is missing");
+        }
         return 0;
     }
     fileData = static_cast<uint8_t*>(std::malloc(packages->size > 0 ? packages->size : 1));
@@ -194,6 +197,7 @@ int MusicTrack::Open(PackageSystem* packages, const char* fileName) {
         // A failed open has already released the decoder's own state.
         decoder = {};
         Close();
+        packages->ReportUnusable(fileName, "is not an Ogg Vorbis stream the game can play");
         return 0;
     }
     decoderOpen = true;
@@ -201,6 +205,7 @@ int MusicTrack::Open(PackageSystem* packages, const char* fileName) {
     comments = ov_comment(&decoder, -1);
     if (streamInfo == nullptr || streamInfo->channels < 1) {
         Close();
+        packages->ReportUnusable(fileName, "is not an Ogg Vorbis stream the game can play");
         return 0;
     }
     format = streamInfo->channels == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;

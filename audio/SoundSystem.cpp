@@ -111,8 +111,18 @@ int SoundSystem::LoadSample(PackageSystem* packages, const char* fileName, int s
     if (packages == nullptr || fileName == nullptr) {
         return 0;
     }
-    const uint8_t* bytes = packages->ReadFile(fileName);
+    const uint8_t* bytes = packages->ReadFile(fileName, kMaxSoundFileBytes);
     if (bytes == nullptr) {
+        if (packages->lastRead.status == FILE_READ_MISSING) {
+            packages->ReportUnusable(fileName, "is missing");
+        }
+        return 0;
+    }
+    // The file is judged whether or not there is a device to play it on.
+    WavInfo wav;
+    if (!ParseWav(bytes, packages->size, &wav)) {
+        packages->ReportUnusable(fileName, "is not a WAV sample the game can play");
+        packages->Release();
         return 0;
     }
     const int result = LoadWavFromMemory(bytes, packages->size, slot);

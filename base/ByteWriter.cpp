@@ -2,7 +2,9 @@
 // Little-endian byte buffer and chunk headers for the format writers.
 #include "base/ByteWriter.h"
 
-#include <cstdio>
+#include "base/AsideWriter.h"
+#include "base/BoundedRead.h"
+
 #include <cstring>
 
 void ByteWriter::U16(uint16_t v) {
@@ -57,27 +59,9 @@ void ByteWriter::PatchU32(size_t offset, uint32_t v) {
 }
 
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (f == nullptr) {
-        return false;
-    }
-    const size_t written = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
-    const bool closed = std::fclose(f) == 0;
-    return written == bytes.size() && closed;
+    return WriteFileAside(path.c_str(), bytes.data(), bytes.size(), kSharedFileMode);
 }
 
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) {
-        return false;
-    }
-    bytes->clear();
-    uint8_t chunk[65536];
-    size_t count = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-        bytes->insert(bytes->end(), chunk, chunk + count);
-    }
-    const bool ok = std::ferror(f) == 0;
-    std::fclose(f);
-    return ok;
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes, uint64_t limit) {
+    return ReadBoundedFile(path.c_str(), limit, 0, bytes).Ok();
 }

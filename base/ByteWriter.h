@@ -31,8 +31,16 @@ struct ByteWriter {
     void PatchU32(size_t offset, uint32_t v);
 };
 
-// Writes bytes to a file; false when it cannot be written completely.
+// The largest file ReadFileBytes takes unless told otherwise: what a u32 size can describe,
+// the most any of the engine's formats can hold.
+constexpr uint64_t kMaxReadFileBytes = 0xFFFFFFFFu;
+
+// Writes bytes to a file aside (base/AsideWriter.h: a new file beside it, synced and renamed
+// over it, never through a link), readable by others; false when it cannot be written
+// completely, the old file then staying as it was.
 bool WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
-// Reads a whole file into bytes (replacing what they held); false when it cannot be read.
-bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes);
+// Reads a whole regular file of at most limit bytes into bytes (replacing what they held;
+// base/BoundedRead.h); false when it cannot be read, is not a regular file or is larger.
+bool ReadFileBytes(const std::string& path, std::vector<uint8_t>* bytes,
+                   uint64_t limit = kMaxReadFileBytes);

@@ -2,12 +2,14 @@
 // The registered command tables, RunCommand and RunScript.
 #include "base/CommandRegistry.h"
 
+#include "base/BoundedRead.h"
 #include "base/CommandTokeniser.h"
 #include "base/Console.h"
 
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 CommandRegistry commandRegistry;
 
@@ -93,33 +95,53 @@ void RunCommand(const char* line) {
     Execute(*row, TakeArguments(*row, tokens));
 }
 
-// Reads the next piece of a line (at most 198 characters) without its trailing CR and LF
-// characters; false at the end of the file.
-static bool ReadScriptLine(FILE* file, char (&line)[kScriptReadBytes]) {
-    if (std::fgets(line, sizeof(line), file) == nullptr) {
-        return false;
+namespace {
+
+// Runs each line of the script's text, after skipping some: its trailing CR and LF removed,
+// a line longer than a script line may be dropped whole with one console line.
+void RunScriptLines(const char* fileName, const std::vector<uint8_t>& text, int linesToSkip) {
+    const char* p = reinterpret_cast<const char*>(text.data());
+    const char* end = p + text.size();
+    int number = 0;
+    while (p < end) {
+        const char* newline = static_cast<const char*>(std::memchr(p, '\n', end - p));
+        const char* next = newline != nullptr ? newline + 1 : end;
+        size_t length = static_cast<size_t>((newline != nullptr ? newline : end) - p);
+        while (length > 0 && (p[length - 1] == '\r' || p[length - 1] == '\n')) {
+            --length;
+        }
+        ++number;
+        if (number > linesToSkip) {
+            if (length > kScriptLineMax) {
+                console.Printf("Script '%s': line %d is over %d characters: skipped",
+                               fileName, number, kScriptLineMax);
+            } else {
+                char line[kScriptReadBytes];
+                std::memcpy(line, p, length);
+                line[length] = '\0';
+                RunCommand(line);
+            }
+        }
+        p = next;
     }
-    size_t length = std::strlen(line);
-    while (length > 0 && (line[length - 1] == '\r' || line[length - 1] == '\n')) {
-        line[--length] = '\0';
-    }
-    return true;
 }
 
-void RunScript(const char* fileName, int linesToSkip) {
+}  // namespace
+
+void RunScript(const char* fileName, int linesToSkip, unsigned readFlags) {
     if (fileName == nullptr) {
         return;
     }
-    FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr) {
+    std::vector<uint8_t> text;
+    const FileReadResult read = ReadBoundedFile(fileName, kMaxScriptFileBytes, readFlags, &text);
+    if (read.status == FILE_READ_MISSING) {
         return;
     }
-    char line[kScriptReadBytes];
-    for (int i = 0; i < linesToSkip && ReadScriptLine(file, line); ++i) {
+    if (!read.Ok()) {
+        char why[128];
+        console.Printf("Script '%s' not run: it %s", fileName, read.Text(why, sizeof why));
+        return;
     }
-    while (ReadScriptLine(file, line)) {
-        RunCommand(line);
-    }
-    std::fclose(file);
+    RunScriptLines(fileName, text, linesToSkip);
     console.Printf("Script '%s' completed successfully", fileName);
 }

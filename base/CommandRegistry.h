@@ -24,7 +24,9 @@
 #include <cstdint>
 
 constexpr int kCommandLineBytes = 256;  // working copy of a line: at most 255 characters
-constexpr int kScriptReadBytes = 199;   // one read of a script line: at most 198 characters
+constexpr int kScriptReadBytes = 199;   // one script line: at most 198 characters
+constexpr int kScriptLineMax = kScriptReadBytes - 1;
+constexpr uint32_t kMaxScriptFileBytes = 1u << 20;  // a larger script is not run at all
 constexpr int kMaxCommandArguments = 3;
 constexpr int kMaxCommandTables = 32;
 constexpr int kArchiveTextBytes = 256;  // room for the arguments of one saved line
@@ -89,6 +91,10 @@ extern CommandRegistry commandRegistry;
 void RunCommand(const char* line);
 
 // Executes each line of the file through RunCommand, after skipping the given number of lines,
-// and then prints "Script '<name>' completed successfully". A null name or a file that cannot
-// be opened does nothing and prints nothing.
-void RunScript(const char* fileName, int linesToSkip);
+// and then prints "Script '<name>' completed successfully". A null name or a missing file does
+// nothing and prints nothing. The file is read whole first through the bounded reader
+// (base/BoundedRead.h; readFlags FILE_NO_LINKS for the game's own script): a script that is
+// not a regular file, is larger than kMaxScriptFileBytes or cannot be read is not run, with
+// one console line saying why. A line longer than kScriptLineMax characters is not run in
+// pieces: it is skipped whole, with one console line naming its number.
+void RunScript(const char* fileName, int linesToSkip, unsigned readFlags = 0);

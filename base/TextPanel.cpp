@@ -72,7 +72,7 @@ void TextPanel::Clear() {
 
 uint8_t TextPanel::GlyphFor(uint8_t character) { return kGlyphs.cell[character]; }
 
-int TextPanel::AddLabel(const char* text, float x, float y, float width, float size, float scale,
+int TextPanel::AddLabel(const char* text, float x, float y, float width, float size, float /*scale*/,
                         int32_t alignment) {
     if (labelCount >= kMaxPanelLabels || text == nullptr) {
         return -1;
@@ -86,7 +86,6 @@ int TextPanel::AddLabel(const char* text, float x, float y, float width, float s
     label->y = y;
     label->width = width;
     label->size = size;
-    label->scale = scale;
     label->alignment = alignment;
     SetGlyphs(label, text, length);
     return labelCount++;

@@ -50,7 +50,6 @@ struct TextLabel {
     float z;           // depth given to the vertices (0)
     float width;       // width of the label box, used for alignment
     float size;        // each character is a size x size square
-    float scale;       // stored, not used when building
     int32_t length;    // number of characters
     uint8_t glyphs[kMaxLabelGlyphs];  // font cell of each character
     int32_t alignment; // TextAlignment

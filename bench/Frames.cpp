@@ -15,7 +15,7 @@
 #include "base/Console.h"
 #include "game/Actor.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
+#include "screens/LiveGame.h"
 #include "game/LevelLoad.h"
 #include "game/ParticleSystem.h"
 #include "game/Random.h"
@@ -25,7 +25,7 @@
 #include "render/Panels.h"
 #include "render/Passes.h"
 #include "resources/PackageSystem.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "screens/GameScenes.h"
 #include "screens/TitleScreen.h"
 
@@ -41,6 +41,9 @@
 // Every texture bind of the engine goes through here on its way to the GL, so the benchmark
 // can count them.
 namespace {
+
+// The keys every measured tick holds.
+TickInput benchInput;
 uint64_t bindCount = 0;
 std::set<GLuint> boundTextures;
 }  // namespace
@@ -101,9 +104,8 @@ bool OpenWindow() {
     InstallSheetTextureUpload();
     textureCache.packages = &packageSystem;
     BuildStartUpPanels();
-    LoadGameAssets();
+    LoadLiveGameAssets();
     LoadTitleScene();
-    GameInit();
     queries.gen = reinterpret_cast<GenQueries>(SDL_GL_GetProcAddress("glGenQueries"));
     queries.begin = reinterpret_cast<QueryOp>(SDL_GL_GetProcAddress("glBeginQuery"));
     queries.end = reinterpret_cast<EndQueryOp>(SDL_GL_GetProcAddress("glEndQuery"));
@@ -116,7 +118,7 @@ bool OpenWindow() {
 }
 
 float Spread(float range) {
-    return (static_cast<float>(NextRandom() % 1000) / 500.0f - 1.0f) * range;
+    return (static_cast<float>(NextRandom(&liveGame.random) % 1000) / 500.0f - 1.0f) * range;
 }
 
 // Fills every free slot of the pool with still, undying particles scattered around the point.
@@ -130,39 +132,40 @@ void FillParticles(const Vec3& around, float range) {
                       around.z + Spread(range)};
         p.startWidth = p.startHeight = p.endWidth = p.endHeight = 6.0f;
         p.frameCount = 16;
-        if (particleSystem.Spawn(p) < 0) {
+        if (liveGame.particles.Spawn(p) < 0) {
             break;
         }
     }
-    particleSystem.Update();
+    liveGame.particles.Update(&liveGame.random);
 }
 
 // Every case starts from the same state, so the cases differ only in how they draw.
 void SetUpTitle() {
-    DeleteAllActors();
-    gameState = GAME_TITLE;
+    DeleteAllActors(liveGame);
+    liveGame.gameState = GAME_TITLE;
     menuMusicStarted = 0;
-    sceneClock = 0.0f;
-    randomState = 1;
-    particleSystem.Clear();
+    liveGame.sceneClock = 0.0f;
+    liveGame.random = 1;
+    liveGame.particles.Clear();
     for (int i = 0; i < 100; ++i) {
-        TitleTick();
+        TitleTick(TickInput{});
     }
-    renderer.fadeAlpha = 0.0f;
+    liveGame.fadeAlpha = 0.0f;
     FillParticles({-40, 60, -150}, 160);
 }
 
 void SetUpLevel() {
-    if (gameState != GAME_PLAY) {
-        NewGame();
+    if (liveGame.gameState != GAME_PLAY) {
+        NewGame(liveGame);
         for (int i = 0; i < 25; ++i) {
-            PlayTick();
+            PlayTick(liveGame, benchInput);
+        liveGame.events.Clear();
         }
     }
-    renderer.fadeAlpha = 0.0f;
-    randomState = 1;
-    particleSystem.Clear();
-    const Vec3 at = player != nullptr ? player->position : Vec3{0, 0, 0};
+    liveGame.fadeAlpha = 0.0f;
+    liveGame.random = 1;
+    liveGame.particles.Clear();
+    const Vec3 at = liveGame.Player() != nullptr ? liveGame.Player()->position : Vec3{0, 0, 0};
     FillParticles(at, 120);
 }
 
@@ -172,33 +175,35 @@ void ClearOnly() {}
 // sparkles and leaves), as the game draws them: the frame-time goal of half the tick.
 void SetUpTitleOwn() {
     SetUpTitle();
-    particleSystem.Clear();
-    randomState = 1;
+    liveGame.particles.Clear();
+    liveGame.random = 1;
     for (int i = 0; i < 250; ++i) {
-        TitleTick();
+        TitleTick(TickInput{});
     }
-    renderer.fadeAlpha = 0.0f;
+    liveGame.fadeAlpha = 0.0f;
 }
 
 void SetUpLevelOwn() {
     SetUpLevel();
-    particleSystem.Clear();
+    liveGame.particles.Clear();
     for (int i = 0; i < 50; ++i) {
-        PlayTick();
+        PlayTick(liveGame, benchInput);
+        liveGame.events.Clear();
     }
-    renderer.fadeAlpha = 0.0f;
+    liveGame.fadeAlpha = 0.0f;
 }
+
 // The same scenes with an empty pool: what the scene itself costs.
 void SetUpTitleScene() {
     SetUpTitle();
-    particleSystem.Clear();
-    particleSystem.Update();
+    liveGame.particles.Clear();
+    liveGame.particles.Update(&liveGame.random);
 }
 
 void SetUpLevelScene() {
     SetUpLevel();
-    particleSystem.Clear();
-    particleSystem.Update();
+    liveGame.particles.Clear();
+    liveGame.particles.Update(&liveGame.random);
 }
 
 struct FrameCase {
@@ -244,7 +249,7 @@ void CountOneFrame(const FrameCase& c, benchmark::State& state) {
     state.counters["binds"] = static_cast<double>(bindCount);
     state.counters["triangles"] = renderer.polygonCount;
     state.counters["meshes_in_buffers"] = LitMeshBufferCount();
-    state.counters["particles"] = particleSystem.drawCount;
+    state.counters["particles"] = liveGame.particles.drawCount;
 }
 
 void BM_Frame(benchmark::State& state) {

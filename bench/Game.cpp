@@ -12,22 +12,24 @@
 #include "formats/ModelWriter.h"
 #include "formats/TgaWriter.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
+#include "screens/LiveGame.h"
 #include "game/LevelLoad.h"
 #include "game/ParticleSystem.h"
 #include "platform/Renderer.h"
 #include "resources/PackageSystem.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "screens/ParticleDraws.h"
 #include "game/Actor.h"
 #include "world/Location.h"
 #include "world/Model.h"
+#include "render/View.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -36,6 +38,9 @@
 #include <unistd.h>
 
 namespace {
+
+// The keys every measured tick holds.
+TickInput benchInput;
 
 namespace fs = std::filesystem;
 
@@ -105,7 +110,7 @@ bool WriteData() {
 // 5000 live particles that never age, spread over a screen-filling patch in front of the
 // view that the particle benchmark sets up.
 void FillParticles() {
-    particleSystem.Clear();
+    liveGame.particles.Clear();
     for (int i = 0; i < kMaxParticles; ++i) {
         ParticleSpawn s;
         s.position = {static_cast<float>(i % 100) * 4.0f - 200.0f,
@@ -117,9 +122,9 @@ void FillParticles() {
         s.frame = static_cast<float>(i % 16);
         s.startAlpha = 0.6f;
         s.endAlpha = 0.6f;
-        particleSystem.Spawn(s);
+        liveGame.particles.Spawn(s);
     }
-    particleSystem.Update();
+    liveGame.particles.Update(&liveGame.random);
 }
 
 // Starts the level of the given number as a new game would, ready for ticks.
@@ -128,11 +133,11 @@ bool StartBenchLevel(uint32_t level, bool particles) {
     if (!written) {
         return false;
     }
-    gameState = GAME_TITLE;
-    lives = 3;
-    levelNumber = level;
-    StartLevel();
-    if (gameState != GAME_PLAY || player == nullptr) {
+    liveGame.gameState = GAME_TITLE;
+    liveGame.lives = 3;
+    liveGame.levelNumber = level;
+    StartLevel(liveGame);
+    if (liveGame.gameState != GAME_PLAY || liveGame.Player() == nullptr) {
         return false;
     }
     if (particles) {
@@ -144,18 +149,19 @@ bool StartBenchLevel(uint32_t level, bool particles) {
 void RunTicks(benchmark::State& state) {
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        air = 100.0f;  // never runs out while measuring
-        PlayTick();
+        liveGame.air = 100.0f;  // never runs out while measuring
+        PlayTick(liveGame, benchInput);
+        liveGame.events.Clear();
     }
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     state.counters["budget_share"] =
         spent.count() / static_cast<double>(state.iterations()) / kBudgetSeconds;
     int actors = 0;
-    for (const auto& actor : actorTable.slots) {
+    for (const auto& actor : liveGame.actors.slots) {
         actors += actor ? 1 : 0;
     }
     state.counters["actors"] = actors;
-    state.counters["particles"] = particleSystem.drawCount;
+    state.counters["particles"] = liveGame.particles.drawCount;
 }
 
 void BM_PlayTickFullLevel(benchmark::State& state) {
@@ -171,7 +177,7 @@ void BM_PlayTickPlayerAlone(benchmark::State& state) {
         state.SkipWithError("the bench level did not start");
         return;
     }
-    particleSystem.Clear();
+    liveGame.particles.Clear();
     RunTicks(state);
 }
 
@@ -179,23 +185,23 @@ bool OpenWindow() {
     static const bool open = renderer.Create("Halvek2 bench", 800, 600, 0) != 0;
     if (open) {
         textureCache.packages = &packageSystem;
-        renderer.view.yaw = 180.0f;
-        renderer.view.pitch = 0.0f;
-        renderer.view.fieldOfView = 60.0f;
+        viewState.yaw = 180.0f;
+        viewState.pitch = 0.0f;
+        viewState.fieldOfView = 60.0f;
     }
     return open;
 }
 
 void EmptyFrame() {
     renderer.Clear();
-    renderer.SetupView3D();
+    SetupView3D();
     glFinish();
 }
 
 void ParticleFrame() {
     renderer.Clear();
-    renderer.SetupView3D();
-    DrawParticles(particleSystem);
+    SetupView3D();
+    DrawParticles(liveGame.particles);
     glFinish();
 }
 
@@ -216,7 +222,7 @@ void BM_ParticlePass5000(benchmark::State& state) {
     }
     FillParticles();
     RunFrames(state, ParticleFrame);
-    state.counters["particles"] = particleSystem.drawCount;
+    state.counters["particles"] = liveGame.particles.drawCount;
 }
 
 void BM_EmptyFrame(benchmark::State& state) {
@@ -227,12 +233,31 @@ void BM_EmptyFrame(benchmark::State& state) {
     RunFrames(state, EmptyFrame);
 }
 
+// A copy of the whole game state (the way a ghost or a verifier starts from the live game),
+// on the 100-actor level with a full particle pool: more actors and particles than any
+// shipped level holds, so level 10's copy costs no more. budget_share is its share of a tick.
+void BM_GameStateCopy(benchmark::State& state) {
+    if (!StartBenchLevel(1, true)) {
+        state.SkipWithError("the bench level did not start");
+        return;
+    }
+    auto copy = std::make_unique<GameState>();
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        *copy = liveGame;
+        benchmark::DoNotOptimize(copy->random);
+    }
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    state.counters["budget_share"] = spent.count() / static_cast<double>(state.iterations()) / kBudgetSeconds;
+}
+
 double Min(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 }
 
 BENCHMARK(BM_PlayTickPlayerAlone)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_PlayTickFullLevel)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_GameStateCopy)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_EmptyFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_ParticlePass5000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 

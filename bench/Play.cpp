@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of the player's physics on a level of 200 solid objects: one landing prediction
 // (the jump assist makes up to 13 in the tick of a running jump), the take-off tick of a
-// running jump at a deadly drop where the assist tries every yaw, and a tick in mid-air. The
+// running jump at a deadly drop where the assist tries every yaw, and a tick in mid-liveGame.air. The
 // "budget" counter is the share of the 20 ms game tick. The baseline is a tick of the same
 // level with the player standing still.
 //
@@ -12,7 +12,7 @@
 #include "formats/ModelWriter.h"
 #include "game/Actor.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
+#include "screens/LiveGame.h"
 #include "game/ParticleSystem.h"
 #include "game/PlaySteps.h"
 #include "platform/Renderer.h"
@@ -29,8 +29,9 @@
 
 namespace {
 
-constexpr uint8_t kSpace = 0x20;
-constexpr uint8_t kUp = 0x26;
+// The keys every measured tick holds.
+TickInput benchInput;
+
 constexpr Vec3 kPlayerMin{-7, 0, -7};
 constexpr Vec3 kPlayerMax{7, 36, 7};
 
@@ -77,39 +78,39 @@ std::unique_ptr<Model> BoxActorModel() {
 void SetUpLevel() {
     const std::vector<uint8_t> bytes = EncodeLocation(BenchLevel());
     levelLocation.Parse(bytes.data(), static_cast<uint32_t>(bytes.size()));
-    actorTable.Clear();
-    collisionSet.RemoveAll();
-    const int slot = actorTable.Add();
-    Actor* a = actorTable.slots[slot].get();
+    liveGame.actors.Clear();
+    liveGame.collision.RemoveAll();
+    const int slot = liveGame.actors.Add();
+    Actor* a = liveGame.actors.slots[slot].get();
     std::snprintf(a->kind, sizeof a->kind, "player");
     a->model = BoxActorModel();
-    collisionSet.CreateBody(slot);
-    collisionSet.Body(slot)->SetBox(0, &kPlayerMin, &kPlayerMax, &kTakeOff);
-    player = a;
-    playerSlot = static_cast<uint32_t>(slot);
-    particleSystem.Clear();
+    liveGame.collision.CreateBody(slot);
+    liveGame.collision.Body(slot)->SetBox(0, &kPlayerMin, &kPlayerMax, &kTakeOff);
+    liveGame.hasPlayer = 1;
+    liveGame.playerSlot = static_cast<uint32_t>(slot);
+    liveGame.particles.Clear();
 }
 
 // The player at rest at the take-off, Up and Space down: the next tick is a running jump.
 void ReadyToJump() {
-    player->position = kTakeOff;
-    player->rotation = {0, kTakeOffYaw, 0};
-    player->velocity = {0, 0.1f, 0};
-    player->animState = 0;
-    lastGround = kTakeOff;
-    onGround = 1;
-    onConveyor = 0;
-    levelComplete = 0;
-    air = 100.0f;
-    renderer.input.keys[kUp] = 1;
-    renderer.input.keys[kSpace] = 1;
+    liveGame.Player()->position = kTakeOff;
+    liveGame.Player()->rotation = {0, kTakeOffYaw, 0};
+    liveGame.Player()->velocity = {0, 0.1f, 0};
+    liveGame.Player()->animState = 0;
+    liveGame.lastGround = kTakeOff;
+    liveGame.onGround = 1;
+    liveGame.onConveyor = 0;
+    liveGame.levelComplete = 0;
+    liveGame.air = 100.0f;
+    benchInput.held |= TICK_KEY_UP;
+    benchInput.held |= TICK_KEY_JUMP;
 }
 
 // Lets go of the jump flames the tick spawned (the two lowest slots), so every iteration
 // meets the same pool.
 void DropFlames() {
-    particleSystem.pool[0].active = 0;
-    particleSystem.pool[1].active = 0;
+    liveGame.particles.pool[0].active = 0;
+    liveGame.particles.pool[1].active = 0;
 }
 
 double Smallest(const std::vector<double>& v) {
@@ -124,11 +125,12 @@ void SetBudget(benchmark::State& state) {
 void BM_StandingTickBaseline(benchmark::State& state) {
     SetUpLevel();
     ReadyToJump();
-    renderer.input.keys[kUp] = 0;
-    renderer.input.keys[kSpace] = 0;
+    benchInput.held &= static_cast<uint8_t>(~TICK_KEY_UP);
+    benchInput.held &= static_cast<uint8_t>(~TICK_KEY_JUMP);
     for (auto _ : state) {
-        PlayTick();
-        air = 100.0f;
+        PlayTick(liveGame, benchInput);
+    liveGame.events.Clear();
+        liveGame.air = 100.0f;
     }
     SetBudget(state);
 }
@@ -138,7 +140,7 @@ void BM_PredictLanding(benchmark::State& state) {
     SetUpLevel();
     ReadyToJump();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(PredictLanding(kTakeOff, kTakeOffYaw));
+        benchmark::DoNotOptimize(PredictLanding(liveGame, kTakeOff, kTakeOffYaw));
     }
     SetBudget(state);
 }
@@ -147,19 +149,22 @@ BENCHMARK(BM_PredictLanding)->ComputeStatistics("min", Smallest);
 void BM_RunningJumpTakeOffTick(benchmark::State& state) {
     SetUpLevel();
     ReadyToJump();
-    PlayTick();
+    PlayTick(liveGame, benchInput);
+    liveGame.events.Clear();
     ReadyToJump();
-    const float drop = kTakeOff.y - PredictLanding(kTakeOff, kTakeOffYaw).y;
+    const float drop = kTakeOff.y - PredictLanding(liveGame, kTakeOff, kTakeOffYaw).y;
     ReadyToJump();
-    PlayTick();
-    if (drop <= 80.0f || player->animState != 2 || player->rotation.y != kTakeOffYaw) {
+    PlayTick(liveGame, benchInput);
+    liveGame.events.Clear();
+    if (drop <= 80.0f || liveGame.Player()->animState != 2 || liveGame.Player()->rotation.y != kTakeOffYaw) {
         state.SkipWithError("the take-off is not a running jump that the assist cannot turn");
         return;
     }
     DropFlames();
     for (auto _ : state) {
         ReadyToJump();
-        PlayTick();
+        PlayTick(liveGame, benchInput);
+    liveGame.events.Clear();
         DropFlames();
     }
     SetBudget(state);
@@ -170,15 +175,17 @@ void BM_RunningJumpMidAirTick(benchmark::State& state) {
     SetUpLevel();
     ReadyToJump();
     for (int t = 0; t < 20; ++t) {
-        PlayTick();
+        PlayTick(liveGame, benchInput);
+    liveGame.events.Clear();
     }
-    const Vec3 position = player->position;
-    const Vec3 velocity = player->velocity;
+    const Vec3 position = liveGame.Player()->position;
+    const Vec3 velocity = liveGame.Player()->velocity;
     for (auto _ : state) {
-        player->position = position;
-        player->velocity = velocity;
-        PlayTick();
-        air = 100.0f;
+        liveGame.Player()->position = position;
+        liveGame.Player()->velocity = velocity;
+        PlayTick(liveGame, benchInput);
+    liveGame.events.Clear();
+        liveGame.air = 100.0f;
     }
     SetBudget(state);
 }

@@ -8,10 +8,12 @@
 
 #include "formats/TgaWriter.h"
 #include "resources/PackageSystem.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "world/Lightmapper.h"
 #include "world/Location.h"
 #include "world/Model.h"
+#include "render/View.h"
+#include "render/Passes.h"
 
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
@@ -174,23 +176,23 @@ bool BuildScene(int kind) {
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         scene.baseTextures[t] = static_cast<GLuint>(bound);
     }
-    renderer.view.position[0] = renderer.view.position[1] = renderer.view.position[2] = 0.0f;
-    renderer.view.yaw = 180.0f;
-    renderer.view.fieldOfView = 60.0f;
+    viewState.position[0] = viewState.position[1] = viewState.position[2] = 0.0f;
+    viewState.yaw = 180.0f;
+    viewState.fieldOfView = 60.0f;
     scene.ready = true;
     return true;
 }
 
 void LocationFrame() {
     renderer.Clear();
-    renderer.SetupView3D();
-    renderer.DrawLocationPass(current->location.get());
+    SetupView3D();
+    DrawLocationPass(current->location.get());
     glFinish();
 }
 
 void FloorFrame() {
     renderer.Clear();
-    renderer.SetupView3D();
+    SetupView3D();
     glDisable(GL_LIGHTING);
     glColor3f(1, 1, 1);
     glEnableClientState(GL_VERTEX_ARRAY);

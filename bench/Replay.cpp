@@ -13,7 +13,7 @@
 #include "game/Demo.h"
 #include "game/DemoSession.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
+#include "game/GameState.h"
 #include "resources/PackageSystem.h"
 
 #include <benchmark/benchmark.h>
@@ -35,29 +35,16 @@ double Ms(std::chrono::steady_clock::time_point since) {
         .count();
 }
 
-bool ready = false;
-
-bool SetUp() {
-    if (ready) {
-        return true;
-    }
+void BM_ReplayProofs(benchmark::State& state) {
     console.echo = 0;
     std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "%s", "data");
     if (!packageSystem.FolderExists()) {
-        return false;
-    }
-    buildActorVertices = 0;
-    LoadGameAssets();
-    GameInit();
-    ready = true;
-    return true;
-}
-
-void BM_ReplayProofs(benchmark::State& state) {
-    if (!SetUp()) {
         state.SkipWithError("run from the build folder (no data folder here)");
         return;
     }
+    static Simulation sim(&packageSystem);
+    GameState& g = sim.state;
+    DemoSession session;
     std::vector<Demo> demos(kLevels);
     std::vector<std::string> paths;
     for (int level = 1; level <= kLevels; ++level) {
@@ -65,7 +52,7 @@ void BM_ReplayProofs(benchmark::State& state) {
         std::snprintf(path, sizeof path, "%s/content/levels/%02d.hdm", HALVEK_SOURCE_DIR, level);
         paths.push_back(path);
         DemoError error;
-        if (!LoadDemo(path, &demos[level - 1], &error)) {
+        if (!LoadDemo(path, &demos[level - 1], &error, 0)) {
             state.SkipWithError("a proof does not load");
             return;
         }
@@ -78,13 +65,16 @@ void BM_ReplayProofs(benchmark::State& state) {
         for (const Demo& demo : demos) {
             auto start = std::chrono::steady_clock::now();
             char why[160];
-            if (!CheckDemoLevel(demo, why, sizeof why) || !StartDemoPlayback(demo, "proof")) {
+            if (!CheckDemoLevel(&packageSystem, demo, why, sizeof why) ||
+                !StartDemoPlayback(session, g, demo, "proof")) {
                 state.SkipWithError("a proof's level did not load");
                 return;
             }
             const double startUp = Ms(start);
             start = std::chrono::steady_clock::now();
-            PlayDemoHeadless();
+            g.events.Clear();
+            PlayDemoHeadless(session, g);
+            g.events.Clear();
             ticks += Ms(start);
             startUps += startUp;
             longest = std::max(longest, startUp);

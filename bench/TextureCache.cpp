@@ -13,7 +13,7 @@
 
 #include "formats/TgaWriter.h"
 #include "resources/PackageSystem.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "resources/Tga.h"
 
 namespace {

@@ -61,3 +61,38 @@ if(TARGET replay)
   add_custom_target(proofs ALL DEPENDS ${proof_stamps})
   add_dependencies(proofs data)
 endif()
+
+# The difficulty curve: each proof played again with its held stretches a tick or two off
+# (tools/prove --forgiveness), its figures kept in curve/NN.txt; then the table of every level
+# (air left at the finish, forgiveness at 1 and 2 ticks, length) printed, and the build failed
+# with one line per goal of the level set a level misses (tools/prove/Curve.cpp).
+if(TARGET prove AND TARGET replay)
+  set(figure_files)
+  foreach(level_source IN LISTS level_sources)
+    get_filename_component(number ${level_source} NAME_WE)
+    set(proof ${CMAKE_SOURCE_DIR}/content/levels/${number}.hdm)
+    set(figures ${CMAKE_BINARY_DIR}/curve/${number}.txt)
+    add_custom_command(OUTPUT ${figures}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/curve
+      COMMAND prove --data ${CMAKE_BINARY_DIR}/data --forgiveness ${proof} --figures ${figures}
+      DEPENDS prove ${CMAKE_BINARY_DIR}/proofs/${number}.passed
+      WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+      COMMENT "Measuring how forgiving level ${number} is"
+      VERBATIM)
+    list(APPEND figure_files ${figures})
+  endforeach()
+  # The goals hold for the set of twenty levels in four worlds; until it is complete the
+  # misses are printed only.
+  set(curve_goals --no-goals)
+  set(curve_stamp ${CMAKE_BINARY_DIR}/curve/checked)
+  add_custom_command(OUTPUT ${curve_stamp}
+    COMMAND ${CMAKE_COMMAND} -E rm -f ${curve_stamp}
+    COMMAND prove --curve ${curve_goals} ${figure_files}
+    COMMAND ${CMAKE_COMMAND} -E touch ${curve_stamp}
+    DEPENDS prove ${figure_files}
+    WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+    COMMENT "The levels' difficulty curve"
+    VERBATIM)
+  add_custom_target(curve ALL DEPENDS ${curve_stamp})
+  add_dependencies(curve proofs)
+endif()

@@ -11,7 +11,7 @@
 #include "platform/Renderer.h"
 #include "render/Draw2D.h"
 #include "resources/PackageSystem.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "world/Location.h"
 
 #include <cmath>

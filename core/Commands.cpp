@@ -9,17 +9,20 @@
 #include "core/DemoCommands.h"
 #include "core/FrameTimes.h"
 #include "core/VideoRestart.h"
-#include "game/GameCommands.h"
+#include "screens/GameCommands.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
+#include "render/CameraCommands.h"
+#include "render/View.h"
 #include "platform/Screenshot.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 
 // config.hbt writes the saved settings in this order: the window (full screen, vsync, size,
 // quality), the camera, the debug switches, the high score, the volumes. Tables without saved
 // settings follow in any order.
 static const CommandTable* const kCommandTables[] = {
     &rendererCommands,
+    &viewCommands,
     &cameraCommands,
     &debugSwitchCommands,
     &gameCommands,

@@ -2,13 +2,16 @@
 // The configuration script's lines and its atomic write (temporary file, fsync, rename).
 #include "core/ConfigWriter.h"
 
+#include "base/AsideWriter.h"
 #include "base/CommandRegistry.h"
+#include "base/Console.h"
 #include "core/UserFiles.h"
+#include "game/DemoSession.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -76,6 +79,7 @@ int FormatConfig(char* buffer, int capacity) {
 }
 
 ConfigWriteProbe configWriteProbe = nullptr;
+int configWriteError = 0;
 
 namespace {
 
@@ -90,26 +94,26 @@ void ProbeConfigWrite(int step) {
 int WriteConfigFile(const char* path) {
     char text[kConfigBytes];
     const int length = FormatConfig(text, kConfigBytes);
-    char temporary[kPathBytes];
-    const int pathLength = std::snprintf(temporary, sizeof(temporary), "%s.tmp", path);
-    if (length < 0 || pathLength < 0 || pathLength >= kPathBytes) {
+    if (length < 0) {
+        configWriteError = ENOBUFS;
         return 0;
     }
-    std::FILE* file = std::fopen(temporary, "wb");
-    if (file == nullptr) {
+    AsideWriter file;
+    configWriteError = 0;
+    if (!file.Begin(path, kUserFileMode)) {
+        configWriteError = file.error;
         return 0;
     }
     ProbeConfigWrite(CONFIG_STEP_OPENED);
-    bool ok = std::fwrite(text, 1, static_cast<size_t>(length), file) ==
-              static_cast<size_t>(length);
+    bool ok = file.Write(text, static_cast<size_t>(length));
     ProbeConfigWrite(CONFIG_STEP_WRITTEN);
-    ok = std::fflush(file) == 0 && ok;
-    ok = fsync(fileno(file)) == 0 && ok;
+    ok = file.Sync() && ok;
     ProbeConfigWrite(CONFIG_STEP_FLUSHED);
-    ok = std::fclose(file) == 0 && ok;
+    ok = file.Close() && ok;
     ProbeConfigWrite(CONFIG_STEP_CLOSED);
-    if (!ok || std::rename(temporary, path) != 0) {
-        std::remove(temporary);
+    if (!ok || !file.Commit()) {
+        configWriteError = file.error;
+        file.Abandon();
         return 0;
     }
     ProbeConfigWrite(CONFIG_STEP_RENAMED);
@@ -117,5 +121,21 @@ int WriteConfigFile(const char* path) {
 }
 
 int SaveConfiguration() {
-    return WriteConfigFile(userFiles.configScript);
+    // A recording under way is part of what the player made: it is written whenever the
+    // settings are, so quitting in any way that saves them keeps it.
+    FinishRecordingOnExit(demoSession);
+    if (userFiles.configScript[0] == '\0') {
+        return 0;  // no folder to keep settings in; start-up has said so
+    }
+    if (WriteConfigFile(userFiles.configScript)) {
+        return 1;
+    }
+    // The old file is kept whole; the player is told the new settings were lost, on standard
+    // error too, since the window may already be gone.
+    char line[kPathBytes + 160];
+    std::snprintf(line, sizeof line, "Could not save the settings to %s: %s",
+                  userFiles.configScript, std::strerror(configWriteError));
+    console.Print(line);
+    std::fprintf(stderr, "%s\n", line);
+    return 0;
 }

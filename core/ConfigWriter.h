@@ -2,10 +2,11 @@
 // Writing the configuration script "config.hbt" at exit: the settings as console commands, so
 // running the script at the next start restores them. The lines are the commands whose rows
 // carry an archive writer (base/CommandRegistry.h), in registration order, after a fixed
-// three-line header. Lines end with CR LF. The file is written to a temporary file in the same
-// folder, flushed to disk and renamed over the old one, so an interrupted exit, a full disk or
-// an unwritable folder never leaves a truncated or empty configuration: either the new file is
-// complete or the old one stays.
+// three-line header. Lines end with CR LF. The file is written aside (base/AsideWriter.h: a
+// new file of a fresh name made exclusively in the same folder, never through a link), flushed
+// to disk and renamed over the old one, so an interrupted exit, a full disk or an unwritable
+// folder never leaves a truncated or empty configuration: either the new file is complete or
+// the old one stays, and a failed save says so.
 #pragma once
 
 constexpr const char* kConfigFile = "config.hbt";
@@ -28,9 +29,13 @@ typedef void (*ConfigWriteProbe)(int step);
 extern ConfigWriteProbe configWriteProbe;
 
 // Writes the script for the current settings to path atomically; 1 when written, 0 when
-// nothing was changed.
+// nothing was changed (configWriteError then holds the errno).
 int WriteConfigFile(const char* path);
+extern int configWriteError;
 
 // The current settings into the configuration script (core/UserFiles.h): the shutdown's write,
-// also made when the display is lost. Reads only the program's own state, never the window. 1 when written.
+// also made when the display is lost. A demo recording under way is finished and written
+// first. Reads only the program's own state, never the window. 1 when written; a save that
+// fails leaves the old file and prints one line naming the file and the reason, in the console
+// and on standard error. With no folder to keep settings in, nothing is written.
 int SaveConfiguration();

@@ -2,7 +2,7 @@
 // The debug menu's logic: opened by a right click anywhere, it offers lightmap builds at
 // several qualities and quitting; opened over the statistics area while the debug overlay is
 // on, it offers the statistics pages instead. It is rebuilt from scratch each time it opens.
-#include "render/DebugMenu.h"
+#include "core/DebugMenu.h"
 
 #include "base/DebugSwitches.h"
 #include "core/Commands.h"
@@ -11,6 +11,8 @@
 
 #include <cmath>
 #include <cstring>
+
+DebugMenu debugMenu;
 
 namespace {
 
@@ -78,7 +80,7 @@ void KeepOnScreen(DebugMenu* menu) {
 }
 
 void Open(DebugMenu* menu) {
-    const float* mouse = renderer.input.mouse2D;
+    const float* mouse = inputState.mouse2D;
     menu->Reset();
     menu->position[0] = mouse[0];
     menu->position[1] = mouse[1] + kOpenBelowCursor;
@@ -140,7 +142,7 @@ void DebugMenu::AddItem(const char* text) {
 }
 
 void DebugMenu::Tick() {
-    InputState& input = renderer.input;
+    InputState& input = inputState;
     // A right press released without moving the mouse.
     if (mainLoop.dragMode == kRightDrag && mainLoop.dragMoved == 0 && input.buttonsDown == 0) {
         if (visible) {
@@ -169,4 +171,16 @@ void DebugMenu::Tick() {
         input.buttonMode = 0;  // the click is consumed: it does not drag the camera
     }
     visible = 0;
+}
+
+void DrawDebugMenu(const DebugMenu* menu) {
+    if (menu != nullptr) {
+        DrawMenuBox(menu->position, menu->width, menu->height, menu->panel, menu->highlight);
+    }
+}
+
+void DrawDebugMenuOverlay() {
+    if (debugMenu.visible) {
+        DrawDebugMenu(&debugMenu);
+    }
 }

@@ -11,6 +11,8 @@
 #include "core/UserFiles.h"
 #include "game/Demo.h"
 #include "game/DemoSession.h"
+#include "resources/PackageSystem.h"
+#include "screens/LiveGame.h"
 #include "platform/Folders.h"
 
 #include <cstdio>
@@ -24,6 +26,10 @@ constexpr uint32_t kFastFrameMs = 20;
 bool DemoPath(const char* name, char* path, size_t bytes) {
     if (!ValidDemoName(name)) {
         console.Printf("Demo names are plain file names: letters, digits, '_', '-' and '.'");
+        return false;
+    }
+    if (userFiles.demoFolder[0] == '\0') {
+        console.Printf("Demo %s: there is no folder for the player's files to keep demos in", name);
         return false;
     }
     const int n = std::snprintf(path, bytes, "%s%s.hdm", userFiles.demoFolder, name);
@@ -47,7 +53,7 @@ void RunDemoRecord(const CommandArguments& args) {
         console.Printf("Demo %s: cannot make the folder %s", args.value[0], userFiles.demoFolder);
         return;
     }
-    if (QueueDemoRecording(args.value[0], path)) {
+    if (QueueDemoRecording(demoSession, args.value[0], path)) {
         console.Printf("Demo %s: recording to %s", args.value[0], path);
     }
 }
@@ -73,11 +79,11 @@ void RunDemoPlay(const CommandArguments& args) {
         return;
     }
     char why[160];
-    if (!CheckDemoLevel(demo, why, sizeof why)) {
+    if (!CheckDemoLevel(&packageSystem, demo, why, sizeof why)) {
         console.Printf("Demo %s: %s", name, why);
         return;
     }
-    QueueDemoPlayback(demo, name);
+    QueueDemoPlayback(demoSession, demo, name);
     console.Printf("Demo %s: playing level %u, %u ticks", name, demo.level, demo.end);
 }
 
@@ -86,7 +92,7 @@ void RunDemoStop(const CommandArguments&) {
         console.Print("No demo is recording or playing");
         return;
     }
-    StopDemo();
+    StopDemo(demoSession, liveGame);
 }
 
 void UsageDemoFast() {

@@ -162,7 +162,7 @@ void PasteIntoConsoleLine(const char* text) {
 }
 
 void RunLineEditor() {
-    uint8_t* keys = renderer.input.keys;
+    uint8_t* keys = inputState.keys;
     Paste(keys);
     Type(keys);
     Execute(keys);

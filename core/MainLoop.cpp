@@ -18,7 +18,8 @@
 #include "platform/ScreenCapture.h"
 #include "screens/GameScenes.h"
 #include "screens/GameScreens.h"
-#include "render/DebugMenu.h"
+#include "core/DebugMenu.h"
+#include "render/View.h"
 
 MainLoopState mainLoop;
 
@@ -50,8 +51,8 @@ const JoystickKey joystickKeys[kJoystickKeys] = {
 };
 
 void ToggleConsole() {
-    uint8_t* keys = renderer.input.keys;
-    const uint8_t toggleKey = renderer.input.nonUkLayout ? kOtherConsoleKey : kUkConsoleKey;
+    uint8_t* keys = inputState.keys;
+    const uint8_t toggleKey = inputState.nonUkLayout ? kOtherConsoleKey : kUkConsoleKey;
     if (keys[toggleKey] == 0) {
         return;
     }
@@ -62,7 +63,7 @@ void ToggleConsole() {
 
 // F12 saves the next frame as a screenshot, once per press.
 void TakeScreenshotKey() {
-    uint8_t& key = renderer.input.keys[kScreenshotKey];
+    uint8_t& key = inputState.keys[kScreenshotKey];
     if (key != 0) {
         key = 0;
         RunCommand("SCREENSHOT");
@@ -118,7 +119,7 @@ void SlideConsole() {
 // the stick only from the input state.
 void ReadJoystickKeys() {
     JoystickReading reading;
-    InputState& input = renderer.input;
+    InputState& input = inputState;
     input.stickRead = renderer.ReadJoystick(&reading) ? 1 : 0;
     if (input.stickRead != 0) {
         input.stickX = reading.x;
@@ -130,7 +131,7 @@ void ReadJoystickKeys() {
 
 // Left button released without the mouse having moved: a click, which ends the drag.
 void DetectClick() {
-    if (mainLoop.dragMode == 1 && mainLoop.dragMoved == 0 && renderer.input.buttonsDown == 0) {
+    if (mainLoop.dragMode == 1 && mainLoop.dragMoved == 0 && inputState.buttonsDown == 0) {
         mainLoop.dragMode = 0;
         mainLoop.dragMoved = 0;
     }
@@ -140,9 +141,9 @@ void DetectClick() {
 // camera (yaw kept within [0, 360), pitch not limited), the left button moves it forward and
 // sideways, the middle button moves it down.
 void DragCamera() {
-    const float dx = renderer.input.mouse2D[0] - mainLoop.previousMouse[0];
-    const float dy = renderer.input.mouse2D[1] - mainLoop.previousMouse[1];
-    const uint8_t mode = renderer.input.buttonMode;
+    const float dx = inputState.mouse2D[0] - mainLoop.previousMouse[0];
+    const float dy = inputState.mouse2D[1] - mainLoop.previousMouse[1];
+    const uint8_t mode = inputState.buttonMode;
     if (mode == 2) {
         float yaw = camera.rotation.y - dx / 5.0f;
         while (yaw >= 360.0f) {
@@ -198,7 +199,7 @@ void AltEnterSize(int32_t width, int32_t height, int32_t* newWidth, int32_t* new
 }
 
 void ApplyJoystickButtons(uint32_t buttons) {
-    InputState& input = renderer.input;
+    InputState& input = inputState;
     for (const JoystickKey& jk : joystickKeys) {
         const bool down = (buttons & jk.bit) != 0;
         uint8_t& was = input.joystickButtons[jk.button - 1];
@@ -225,17 +226,15 @@ void GameTick() {
     debugMenu.Tick();
     DragCamera();
     for (int i = 0; i < 3; ++i) {
-        mainLoop.previousMouse[i] = renderer.input.mouse2D[i];
+        mainLoop.previousMouse[i] = inputState.mouse2D[i];
     }
-    if (mainLoop.dragMode != 0 && renderer.input.buttonsDown == 0) {
+    if (mainLoop.dragMode != 0 && inputState.buttonsDown == 0) {
         mainLoop.dragMode = 0;
         mainLoop.dragMoved = 0;
     }
     // The tick of the current game state: title, play or end sequence, with the demo being
     // recorded or played round it.
-    DemoBeforeTick();
     TickGameScreen();
-    DemoAfterTick();
 }
 
 // With the glow effect (screenEffect 2) the scene in play is rendered once more before each
@@ -260,6 +259,8 @@ int RunPass() {
     if (pumped == PUMP_QUIT) {
         mainLoop.quitRequested = 1;
     }
+    // The pointer and the wheel move the view as soon as their event is taken.
+    ApplyInputToView();
     if (pumped != PUMP_EMPTY) {
         return 0;
     }

@@ -10,7 +10,6 @@
 
 constexpr int kGameTickSlot = 1;         // timer slot of the 20 ms game tick
 constexpr int kStatsSlot = 2;            // timer slot of the 100 ms statistics refresh
-constexpr int kSpareSlot = 3;            // set to 100 ms, never asked
 constexpr uint32_t kGameTickMs = 20;
 constexpr uint32_t kStatsMs = 100;
 constexpr uint32_t kMaxTicksPerPass = 100;  // 2 s of game time; further due ticks are lost

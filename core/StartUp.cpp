@@ -5,7 +5,9 @@
 
 #include "audio/MusicStream.h"
 #include "audio/SoundSystem.h"
+#include "base/BoundedRead.h"
 #include "core/Commands.h"
+#include "core/DebugMenu.h"
 #include "core/ConfigWriter.h"
 #include "core/CommandLine.h"
 #include "core/UserFiles.h"
@@ -13,7 +15,7 @@
 #include "render/Panels.h"
 #include "base/Timer.h"
 #include "core/VideoRestart.h"
-#include "game/GameFlow.h"
+#include "screens/LiveGame.h"
 #include "game/GameHooks.h"
 #include "game/ParticleSystem.h"
 #include "net/NetStartup.h"
@@ -23,10 +25,12 @@
 #include "render/Draw2D.h"
 #include "render/LightmapTextures.h"
 #include "resources/PackageSystem.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
+#include "screens/FrameParts.h"
 #include "screens/GameScreens.h"
 #include "screens/TitleScreen.h"
 #include "world/Location.h"
+#include "render/View.h"
 
 #include <SDL_opengl.h>
 
@@ -45,7 +49,7 @@ const char* GlString(GLenum name) {
 void PrintGlBanner() {
     console.Print("Initialising OpenGL:");
     console.Printf("%s, %s, %s", GlString(GL_VERSION), GlString(GL_RENDERER), GlString(GL_VENDOR));
-    if (renderer.input.joystickPresent) {
+    if (inputState.joystickPresent) {
         console.Printf("Joysticks found.");
     }
     console.Print(kSeparator);
@@ -101,10 +105,10 @@ void SetViewDefaults() {
     for (float& c : renderer.video.clearColour) {
         c = 0.0025f;
     }
-    renderer.view.position[1] = 0.0f;
-    renderer.view.position[2] = 0.0f;
-    renderer.view.pitch = 0.0f;
-    renderer.view.yaw = 180.0f;
+    viewState.position[1] = 0.0f;
+    viewState.position[2] = 0.0f;
+    viewState.pitch = 0.0f;
+    viewState.yaw = 180.0f;
     mainLoop.statsTickCount = 0;
 }
 
@@ -131,13 +135,13 @@ void InstallGameHooks() {
     gameHooks.cacheTexture = CacheTexture;
     gameHooks.purgeTextures = PurgeTextures;
     gameHooks.discardDueTicks = DiscardDueTicks;
+    overlayHooks.drawMenu = DrawDebugMenuOverlay;
 }
 
 void StartTimer() {
     timer.Init(TIMER_PERFORMANCE_COUNTER);
     timer.SetInterval(kGameTickSlot, kGameTickMs);
     timer.SetInterval(kStatsSlot, kStatsMs);
-    timer.SetInterval(kSpareSlot, kStatsMs);
 }
 
 // What the shutdown ends, in order: the music's voices and the sound system, the GL objects
@@ -157,12 +161,12 @@ void ReleaseDevices() {
 }  // namespace
 
 int StartUp() {
-    // 0. Ctrl+C, SIGTERM and a closed terminal end the program through the quit event, so
-    //    the exit is the normal one and the configuration is written. A display lost before
-    //    the window exists ends the program without writing it.
+    // Quit signals: Ctrl+C, SIGTERM and a closed terminal end the program through the quit event, so
+    // the exit is the normal one and the configuration is written. A display lost before
+    // the window exists ends the program without writing it.
     InstallQuitSignals();
     InstallDisplayLossHandler(nullptr);
-    //    Every subsystem's commands, before the first script runs.
+    // Every subsystem's commands, before the first script runs.
     RegisterCommands();
     // The game cannot run without its data: say so rather than open an empty window.
     if (!packageSystem.FolderExists()) {
@@ -174,17 +178,18 @@ int StartUp() {
         ShowMessageBox(text, "Error", MB_KIND_ERROR);
         return 0;
     }
-    //    The player's files: the working folder, or the user's folders for an installed copy;
-    //    the first console lines name them.
+    // The player's files: the working folder, or the user's folders for an installed copy;
+    // the first console lines name them.
     SetUpUserFiles();
-    // 1. The first window's size and view angle.
+    // The first window's size and view angle.
     renderer.video.width = kStartWidth;
     renderer.video.height = kStartHeight;
-    renderer.view.fieldOfView = kStartFieldOfView;
-    // 2. The saved settings: full screen, vsync, size, quality, camera, debug switches and
-    //    the high score, before the window exists.
-    RunScript(userFiles.configToRun, 0);
-    // 3. The window and its GL context.
+    viewState.fieldOfView = kStartFieldOfView;
+    // The saved settings: full screen, vsync, size, quality, camera, debug switches and
+    // the high score, before the window exists. The game wrote it, so a link at its name is
+    // refused rather than followed.
+    RunScript(userFiles.configToRun, 0, FILE_NO_LINKS);
+    // The window and its GL context.
     if (!renderer.Create("Halvek2", renderer.video.width, renderer.video.height,
                          renderer.video.fullScreen)) {
         ShowMessageBox("WinMain : Could not create OpenGL Rendering device", "Error",
@@ -196,53 +201,51 @@ int StartUp() {
     InstallDisplayLossHandler([] { SaveConfiguration(); });
     RememberVideoMode();
     InstallSheetTextureUpload();
-    // 4 to 6. Banners: OpenGL, shaders, sockets.
+    // Banners: OpenGL, shaders, sockets.
     PrintGlBanner();
     PrintShaderBanner();
     PrintSocketsBanner();
-    // 7. The sound system and its OpenAL banner; without a device the game runs silently.
+    // The sound system and its OpenAL banner; without a device the game runs silently.
     PrintSoundBanner();
-    // 8. Multitexturing, or the blending fallback.
+    // Multitexturing, or the blending fallback.
     CheckMultitexture();
-    // 9. Light scale, clear colour, view and the statistics tick count.
+    // Light scale, clear colour, view and the statistics tick count.
     SetViewDefaults();
-    // 10. The loading caption, statistics and header text panels.
+    // The loading caption, statistics and header text panels.
     BuildStartUpPanels();
-    // 11. The texture cache gets the package system; the loading screen is drawn and shown.
-    //     The game loads through the same screen and cache.
+    // The texture cache gets the package system; the loading screen is drawn and shown.
+    // The game loads through the same screen and cache.
     textureCache.packages = &packageSystem;
     InstallGameHooks();
     DrawLoadingScreen("gui_loading.tga", "LOADING", 0.0f);
     renderer.SwapBuffers();
-    // 12. Every frame draws the screen of the current game state (the title first).
+    // Every frame draws the screen of the current game state (the title first).
     renderer.renderCallback = RenderGameScreen;
-    // 13. The timer: slot 1 the game tick, slot 2 the statistics refresh, slot 3 spare.
+    // The timer: slot 1 the game tick, slot 2 the statistics refresh.
     StartTimer();
-    // 14. The particle pool is cleared; the music stream gets the package system.
-    particleSystem.Clear();
+    // The particle pool is cleared; the music stream gets the package system.
+    liveGame.particles.Clear();
     musicStream.transitionMode = 0;
     musicStream.packageSystem = &packageSystem;
-    // 15. The player's own commands.
+    // The player's own commands.
     RunScript(userFiles.autoexecToRun, 0);
-    // 16. The screen-capture texture, the game's samples and panels, the title scene and the
-    //     game's initialisation.
+    // The screen-capture texture, the game's samples and panels and the title scene.
     screenCapture.Create();
-    LoadGameAssets();
+    LoadLiveGameAssets();
     LoadTitleScene();
-    GameInit();
-    //     Last, with the game up, the commands given on the command line, in their order.
+    // Last, with the game up, the commands given on the command line, in their order.
     RunCommandLine();
-    // 17. The time spent loading does not turn into a burst of ticks.
+    // The time spent loading does not turn into a burst of ticks.
     timer.TicksDue(kGameTickSlot);
-    // 18. The loop clears quitRequested as it starts.
+    // The loop clears quitRequested as it starts.
     return 1;
 }
 
 void ShutDown() {
-    // 1. The game's actors.
-    ReleaseActors();
-    // 2. The configuration script.
+    // The game's actors.
+    ReleaseLiveGame();
+    // The configuration script.
     SaveConfiguration();
-    // 3. The sound device and the display, while both are still there.
+    // The sound device and the display, while both are still there.
     ReleaseDevices();
 }

@@ -6,11 +6,12 @@
 #include "core/FrameTimes.h"
 #include "core/MainLoop.h"
 #include "game/Actor.h"
-#include "game/GameGlobals.h"
+#include "screens/LiveGame.h"
 #include "platform/Renderer.h"
-#include "platform/Stick.h"
+#include "base/Stick.h"
 #include "render/Panels.h"
 #include "world/Location.h"
+#include "render/View.h"
 
 namespace {
 
@@ -21,8 +22,8 @@ void General(TextPanel* p) {
     p->SetLabelf(0, "FPS  : %i", static_cast<int>(renderer.frameCount * kPerSecond));
     p->SetLabelf(1, "Polys: %i", static_cast<int>(renderer.polygonCount));
     p->SetLabelf(2, "Ticks: %i", static_cast<int>(mainLoop.statsTickCount * kPerSecond));
-    p->SetLabelf(3, "Time : %.2f", sceneClock);
-    p->SetLabelf(4, "FOV  : %.2f", renderer.view.fieldOfView);
+    p->SetLabelf(3, "Time : %.2f", liveGame.sceneClock);
+    p->SetLabelf(4, "FOV  : %.2f", viewState.fieldOfView);
     // The last whole second's frames: how long their work took, in milliseconds.
     const FrameTimeSummary& f = frameTimesShown;
     p->SetLabelf(5, "Frame: min %.1f med %.1f ms", f.minMs, f.medianMs);
@@ -30,7 +31,7 @@ void General(TextPanel* p) {
 }
 
 void Camera(TextPanel* p) {
-    const ViewState& v = renderer.view;
+    const ViewState& v = viewState;
     p->SetLabelf(0, "CamX : %.2f", v.position[0]);
     p->SetLabelf(1, "CamY : %.2f", v.position[1]);
     p->SetLabelf(2, "CamZ : %.2f", v.position[2]);
@@ -41,7 +42,7 @@ void Camera(TextPanel* p) {
 // The stick as the player's steering reads it (this tick's reading); centred when no
 // joystick answered.
 void Mouse(TextPanel* p) {
-    const InputState& in = renderer.input;
+    const InputState& in = inputState;
     StickDirection stick;
     if (in.stickRead != 0) {
         stick = ReadStickDirection(in.stickX, in.stickY);
@@ -57,6 +58,7 @@ void Mouse(TextPanel* p) {
 }
 
 void Player(TextPanel* p) {
+    const Actor* player = liveGame.Player();
     const Vec3& at = player->position;
     const Vec3& v = player->velocity;
     p->SetLabelf(0, "Pos : %.2f, %.2f, %.2f", at.x, at.y, at.z);
@@ -86,7 +88,7 @@ const Page pages[STATS_PAGES] = {
 void RefreshStatistics() {
     RollFrameTimesPage();
     const int page = debugSwitches.page;
-    if (page >= STATS_PAGES || (page == STATS_PLAYER && player == nullptr)) {
+    if (page >= STATS_PAGES || (page == STATS_PLAYER && liveGame.Player() == nullptr)) {
         return;
     }
     for (int i = 0; i < kStatisticsLines; ++i) {

@@ -111,6 +111,13 @@ int ChooseUserFolders(const UserFolderInputs& in, UserFiles* files) {
                     SetPath(user.configToRun, user.configScript, "") &&
                     SetPath(user.autoexecToRun, user.autoexecScript, "");
     if (!ok) {
+        // No folder of the user's can be named: nothing is written anywhere, and above all
+        // not beside the program. Scripts left in the working folder still run.
+        files->inWorkingFolder = 0;
+        files->configScript[0] = '\0';
+        files->autoexecScript[0] = '\0';
+        files->demoFolder[0] = '\0';
+        files->screenshotFolder[0] = '\0';
         return 0;
     }
     user.inWorkingFolder = 0;
@@ -148,8 +155,13 @@ void SetUpUserFiles() {
     in.configHome = std::getenv("XDG_CONFIG_HOME");
     in.dataHome = std::getenv("XDG_DATA_HOME");
     in.home = HomeFolder();
-    ChooseUserFolders(in, &userFiles);
+    const int chosen = ChooseUserFolders(in, &userFiles);
     screenshot.SetFolder(userFiles.screenshotFolder);
+    if (!chosen) {
+        // No home folder, or one whose path is too long to use.
+        console.Print("No usable folder for the player's files: settings will not be saved");
+        return;
+    }
     if (userFiles.inWorkingFolder) {
         char here[kUserPathBytes];
         if (getcwd(here, sizeof(here)) == nullptr) {
@@ -157,16 +169,13 @@ void SetUpUserFiles() {
         }
         console.Printf("Settings and scripts in %s/", here);
         console.Printf("Screenshots in %s/%s", here, userFiles.screenshotFolder);
-        if (!in.workingFolderWritable) {
-            console.Print("No home folder and the game's folder is not writable: settings will "
-                          "not be saved");
-        }
         return;
     }
     console.Printf("Settings and scripts in %s", userFiles.configFolder);
     console.Printf("Screenshots in %s", userFiles.screenshotFolder);
     if (!MakeFolders(userFiles.configFolder)) {
         console.Printf("Could not make %s: settings will not be saved", userFiles.configFolder);
+        userFiles.configScript[0] = '\0';
     }
     PickScript(userFiles.configScript, kConfigName, userFiles.configToRun);
     PickScript(userFiles.autoexecScript, kAutoexecName, userFiles.autoexecToRun);

@@ -9,7 +9,10 @@
 // $XDG_CONFIG_HOME/halvek2/ (by default ~/.config/halvek2/) for config.hbt, autoexec.hbt and
 // demos/, and $XDG_DATA_HOME/halvek2/screenshots/ (by default ~/.local/share/halvek2/...) for
 // screenshots. A script left in the working folder is run while the user's folder has none
-// of its own yet, so settings saved there before carry over.
+// of its own yet, so settings saved there before carry over. When the user's folders are
+// needed but none can be named (no home folder, a path too long for the buffers), or the
+// configuration folder cannot be made, the names of what would be written are empty: nothing
+// is saved, and nothing is ever written beside the program instead.
 #pragma once
 
 #include <cstdint>
@@ -20,12 +23,12 @@ struct UserFiles {
     uint8_t installedCopy = 0;    // the program found its data in the installed tree
     uint8_t inWorkingFolder = 1;  // 1: every file in the working folder under its plain name
     char configFolder[kUserPathBytes] = "";  // folder of the scripts and demos ("" = working)
-    char configScript[kUserPathBytes] = "config.hbt";      // written at exit
+    char configScript[kUserPathBytes] = "config.hbt";      // written at exit; "" = not saved
     char autoexecScript[kUserPathBytes] = "autoexec.hbt";  // where the player writes theirs
     char configToRun[kUserPathBytes] = "config.hbt";       // run at start-up
     char autoexecToRun[kUserPathBytes] = "autoexec.hbt";
-    char demoFolder[kUserPathBytes] = "demos/";
-    char screenshotFolder[kUserPathBytes] = "screenshots/";
+    char demoFolder[kUserPathBytes] = "demos/";              // "" = demos cannot be kept
+    char screenshotFolder[kUserPathBytes] = "screenshots/";  // "" = screenshots are not saved
 };
 
 extern UserFiles userFiles;
@@ -40,8 +43,10 @@ struct UserFolderInputs {
 };
 
 // Sets the folders and script names for the inputs. The user's folders are used for an
-// installed copy or an unwritable working folder; they need an absolute home or XDG folder,
-// and without one the files stay in the working folder (returns 0; else 1).
+// installed copy or an unwritable working folder; they need an absolute home or XDG folder
+// and paths that fit. Without them nothing is to be written (the script names to write, the
+// demo and screenshot folders are empty; the scripts to run are the working folder's) and 0
+// is returned; else 1.
 int ChooseUserFolders(const UserFolderInputs& in, UserFiles* files);
 
 // Looks for the installed tree's data from the program's own place; when it is there, makes

@@ -11,7 +11,7 @@
 #include "platform/Renderer.h"
 #include "platform/ScreenCapture.h"
 #include "platform/System.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 
 VideoMode lastWorkingVideoMode;
 

@@ -2,8 +2,19 @@
 // The actor table: lowest-free-slot allocation and release.
 #include "game/Actor.h"
 
-ActorTable actorTable;
+ActorTable::ActorTable(const ActorTable& other) {
+    *this = other;
+}
 
+ActorTable& ActorTable::operator=(const ActorTable& other) {
+    if (this == &other) {
+        return *this;
+    }
+    for (int i = 0; i < kMaxActors; ++i) {
+        slots[i] = other.slots[i] ? std::make_unique<Actor>(*other.slots[i]) : nullptr;
+    }
+    return *this;
+}
 int ActorTable::Add() {
     for (int i = 0; i < kMaxActors; ++i) {
         if (!slots[i]) {

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Actors: the game's runtime objects (player, keys, exit, platforms, spikes, enemies, props),
 // one heap record each, owned by the 256-slot ActorTable. Slot i below 128 shares its number
-// with collision slot i. The actor pass draws every occupied slot in index order with the
-// actor's skin, position, rotation and current model vertex array.
+// with collision slot i. An actor's model is loaded for it and then only read, so copies of a
+// game state share it; the actor pass draws every occupied slot in index order with the
+// actor's skin, position, rotation and its model's frames blended as the actor's animation says.
 #pragma once
 
 #include "world/Model.h"
@@ -23,7 +24,7 @@ struct Actor {
     Vec3 position;                              // world position (y up)
     Vec3 rotation;                              // degrees about x, y (yaw), z
     Vec3 velocity;                              // per tick; y is a downward speed
-    std::unique_ptr<Model> model;               // the actor's own model, deleted with it
+    std::shared_ptr<Model> model;               // loaded for this actor, then only read
     int32_t previousFrame = 0;                  // key frame blended from
     int32_t currentFrame = 0;                   // key frame blended to
     float animTime = 0.0f;                      // animation time in key frames
@@ -36,6 +37,11 @@ struct Actor {
 struct ActorTable {
     std::unique_ptr<Actor> slots[kMaxActors];   // null or an owned actor
 
+    ActorTable() = default;
+    // A copy holds its own actors (sharing their models).
+    ActorTable(const ActorTable& other);
+    ActorTable& operator=(const ActorTable& other);
+
     // A new zeroed actor in the lowest free slot: its slot number, or -1 when all are taken.
     int Add();
     // Deletes the actor in the slot (and its model); an empty or invalid slot is left alone.
@@ -44,4 +50,3 @@ struct ActorTable {
     void Clear();
 };
 
-extern ActorTable actorTable;

@@ -6,7 +6,8 @@
 // parser's walk - the writer - files.
 #include "game/Demo.h"
 
-#include "base/ByteWriter.h"
+#include "base/AsideWriter.h"
+#include "base/BoundedRead.h"
 #include "game/LevelLoad.h"
 
 #include <cstdarg>
@@ -528,16 +529,13 @@ bool ParseDemo(const char* text, size_t length, Demo* out, DemoError* error) {
     return true;
 }
 
-bool LoadDemo(const char* path, Demo* out, DemoError* error) {
+bool LoadDemo(const char* path, Demo* out, DemoError* error, unsigned readFlags) {
     out->Clear();
     *error = DemoError{};
     std::vector<uint8_t> bytes;
-    if (!ReadFileBytes(path, &bytes)) {
-        std::snprintf(error->message, sizeof(error->message), "cannot be read");
-        return false;
-    }
-    if (bytes.size() > kMaxDemoFileBytes) {
-        std::snprintf(error->message, sizeof(error->message), "is larger than %zu bytes", kMaxDemoFileBytes);
+    const FileReadResult read = ReadBoundedFile(path, kMaxDemoFileBytes, readFlags, &bytes);
+    if (!read.Ok()) {
+        read.Text(error->message, sizeof(error->message));
         return false;
     }
     return ParseDemo(reinterpret_cast<const char*>(bytes.data()), bytes.size(), out, error);
@@ -586,18 +584,9 @@ std::string FormatDemo(const Demo& demo) {
     return text;
 }
 
-bool SaveDemo(const char* path, const Demo& demo) {
+bool SaveDemo(const char* path, const Demo& demo, int* error) {
     const std::string text = FormatDemo(demo);
-    const std::string aside = std::string(path) + ".new";
-    if (!WriteFileBytes(aside, std::vector<uint8_t>(text.begin(), text.end()))) {
-        std::remove(aside.c_str());
-        return false;
-    }
-    if (std::rename(aside.c_str(), path) != 0) {
-        std::remove(aside.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileAside(path, text.data(), text.size(), kUserFileMode, ASIDE_REPLACE, error);
 }
 
 uint64_t Fnv1a64Add(uint64_t hash, const void* bytes, size_t size) {

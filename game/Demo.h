@@ -23,6 +23,8 @@
 // and "end" is the last line. Anything else is refused with its line number.
 #pragma once
 
+#include "base/BoundedRead.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -105,15 +107,19 @@ struct DemoError {
 
 // Reads demo text. On failure returns false with the error filled in; `out` is then cleared.
 bool ParseDemo(const char* text, size_t length, Demo* out, DemoError* error);
-// Reads a demo file; a file that cannot be read or is larger than kMaxDemoFileBytes is
-// refused with line 0.
-bool LoadDemo(const char* path, Demo* out, DemoError* error);
+// Reads a demo file through the bounded reader (base/BoundedRead.h): a file that is missing,
+// not a regular file, larger than kMaxDemoFileBytes or unreadable is refused with line 0 and
+// the reason ("is not a regular file") as the message. The game's own demos are read with
+// FILE_NO_LINKS (a link at the name is refused); the tools, given a path by a person, pass 0.
+bool LoadDemo(const char* path, Demo* out, DemoError* error, unsigned readFlags = FILE_NO_LINKS);
 
 // The demo as text: runs of the same input merged, and split where a hash line falls inside
 // one, so each hash line follows the tick it was taken after.
 std::string FormatDemo(const Demo& demo);
-// Writes the text to path aside and renames it into place; false when that fails.
-bool SaveDemo(const char* path, const Demo& demo);
+// Writes the text to path aside (base/AsideWriter.h: a new file made exclusively beside it,
+// synced and renamed over it, never written through a link); false when that fails, with the
+// errno in *error when given.
+bool SaveDemo(const char* path, const Demo& demo, int* error = nullptr);
 
 // The 64-bit FNV-1a hash (offset basis 0xcbf29ce484222325, prime 0x100000001b3).
 uint64_t Fnv1a64(const uint8_t* bytes, size_t size);

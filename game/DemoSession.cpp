@@ -8,13 +8,11 @@
 #include "base/Console.h"
 #include "game/FlowLines.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
 #include "game/LevelLoad.h"
-#include "game/Random.h"
 #include "game/StateHash.h"
-#include "platform/Camera.h"
-#include "platform/Renderer.h"
 #include "resources/PackageSystem.h"
+
+#include <cstdarg>
 
 #include <cstdio>
 #include <cstring>
@@ -23,20 +21,10 @@ DemoSession demoSession;
 
 namespace {
 
-// The keys a demo holds, by their virtual-key codes.
-struct DemoKeyCode {
-    uint8_t bit;
-    uint8_t key;
-};
-constexpr DemoKeyCode kDemoKeyCodes[] = {
-    {DEMO_KEY_UP, 0x26},   {DEMO_KEY_DOWN, 0x28}, {DEMO_KEY_LEFT, 0x25},
-    {DEMO_KEY_RIGHT, 0x27}, {DEMO_KEY_JUMP, 0x20}, {DEMO_KEY_PAUSE, 0x50},
-};
-constexpr int kDemoKeyCodeCount = sizeof(kDemoKeyCodes) / sizeof(kDemoKeyCodes[0]);
-static_assert(kDemoKeyCodeCount <= sizeof(DemoSession::liveKeys));
-
-// The debug keys of play (G, O, L), which no demo can hold.
-constexpr uint8_t kDebugKeys[] = {0x47, 0x4F, 0x4C};
+// A tick's keys are stored as the demo's keys, bit for bit.
+static_assert(int{TICK_KEY_UP} == int{DEMO_KEY_UP} && int{TICK_KEY_DOWN} == int{DEMO_KEY_DOWN} &&
+              int{TICK_KEY_LEFT} == int{DEMO_KEY_LEFT} && int{TICK_KEY_RIGHT} == int{DEMO_KEY_RIGHT} &&
+              int{TICK_KEY_JUMP} == int{DEMO_KEY_JUMP} && int{TICK_KEY_PAUSE} == int{DEMO_KEY_PAUSE});
 
 constexpr int32_t kRecordingLives = 3;
 
@@ -50,87 +38,100 @@ void CopyName(char* field, size_t bytes, const char* text) {
 }
 
 // The level file's bytes as the game reads them, hashed; false when it is missing.
-bool HashLevelFile(uint32_t level, char* file, size_t fileBytes, uint64_t* hash) {
+bool HashLevelFile(PackageSystem* files, uint32_t level, char* file, size_t fileBytes, uint64_t* hash) {
     LevelPath(level, file, fileBytes);
-    const uint8_t* bytes = packageSystem.ReadFile(file);
+    const uint8_t* bytes = files->ReadFile(file, kMaxLocationFileBytes);
     if (bytes == nullptr) {
         return false;
     }
-    *hash = Fnv1a64(bytes, packageSystem.size);
-    packageSystem.Release();
+    *hash = Fnv1a64(bytes, files->size);
+    files->Release();
     return true;
+}
+
+void Say(const DemoSession& s, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// One console line of the session, unless it is quiet.
+void Say(const DemoSession& s, const char* format, ...) {
+    if (s.quiet != 0) {
+        return;
+    }
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    console.Print(line);
 }
 
 }  // namespace
 
 // ---- starting ----
 
-bool StartDemoLevel(uint32_t level, int32_t startLives, uint32_t startScore) {
-    gameState = GAME_TITLE;  // so StartLevel loads the file even when it is loaded already
-    levelNumber = level;
-    lives = startLives;
-    score = startScore;
-    orbitMode = 0;
-    orbitClock = 0.0f;
-    renderer.input.joystickSteering = 0;
-    camera.rotation = Vec3{};
-    StartLevel();
-    return gameState == GAME_PLAY && loadedLevel == level;
+bool StartDemoLevel(GameState& g, uint32_t level, int32_t startLives, uint32_t startScore) {
+    g.levelNumber = level;
+    g.lives = startLives;
+    g.score = startScore;
+    g.orbitMode = 0;
+    g.orbitClock = 0.0f;
+    g.stickSteering = 0;
+    g.camera.rotation = Vec3{};
+    ++g.cameraMoves;
+    ReloadLevel(g);
+    return g.gameState == GAME_PLAY && g.loadedLevel == level;
 }
 
 namespace {
 
-void BeginSession(uint8_t mode, const char* name) {
-    demoSession.mode = mode;
-    CopyName(demoSession.name, sizeof demoSession.name, name);
-    demoSession.level = levelNumber;
-    demoSession.tick = 0;
-    demoSession.nextHash = 0;
-    demoSession.run = 0;
-    demoSession.runUsed = 0;
-    demoSession.playTick = 0;
-    demoSession.result = DEMO_RESULT_NONE;
-    demoSession.differsAt = 0;
-    demoSession.outcome = DEMO_EXPECT_NONE;
-    demoSession.finishTick = 0;
-    demoSession.finishAir = 0.0f;
-    demoSession.collected.clear();
-    lastFlowOutcome = FLOW_OUTCOME_NONE;
+void BeginSession(DemoSession& s, GameState& g, uint8_t mode, const char* name) {
+    s.mode = mode;
+    CopyName(s.name, sizeof s.name, name);
+    s.level = g.levelNumber;
+    s.tick = 0;
+    s.nextHash = 0;
+    s.run = 0;
+    s.runUsed = 0;
+    s.playTick = 0;
+    s.result = DEMO_RESULT_NONE;
+    s.differsAt = 0;
+    s.outcome = DEMO_EXPECT_NONE;
+    s.finishTick = 0;
+    s.finishAir = 0.0f;
+    s.collected.clear();
+    g.lastFlowOutcome = FLOW_OUTCOME_NONE;
 }
 
 // ---- the keys of a tick ----
 
-uint8_t* Keys() {
-    return renderer.input.keys;
-}
-
-void ClearDebugKeys() {
-    for (uint8_t key : kDebugKeys) {
-        Keys()[key] = 0;
-    }
-}
-
-DemoInput ReadLiveInput() {
+// The tick's input as a demo stores it. The stick only counts when it was read and pushed out
+// of its dead zone's exact centre; otherwise the tick does with it what it does without a pad.
+DemoInput StoredInput(const TickInput& in) {
     DemoInput input;
-    for (const DemoKeyCode& k : kDemoKeyCodes) {
-        if (Keys()[k.key] != 0) {
-            input.keys |= k.bit;
-        }
-    }
-    // The stick only counts when it was read and pushed out of its dead zone; otherwise the
-    // tick does with it what it does without a pad.
-    const InputState& in = renderer.input;
-    if (in.stickRead != 0 && (in.stickX != 32767 || in.stickY != 32767)) {
+    input.keys = in.held & (DEMO_KEY_UP | DEMO_KEY_DOWN | DEMO_KEY_LEFT | DEMO_KEY_RIGHT | DEMO_KEY_JUMP |
+                            DEMO_KEY_PAUSE);
+    if (in.hasStick != 0 && (in.stickX != kStickCentre || in.stickY != kStickCentre)) {
         input.hasStick = 1;
-        input.stickX = static_cast<uint16_t>(in.stickX > 65535 ? 65535 : in.stickX);
-        input.stickY = static_cast<uint16_t>(in.stickY > 65535 ? 65535 : in.stickY);
+        input.stickX = in.stickX;
+        input.stickY = in.stickY;
+    }
+    return input;
+}
+
+// What the tick gets from a demo's tick line: those keys held, nothing else (no debug keys, no
+// leaving key), and the stick when the line gives one.
+TickInput PlayedInput(const DemoInput& d) {
+    TickInput input;
+    input.held = d.keys;
+    input.hasStick = d.hasStick;
+    if (d.hasStick != 0) {
+        input.stickX = d.stickX;
+        input.stickY = d.stickY;
     }
     return input;
 }
 
 // The input of the next tick, walking the runs once.
-DemoInput NextInput() {
-    DemoSession& s = demoSession;
+DemoInput NextInput(DemoSession& s) {
     while (s.run < s.demo.runs.size() && s.runUsed >= s.demo.runs[s.run].ticks) {
         ++s.run;
         s.runUsed = 0;
@@ -142,117 +143,85 @@ DemoInput NextInput() {
     return s.demo.runs[s.run].input;
 }
 
-void PutDemoInput(const DemoInput& input) {
-    DemoSession& s = demoSession;
-    InputState& in = renderer.input;
-    for (int i = 0; i < kDemoKeyCodeCount; ++i) {
-        s.liveKeys[i] = Keys()[kDemoKeyCodes[i].key];
-        Keys()[kDemoKeyCodes[i].key] = (input.keys & kDemoKeyCodes[i].bit) != 0 ? 1 : 0;
-    }
-    s.liveStickRead = in.stickRead;
-    s.liveStickX = in.stickX;
-    s.liveStickY = in.stickY;
-    in.stickRead = input.hasStick;
-    if (input.hasStick != 0) {
-        in.stickX = input.stickX;
-        in.stickY = input.stickY;
-    }
-}
-
-void GiveLiveInputBack() {
-    DemoSession& s = demoSession;
-    for (int i = 0; i < kDemoKeyCodeCount; ++i) {
-        Keys()[kDemoKeyCodes[i].key] = s.liveKeys[i];
-    }
-    renderer.input.stickRead = s.liveStickRead;
-    renderer.input.stickX = s.liveStickX;
-    renderer.input.stickY = s.liveStickY;
-}
-
 // ---- ending ----
 
-bool LeftTheLevel() {
-    return gameState != GAME_PLAY || levelNumber != demoSession.level;
+bool LeftTheLevel(const DemoSession& s, const GameState& g) {
+    return g.gameState != GAME_PLAY || g.levelNumber != s.level;
 }
 
-void FinishRecording() {
-    DemoSession& s = demoSession;
+void FinishRecording(DemoSession& s) {
     s.demo.expect = s.outcome;
     s.mode = DEMO_IDLE;
-    if (!SaveDemo(s.path, s.demo)) {
-        console.Printf("Demo %s: cannot write %s", s.name, s.path);
+    int error = 0;
+    if (!SaveDemo(s.path, s.demo, &error)) {
+        Say(s, "Demo %s: cannot write %s: %s", s.name, s.path, std::strerror(error));
         return;
     }
-    console.Printf("Demo %s: recorded %s, %u ticks", s.name, s.path, s.demo.end);
+    Say(s, "Demo %s: recorded %s, %u ticks", s.name, s.path, s.demo.end);
 }
 
-void PrintEnd() {
-    const DemoSession& s = demoSession;
-    console.Printf("Demo %s: end at tick %u, level %u, lives %d, score %u", s.name, s.tick, levelNumber, lives,
-                   score);
+void PrintEnd(const DemoSession& s, const GameState& g) {
+    Say(s, "Demo %s: end at tick %u, level %u, lives %d, score %u", s.name, s.tick, g.levelNumber, g.lives, g.score);
     if (s.result == DEMO_RESULT_LEFT_EARLY) {
-        console.Printf("Demo %s: the game left the level at tick %u, before the demo's end at %u", s.name, s.tick,
-                       s.demo.end);
+        Say(s, "Demo %s: the game left the level at tick %u, before the demo's end at %u", s.name, s.tick,
+            s.demo.end);
     }
     if (s.demo.expect != DEMO_EXPECT_NONE && s.outcome != s.demo.expect) {
-        console.Printf("Demo %s: expected %s, but it ended with %s", s.name, DemoExpectName(s.demo.expect),
-                       s.outcome != DEMO_EXPECT_NONE ? DemoExpectName(s.outcome) : "nothing");
+        Say(s, "Demo %s: expected %s, but it ended with %s", s.name, DemoExpectName(s.demo.expect),
+            s.outcome != DEMO_EXPECT_NONE ? DemoExpectName(s.outcome) : "nothing");
     }
 }
 
-void FinishPlayback(uint8_t result) {
-    demoSession.result = result;
-    demoSession.endHash = GameStateHash();
-    demoSession.mode = DEMO_IDLE;
-    PrintEnd();
+void FinishPlayback(DemoSession& s, const GameState& g, uint8_t result) {
+    s.result = result;
+    s.endHash = GameStateHash(g);
+    s.mode = DEMO_IDLE;
+    PrintEnd(s, g);
 }
 
 // After a tick of playback: the hash line of this tick, then the end.
-void CheckPlaybackTick() {
-    DemoSession& s = demoSession;
+void CheckPlaybackTick(DemoSession& s, const GameState& g) {
     const Demo& d = s.demo;
     if (s.freshHashes != 0) {
         if (s.tick % kDemoHashInterval == 0) {
-            s.collected.push_back(DemoHash{s.tick, GameStateHash()});
+            s.collected.push_back(DemoHash{s.tick, GameStateHash(g)});
         }
     } else if (s.nextHash < d.hashes.size() && d.hashes[s.nextHash].tick == s.tick) {
-        const bool same = d.hashes[s.nextHash].hash == GameStateHash();
+        const bool same = d.hashes[s.nextHash].hash == GameStateHash(g);
         ++s.nextHash;
         if (!same) {
             s.result = DEMO_RESULT_DIFFERS;
             s.differsAt = s.tick;
             s.mode = DEMO_IDLE;
-            console.Printf("Demo %s: differs from the game at tick %u", s.name, s.tick);
+            Say(s, "Demo %s: differs from the game at tick %u", s.name, s.tick);
             return;
         }
     }
-    if (LeftTheLevel()) {
-        FinishPlayback(s.tick == d.end ? DEMO_RESULT_ENDED : DEMO_RESULT_LEFT_EARLY);
+    if (LeftTheLevel(s, g)) {
+        FinishPlayback(s, g, s.tick == d.end ? DEMO_RESULT_ENDED : DEMO_RESULT_LEFT_EARLY);
     } else if (s.tick >= d.end) {
-        FinishPlayback(DEMO_RESULT_ENDED);
+        FinishPlayback(s, g, DEMO_RESULT_ENDED);
     }
 }
 
-void CheckRecordingTick() {
-    DemoSession& s = demoSession;
+void CheckRecordingTick(DemoSession& s, const GameState& g) {
     if (s.tick % kDemoHashInterval == 0) {
-        s.demo.hashes.push_back(DemoHash{s.tick, GameStateHash()});
+        s.demo.hashes.push_back(DemoHash{s.tick, GameStateHash(g)});
     }
-    if (LeftTheLevel()) {
-        FinishRecording();
+    if (LeftTheLevel(s, g)) {
+        FinishRecording(s);
     }
 }
 
 // What the tick just did to the flow and the finish.
-void NoteOutcome() {
-    DemoSession& s = demoSession;
-    if (lastFlowOutcome != FLOW_OUTCOME_NONE) {
-        s.outcome = lastFlowOutcome;
-        lastFlowOutcome = FLOW_OUTCOME_NONE;
+void NoteOutcome(DemoSession& s, GameState& g) {
+    if (g.lastFlowOutcome != FLOW_OUTCOME_NONE) {
+        s.outcome = g.lastFlowOutcome;
+        g.lastFlowOutcome = FLOW_OUTCOME_NONE;
     }
-    if (s.finishTick == 0 && levelComplete != 0 && !LeftTheLevel()) {
+    if (s.finishTick == 0 && g.levelComplete != 0 && !LeftTheLevel(s, g)) {
         s.finishTick = s.tick;
-        s.finishAir = air;
+        s.finishAir = g.air;
     }
 }
 
@@ -277,16 +246,18 @@ bool ValidDemoName(const char* name) {
     return true;
 }
 
-bool LevelFileHash(uint32_t level, uint64_t* hash) {
+bool LevelFileHash(PackageSystem* files, uint32_t level, uint64_t* hash) {
     char file[kLevelPathBytes];
-    return HashLevelFile(level, file, sizeof file, hash);
+    return HashLevelFile(files, level, file, sizeof file, hash);
 }
 
-bool CheckDemoLevel(const Demo& demo, char* why, size_t bytes) {
+bool CheckDemoLevel(PackageSystem* files, const Demo& demo, char* why, size_t bytes) {
     char file[kLevelPathBytes];
     uint64_t hash = 0;
-    if (!HashLevelFile(demo.level, file, sizeof file, &hash)) {
-        std::snprintf(why, bytes, "%s is missing", file);
+    if (!HashLevelFile(files, demo.level, file, sizeof file, &hash)) {
+        // Missing, or there but not a file that can be read (too large, not a regular file).
+        char reason[128];
+        std::snprintf(why, bytes, "%s %s", file, files->lastRead.Text(reason, sizeof reason));
         return false;
     }
     if (hash != demo.fileHash) {
@@ -296,138 +267,144 @@ bool CheckDemoLevel(const Demo& demo, char* why, size_t bytes) {
     return true;
 }
 
-bool StartDemoRecording(const char* name, const char* path) {
-    StopDemo();
+bool StartDemoRecording(DemoSession& s, GameState& g, const char* name, const char* path) {
+    StopDemo(s, g);
     if (strnlen(path, kDemoPathBytes) >= static_cast<size_t>(kDemoPathBytes)) {
-        console.Printf("Demo %s: the path of its file is too long", name);
+        Say(s, "Demo %s: the path of its file is too long", name);
         return false;
     }
-    const uint32_t level = gameState == GAME_PLAY || gameState == GAME_END ? levelNumber : 1;
-    Demo& d = demoSession.demo;
+    const uint32_t level = g.gameState == GAME_PLAY || g.gameState == GAME_END ? g.levelNumber : 1;
+    Demo& d = s.demo;
     d.Clear();
-    if (!HashLevelFile(level, d.file, sizeof d.file, &d.fileHash) ||
-        !StartDemoLevel(level, kRecordingLives, 0)) {
-        console.Printf("Demo %s: level %u cannot be loaded", name, level);
+    if (!HashLevelFile(g.files, level, d.file, sizeof d.file, &d.fileHash) ||
+        !StartDemoLevel(g, level, kRecordingLives, 0)) {
+        Say(s, "Demo %s: level %u cannot be loaded", name, level);
         return false;
     }
     d.level = level;
     d.lives = kRecordingLives;
     d.score = 0;
-    BeginSession(DEMO_RECORDING, name);
-    CopyName(demoSession.path, sizeof demoSession.path, path);
+    BeginSession(s, g, DEMO_RECORDING, name);
+    CopyName(s.path, sizeof s.path, path);
     return true;
 }
 
-bool StartDemoPlayback(const Demo& demo, const char* name) {
-    StopDemo();
-    demoSession.demo = demo;
-    if (!StartDemoLevel(demo.level, demo.lives, demo.score)) {
-        console.Printf("Demo %s: level %u cannot be loaded", name, demo.level);
+bool StartDemoPlayback(DemoSession& s, GameState& g, const Demo& demo, const char* name) {
+    StopDemo(s, g);
+    s.demo = demo;
+    if (!StartDemoLevel(g, demo.level, demo.lives, demo.score)) {
+        Say(s, "Demo %s: level %u cannot be loaded", name, demo.level);
         return false;
     }
-    BeginSession(DEMO_PLAYING, name);
+    BeginSession(s, g, DEMO_PLAYING, name);
     if (demo.end == 0) {
-        FinishPlayback(DEMO_RESULT_ENDED);
+        FinishPlayback(s, g, DEMO_RESULT_ENDED);
     }
     return true;
 }
 
-bool ContinueWithDemo(const Demo& demo, const char* name) {
-    StopDemo();
-    if (gameState != GAME_PLAY || levelNumber != demo.level) {
-        console.Printf("Demo %s: the game is not at the start of level %u", name, demo.level);
+bool ContinueWithDemo(DemoSession& s, GameState& g, const Demo& demo, const char* name) {
+    StopDemo(s, g);
+    if (g.gameState != GAME_PLAY || g.levelNumber != demo.level) {
+        Say(s, "Demo %s: the game is not at the start of level %u", name, demo.level);
         return false;
     }
-    demoSession.demo = demo;
-    BeginSession(DEMO_PLAYING, name);
+    s.demo = demo;
+    BeginSession(s, g, DEMO_PLAYING, name);
     if (demo.end == 0) {
-        FinishPlayback(DEMO_RESULT_ENDED);
+        FinishPlayback(s, g, DEMO_RESULT_ENDED);
     }
     return true;
 }
 
-bool QueueDemoRecording(const char* name, const char* path) {
+bool QueueDemoRecording(DemoSession& s, const char* name, const char* path) {
     if (strnlen(path, kDemoPathBytes) >= static_cast<size_t>(kDemoPathBytes)) {
-        console.Printf("Demo %s: the path of its file is too long", name);
+        Say(s, "Demo %s: the path of its file is too long", name);
         return false;
     }
-    demoSession.pending = DEMO_RECORDING;
-    CopyName(demoSession.pendingName, sizeof demoSession.pendingName, name);
-    CopyName(demoSession.pendingPath, sizeof demoSession.pendingPath, path);
+    s.pending = DEMO_RECORDING;
+    CopyName(s.pendingName, sizeof s.pendingName, name);
+    CopyName(s.pendingPath, sizeof s.pendingPath, path);
     return true;
 }
 
-void QueueDemoPlayback(const Demo& demo, const char* name) {
-    demoSession.pending = DEMO_PLAYING;
-    demoSession.pendingDemo = demo;
-    CopyName(demoSession.pendingName, sizeof demoSession.pendingName, name);
+void QueueDemoPlayback(DemoSession& s, const Demo& demo, const char* name) {
+    s.pending = DEMO_PLAYING;
+    s.pendingDemo = demo;
+    CopyName(s.pendingName, sizeof s.pendingName, name);
 }
 
-void StopDemo() {
-    demoSession.pending = DEMO_IDLE;
-    if (demoSession.mode == DEMO_RECORDING) {
-        FinishRecording();
-    } else if (demoSession.mode == DEMO_PLAYING) {
-        FinishPlayback(DEMO_RESULT_STOPPED);
+void StopDemo(DemoSession& s, GameState& g) {
+    s.pending = DEMO_IDLE;
+    if (s.mode == DEMO_RECORDING) {
+        FinishRecording(s);
+    } else if (s.mode == DEMO_PLAYING) {
+        FinishPlayback(s, g, DEMO_RESULT_STOPPED);
     }
 }
 
-void DemoBeforeTick() {
-    DemoSession& s = demoSession;
+void FinishRecordingOnExit(DemoSession& s) {
+    if (s.mode == DEMO_RECORDING) {
+        FinishRecording(s);
+    }
+}
+
+void DemoBeforeTick(DemoSession& s, GameState& g, TickInput* input) {
     if (s.pending == DEMO_RECORDING) {
         s.pending = DEMO_IDLE;
-        StartDemoRecording(s.pendingName, s.pendingPath);
+        StartDemoRecording(s, g, s.pendingName, s.pendingPath);
     } else if (s.pending == DEMO_PLAYING) {
         s.pending = DEMO_IDLE;
-        StartDemoPlayback(s.pendingDemo, s.pendingName);
+        StartDemoPlayback(s, g, s.pendingDemo, s.pendingName);
     }
-    s.playTick = s.mode != DEMO_IDLE && gameState == GAME_PLAY ? 1 : 0;
+    s.playTick = s.mode != DEMO_IDLE && g.gameState == GAME_PLAY ? 1 : 0;
     if (s.playTick == 0) {
         return;
     }
-    ClearDebugKeys();
+    input->debug = 0;
     if (s.tick == 0) {
         // The state at the first tick: the generator as the demo holds it, or as the
         // recording finds it.
         if (s.mode == DEMO_PLAYING) {
-            randomState = s.demo.random;
+            g.random = s.demo.random;
         } else {
-            s.demo.random = randomState;
+            s.demo.random = g.random;
         }
     }
     if (s.mode == DEMO_RECORDING) {
-        s.demo.AppendTick(ReadLiveInput());
+        s.demo.AppendTick(StoredInput(*input));
     } else {
-        PutDemoInput(NextInput());
+        *input = PlayedInput(NextInput(s));
     }
 }
 
-void DemoAfterTick() {
-    DemoSession& s = demoSession;
+void DemoAfterTick(DemoSession& s, GameState& g) {
     if (s.playTick == 0) {
         return;
     }
     s.playTick = 0;
-    if (s.mode == DEMO_PLAYING) {
-        GiveLiveInputBack();
-    }
     ++s.tick;
-    NoteOutcome();
+    NoteOutcome(s, g);
     if (s.mode == DEMO_PLAYING) {
-        CheckPlaybackTick();
+        CheckPlaybackTick(s, g);
     } else if (s.mode == DEMO_RECORDING) {
-        CheckRecordingTick();
+        CheckRecordingTick(s, g);
     }
 }
 
-void PlayDemoHeadless() {
-    while (demoSession.mode == DEMO_PLAYING) {
-        if (gameState != GAME_PLAY) {
-            StopDemo();
+void PlayDemoHeadless(DemoSession& s, GameState& g, void (*onTick)(GameState&)) {
+    while (s.mode == DEMO_PLAYING) {
+        if (g.gameState != GAME_PLAY) {
+            StopDemo(s, g);
             break;
         }
-        DemoBeforeTick();
-        PlayTick();
-        DemoAfterTick();
+        TickInput input;
+        DemoBeforeTick(s, g, &input);
+        PlayTick(g, input);
+        DemoAfterTick(s, g);
+        if (onTick != nullptr) {
+            onTick(g);
+        }
+        g.events.Clear();
     }
 }

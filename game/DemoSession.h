@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Recording and playing demos through the game's own ticks. The main loop (or the headless
-// replay player) calls DemoBeforeTick and DemoAfterTick round every game-state tick; between
-// them only play ticks count. Recording reads the play keys as the tick finds them, playing
-// puts the demo's keys in their place for the tick and gives the live keys back after it, so
-// the console and everything outside the tick see the live keyboard.
+// Recording and playing demos through the game's own ticks. Whoever ticks a game state (the
+// main loop, the headless replay player, a verifier) calls DemoBeforeTick and DemoAfterTick
+// round every game-state tick with the session of that state; between them only play ticks
+// count. Recording stores the tick's input as the tick gets it, playing hands the tick the
+// demo's input instead of the player's, so the console and everything outside the tick keep
+// the live keyboard. Each session follows one state, so several demos can play side by side.
 //
 // While a demo records or plays, the debug keys G, O and L do nothing (a demo cannot hold
 // them), and it starts with the pause off, the camera turned to yaw 0 and the random generator
@@ -11,6 +12,7 @@
 #pragma once
 
 #include "game/Demo.h"
+#include "game/GameState.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +40,7 @@ struct DemoSession {
     uint8_t mode = DEMO_IDLE;
     uint8_t fast = 0;              // DEMO_FAST: playback as fast as the machine allows
     uint8_t freshHashes = 0;       // playback collects new hash lines instead of comparing
+    uint8_t quiet = 0;             // prints no console lines (a verifier's session)
     char name[kDemoNameBytes] = {};
     char path[kDemoPathBytes] = {};  // the file a recording is written to
     Demo demo;                     // the demo played, or the one being recorded
@@ -56,57 +59,62 @@ struct DemoSession {
     uint8_t outcome = DEMO_EXPECT_NONE;  // the last life lost, completion or game over seen
     uint32_t finishTick = 0;       // the first tick that ended on the finish, 0 for none
     float finishAir = 0.0f;        // the air left then
-    uint8_t liveKeys[8] = {};      // the live flags of the keys a demo holds, kept over a tick
-    uint8_t liveStickRead = 0;
-    uint32_t liveStickX = 0;
-    uint32_t liveStickY = 0;
     uint8_t pending = DEMO_IDLE;   // a recording or playback asked for, started at the next tick
     Demo pendingDemo;
     char pendingName[kDemoNameBytes] = {};
     char pendingPath[kDemoPathBytes] = {};
 };
 
+// The live game's session (the DEMO_ commands).
 extern DemoSession demoSession;
 
 // A demo name is a plain file name: 1 to 47 letters, digits, '_', '-' or '.', not starting
 // with '.'. No folders, no "..".
 bool ValidDemoName(const char* name);
 
+struct PackageSystem;
+
 // The FNV-1a hash of the level's file as the game reads it; false when it is missing.
-bool LevelFileHash(uint32_t level, uint64_t* hash);
+bool LevelFileHash(PackageSystem* files, uint32_t level, uint64_t* hash);
 // The demo's level file is there and is the file it was made on; otherwise false with why
 // ("levels\02.hlc is missing", "... differs from the file it was made on").
-bool CheckDemoLevel(const Demo& demo, char* why, size_t bytes);
+bool CheckDemoLevel(PackageSystem* files, const Demo& demo, char* why, size_t bytes);
 
 // The level started afresh as a demo starts it: its file loaded again with the given lives and
 // score, the pause off, the camera turned to yaw 0. False when it does not load (the game has
 // then gone to its won end sequence). The random generator is set at the first tick.
-bool StartDemoLevel(uint32_t level, int32_t startLives, uint32_t startScore);
+bool StartDemoLevel(GameState& g, uint32_t level, int32_t startLives, uint32_t startScore);
 // Starts the current level afresh (level 1 from the title) with 3 lives and score 0 and
 // records every play tick; the file (path, in a folder that exists) is written aside and
 // renamed into place when the recording ends. False (with a console line) when the level
 // cannot be loaded.
-bool StartDemoRecording(const char* name, const char* path);
+bool StartDemoRecording(DemoSession& s, GameState& g, const char* name, const char* path);
 // Starts the demo's level with its lives, score and (at the first tick) random state, and
 // plays its input. The demo must have passed CheckDemoLevel. False when the level does not
 // load.
-bool StartDemoPlayback(const Demo& demo, const char* name);
+bool StartDemoPlayback(DemoSession& s, GameState& g, const Demo& demo, const char* name);
 // Plays the demo on from the level start the game is at now, without starting the level again
 // (the random generator still comes from the demo at its first tick): the game must be in play
 // at the demo's level with no tick played since its start. Used where a whole game is played
 // demo after demo.
-bool ContinueWithDemo(const Demo& demo, const char* name);
+bool ContinueWithDemo(DemoSession& s, GameState& g, const Demo& demo, const char* name);
 // The same, asked for now and started at the next game tick, so a command given before the
 // game is up (autoexec.hbt runs before the game's assets load) starts the level once it is.
 // False (with a console line) for a path too long to keep.
-bool QueueDemoRecording(const char* name, const char* path);
-void QueueDemoPlayback(const Demo& demo, const char* name);
+bool QueueDemoRecording(DemoSession& s, const char* name, const char* path);
+void QueueDemoPlayback(DemoSession& s, const Demo& demo, const char* name);
 // Ends a recording (writing its file) or a playback at once.
-void StopDemo();
+void StopDemo(DemoSession& s, GameState& g);
+// The program is ending: a recording under way is ended and its file written; a playback is
+// left as it is.
+void FinishRecordingOnExit(DemoSession& s);
 
-void DemoBeforeTick();
-void DemoAfterTick();
+// Round a game-state tick of g: before it, a queued demo starts and the tick's input is
+// recorded or replaced by the demo's; after it, the hash lines and the end are checked.
+void DemoBeforeTick(DemoSession& s, GameState& g, TickInput* input);
+void DemoAfterTick(DemoSession& s, GameState& g);
 
 // Plays the demo under way to its end with nothing round the ticks (no window, no main loop):
-// the play tick and its hooks, tick after tick.
-void PlayDemoHeadless();
+// the play tick and the session's hooks, tick after tick. After each tick `onTick` (when given)
+// sees the state with the tick's events; the events are dropped after it.
+void PlayDemoHeadless(DemoSession& s, GameState& g, void (*onTick)(GameState&) = nullptr);

@@ -7,6 +7,7 @@
 // part with nothing random draws nothing.
 #include "game/Effects.h"
 
+#include "game/GameState.h"
 #include "game/ParticleSystem.h"
 #include "game/Random.h"
 
@@ -67,40 +68,41 @@ const EffectRecipe effectRecipes[kEffectKinds] = {
      0.6f, 0.0f, 1, 0, 1, 0, 0, 0, 0.0f, 0.005f, 0.02f, {0.8f, 0, 0}, PARTICLE_PLAIN},
 };
 
-float RandomBelow(int n) {
-    return n > 0 ? static_cast<float>(NextRandom() % n) : 0.0f;
+float RandomBelow(uint32_t* random, int n) {
+    return n > 0 ? static_cast<float>(NextRandom(random) % n) : 0.0f;
 }
 
-void DrawSizes(const EffectRecipe& r, ParticleSpawn* s) {
+void DrawSizes(uint32_t* random, const EffectRecipe& r, ParticleSpawn* s) {
     if (r.sizeShared) {
-        const float k = RandomBelow(r.sizeRandom);
+        const float k = RandomBelow(random, r.sizeRandom);
         s->startWidth = r.startSize + k;
         s->startHeight = r.startSize + k;
         s->endWidth = r.endSize + k;
         s->endHeight = r.endSize + k;
         return;
     }
-    s->startWidth = r.startSize + RandomBelow(r.sizeRandom);
-    s->startHeight = r.startSize + RandomBelow(r.sizeRandom);
-    s->endWidth = r.endSize + RandomBelow(r.sizeRandom);
-    s->endHeight = r.endSize + RandomBelow(r.sizeRandom);
+    s->startWidth = r.startSize + RandomBelow(random, r.sizeRandom);
+    s->startHeight = r.startSize + RandomBelow(random, r.sizeRandom);
+    s->endWidth = r.endSize + RandomBelow(random, r.sizeRandom);
+    s->endHeight = r.endSize + RandomBelow(random, r.sizeRandom);
 }
 
-Vec3 DrawVelocity(const EffectRecipe& r) {
+Vec3 DrawVelocity(uint32_t* random, const EffectRecipe& r) {
     Vec3 v = r.velocity;
     if (r.motion == MOTION_STAR) {
-        const float yaw = 15.0f - RandomBelow(30);
-        const float pitch = 100.0f - RandomBelow(20);
+        const float yaw = 15.0f - RandomBelow(random, 30);
+        const float pitch = 100.0f - RandomBelow(random, 20);
         PointAtAngles(&v, &v, yaw, pitch, kStarSpeed);
     } else if (r.motion == MOTION_SPLASH) {
-        PointAtAngles(&v, &v, RandomBelow(360), 0.0f, kSplashSpeed);
+        PointAtAngles(&v, &v, RandomBelow(random, 360), 0.0f, kSplashSpeed);
     }
     return v;
 }
 
 }  // namespace
 
-int SpawnEffect(EffectKind kind, const Vec3& at) {
+int SpawnEffect(GameState& g, EffectKind kind, const Vec3& at) {
+    uint32_t* random = &g.random;
     if (kind >= kEffectKinds) {
         return -1;
     }
@@ -109,13 +111,13 @@ int SpawnEffect(EffectKind kind, const Vec3& at) {
     s.position = at;
     s.acceleration = r.acceleration;
     s.texture = r.texture;
-    s.rotation = RandomBelow(360);
-    DrawSizes(r, &s);
-    s.frame = r.frame + RandomBelow(r.frameRandom);
-    s.velocity = DrawVelocity(r);
+    s.rotation = RandomBelow(random, 360);
+    DrawSizes(random, r, &s);
+    s.frame = r.frame + RandomBelow(random, r.frameRandom);
+    s.velocity = DrawVelocity(random, r);
     s.ageRate = r.ageRate;
     if (r.ageShare != 0.0f) {
-        s.ageRate += r.ageShare * (RandomBelow(100) / 100.0f);
+        s.ageRate += r.ageShare * (RandomBelow(random, 100) / 100.0f);
     }
     for (int c = 0; c < 3; ++c) {
         s.startColour[c] = r.colour[c];
@@ -129,11 +131,11 @@ int SpawnEffect(EffectKind kind, const Vec3& at) {
     s.restartFrame = r.restartFrame;
     s.frameSpeed = r.frameSpeed;
     s.behaviour = r.behaviour;
-    return particleSystem.Spawn(s);
+    return g.particles.Spawn(s);
 }
 
-void SpawnGoreBurst(const Vec3& at) {
-    SpawnEffect(EFFECT_GIB, at);
-    SpawnEffect(EFFECT_BLOOD, at);
-    SpawnEffect(EFFECT_SMOKE, at);
+void SpawnGoreBurst(GameState& g, const Vec3& at) {
+    SpawnEffect(g, EFFECT_GIB, at);
+    SpawnEffect(g, EFFECT_BLOOD, at);
+    SpawnEffect(g, EFFECT_SMOKE, at);
 }

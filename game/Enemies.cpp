@@ -6,6 +6,7 @@
 #include "game/PlaySteps.h"
 
 #include "game/Actor.h"
+#include "game/GameState.h"
 #include "game/PlayRules.h"
 #include "world/Location.h"
 
@@ -27,25 +28,26 @@ float StepTowards(float from, float to) {
     return from;
 }
 
-void AimAtNextPoint(Actor* enemy) {
+void AimAtNextPoint(const Location& level, Actor* enemy) {
     ++enemy->step;
-    if (!RouteLookup(enemy->name, enemy->step, &enemy->target)) {
+    if (!RouteLookup(level, enemy->name, enemy->step, &enemy->target)) {
         enemy->step = 0;
-        RouteLookup(enemy->name, 0, &enemy->target);
+        RouteLookup(level, enemy->name, 0, &enemy->target);
     }
 }
 
 // One tick along the route: a step towards the point aimed at, or, once within 5 of it, a
 // snap onto it and the next point as the aim (the box then stays until the next step).
-void FollowRoute(int slot, Actor* enemy) {
-    if (enemy->target < 0 || enemy->target >= levelLocation.entityCount) {
+void FollowRoute(GameState& g, int slot, Actor* enemy) {
+    const Location& level = *g.level;
+    if (enemy->target < 0 || enemy->target >= level.entityCount) {
         return;
     }
-    const Vec3 t = levelLocation.entities[enemy->target]->position;
+    const Vec3 t = level.entities[enemy->target]->position;
     Vec3& p = enemy->position;
     if (Distance(&p, &t) < kArrival) {
         p = t;
-        AimAtNextPoint(enemy);
+        AimAtNextPoint(level, enemy);
         return;
     }
     p = {StepTowards(p.x, t.x), StepTowards(p.y, t.y), StepTowards(p.z, t.z)};
@@ -53,7 +55,7 @@ void FollowRoute(int slot, Actor* enemy) {
     float angles[2] = {};
     AnglesTowards(&p, &t, angles);
     enemy->rotation.y = 90.0f + angles[0];
-    MoveActorBox(slot, p);
+    MoveActorBox(g, slot, p);
 }
 
 // The animation loops over every key frame the model has.
@@ -67,13 +69,13 @@ void AnimateEnemy(Actor* enemy) {
 
 }  // namespace
 
-bool RouteLookup(const char* name, int n, int* index) {
+bool RouteLookup(const Location& location, const char* name, int n, int* index) {
     char pointName[kLocationNameBytes];
     const int length = std::snprintf(pointName, sizeof pointName, "%s_route%02i", name, n);
     if (length < 0 || length >= static_cast<int>(sizeof pointName)) {
         return false;  // longer than any entity name can be
     }
-    const int found = levelLocation.FindEntity(pointName);
+    const int found = location.FindEntity(pointName);
     if (found < 0) {
         return false;
     }
@@ -81,9 +83,9 @@ bool RouteLookup(const char* name, int n, int* index) {
     return true;
 }
 
-void UpdateEnemy(int slot, Actor* enemy) {
+void UpdateEnemy(GameState& g, int slot, Actor* enemy) {
     if (enemy->hasRoute != 0) {
-        FollowRoute(slot, enemy);
+        FollowRoute(g, slot, enemy);
     }
     AnimateEnemy(enemy);
 }

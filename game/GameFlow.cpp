@@ -1,45 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The game's state machine and the ticks of play and of the end sequence.
 //
-// Determinism: a tick reads nothing but the game's own state (the globals of
-// game/GameGlobals.h, the actors, the collision set, the particles, the camera and the random
-// generator), the loaded level and the input key flags. It never reads the wall clock, the
-// frame rate or anything else outside the game, so the same level and the same key flags
-// tick by tick always give the same game. (Loads drop the main loop's due ticks through a
-// hook; that changes when ticks run, never what one does.)
+// Determinism: a tick reads nothing but the game's state record (the flow values, the actors,
+// the collision set, the particles, the camera the rules place and the random generator), the
+// level it plays in and the tick's input. It never reads the wall clock, the frame rate or
+// anything else outside the game, so the same level and the same input tick by tick always
+// give the same game. (Loads drop the main loop's due ticks through a hook; that changes when
+// ticks run, never what one does.)
 //
-// Sections: assets and start-up; score; level sequence and end sequence; the play tick and
-// its steps; the end-sequence tick.
+// Sections: score; level sequence and end sequence; the play tick and its steps; the
+// end-sequence tick.
 #include "game/GameFlow.h"
 
-#include "audio/MusicStream.h"
-#include "audio/SoundSystem.h"
-#include "base/DebugSwitches.h"
 #include "game/Actor.h"
 #include "game/EntityKinds.h"
 #include "game/FlowLines.h"
-#include "game/GameGlobals.h"
 #include "game/GameHooks.h"
 #include "game/GameSound.h"
 #include "game/LevelLoad.h"
 #include "game/ParticleSystem.h"
 #include "game/PlaySteps.h"
-#include "platform/Camera.h"
-#include "platform/Renderer.h"
-#include "resources/PackageSystem.h"
-#include "world/CollisionSet.h"
 #include "world/Location.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
-
-// Key codes the game acts on once per press (each clears its flag).
-constexpr uint8_t kKeyDebugGameOver = 0x47;   // G
-constexpr uint8_t kKeyDebugOpenExit = 0x4F;   // O
-constexpr uint8_t kKeyDebugLightmaps = 0x4C;  // L
-constexpr uint8_t kKeyPause = 0x50;           // P
 
 constexpr float kTickSeconds = 0.02f;
 constexpr float kAirPerTick = 0.0286f;      // a full tank lasts about 70 s
@@ -49,202 +35,200 @@ constexpr uint32_t kBlipInterval = 3;       // ticks between blips: one every fo
 constexpr float kFadeStep = 0.1f;
 constexpr float kOrbitClockStep = 0.05f;
 constexpr float kEndLeaveAfter = 1.0f;      // seconds of the end sequence before a key acts
+constexpr float kEndSceneFieldOfView = 20.0f;
+constexpr Vec3 kEndSceneCamera{5.6f, 206.2f, 1080.9f};
+constexpr Vec3 kEndSceneLookAt{0.0f, 120.0f, 0.0f};
 
 const char* const kGameOverScene = "levels\\end.hlc";
 const char* const kAllDoneScene = "levels\\done.hlc";
 
-// The samples in number order: sample i + 1 is kGameSampleFiles[i].
-const char* const kGameSampleFiles[kGameSampleCount] = {
-    "sound\\run01.wav", "sound\\run02.wav",     "sound\\run03.wav", "sound\\run04.wav",
-    "sound\\jump01.wav", "sound\\die01.wav",    "sound\\collect01.wav", "sound\\foot.wav",
-    "sound\\splat.wav", "sound\\blip.wav",
-};
-
-// The high score when the current game began: a game that ends above it says so.
-uint32_t highScoreAtGameStart = 0;
-
-bool IsTitleState() {
-    return gameState != GAME_PLAY && gameState != GAME_END;
+bool IsTitleState(const GameState& g) {
+    return g.gameState != GAME_PLAY && g.gameState != GAME_END;
 }
 
-// Clears the key's flag and says whether it was set.
-bool TakeKey(uint8_t key) {
-    if (renderer.input.keys[key] == 0) {
+// A key that acts once per press: true when it is flagged, and it is reported as taken.
+bool TakeKey(GameState& g, const TickInput& input, uint8_t key) {
+    if ((input.held & key) == 0 || (g.taken & key) != 0) {
         return false;
     }
-    renderer.input.keys[key] = 0;
+    g.taken |= key;
     return true;
 }
 
-void SetEndScene(const char* file) {
-    std::memset(endSceneFile, 0, sizeof endSceneFile);
-    std::snprintf(endSceneFile, sizeof endSceneFile, "%s", file);
+bool TakeDebugKey(GameState& g, const TickInput& input, uint8_t key) {
+    if ((input.debug & key) == 0 || (g.takenDebug & key) != 0) {
+        return false;
+    }
+    g.takenDebug |= key;
+    return true;
 }
 
-void PrintNewHighScoreIfBeaten() {
-    if (score > highScoreAtGameStart) {
-        PrintNewHighScore(highScore);
+void SetEndScene(GameState& g, const char* file) {
+    std::memset(g.endSceneFile, 0, sizeof g.endSceneFile);
+    std::snprintf(g.endSceneFile, sizeof g.endSceneFile, "%s", file);
+}
+
+void PrintNewHighScoreIfBeaten(GameState& g) {
+    if (g.score > g.highScoreAtGameStart) {
+        PrintNewHighScore(g, g.highScore);
     }
 }
 
-void FadeOut() {
-    if (renderer.fadeAlpha > 0.0f) {
-        renderer.fadeAlpha -= kFadeStep;
+void LeaveEndSequence(GameState& g);
+
+// A level that cannot be played ends the game: back to the title, and the score of a game cut
+// short is no record (the high score goes back to what it was when the game began, so none is
+// saved).
+void AbandonGame(GameState& g) {
+    DeleteAllActors(g);
+    g.highScore = g.highScoreAtGameStart;
+    LeaveEndSequence(g);
+}
+
+void FadeOut(GameState& g) {
+    if (g.fadeAlpha > 0.0f) {
+        g.fadeAlpha -= kFadeStep;
     }
+}
+
+// The outputs of the tick before it: the keys it took and the input reset.
+void BeginTick(GameState& g) {
+    g.taken = 0;
+    g.takenDebug = 0;
+    g.takenLeavingKey = 0;
+    g.inputReset = 0;
 }
 
 }  // namespace
 
-// ---- Assets and start-up -------------------------------------------------------------------
-
-void LoadGameAssets() {
-    for (int i = 0; i < kGameSampleCount; ++i) {
-        soundSystem.LoadSample(&packageSystem, kGameSampleFiles[i], i + 1);
-    }
-    levelNamePanel.AddLabel("", 0, 0, 800, 25, 1, TEXT_ALIGN_CENTRE);
-    scorePanel.AddLabel("", 190, 0, 800, 26, 1, TEXT_ALIGN_LEFT);
-    scorePanel.AddLabel("", 550, 0, 800, 26, 1, TEXT_ALIGN_LEFT);
-    completedPanel.AddLabel("Completed!", 0, 0, 800, 64, 1, TEXT_ALIGN_CENTRE);
-    completedPanel.Build();
-    // Through DeleteAllActors, so that `player` never outlives its actor (a level started
-    // before this runs, from autoexec.hbt, would leave it dangling).
-    DeleteAllActors();
-}
-
-void GameInit() {
-    SetEndScene(kGameOverScene);
-}
-
-void ReleaseActors() {
-    DeleteAllActors();
-}
-
 // ---- Score ---------------------------------------------------------------------------------
 
-void AwardScore(uint32_t points) {
-    score += points;
-    if (score > highScore) {
-        highScore = score;
+void AwardScore(GameState& g, uint32_t points) {
+    g.score += points;
+    if (g.score > g.highScore) {
+        g.highScore = g.score;
     }
-    scorePanel.SetLabelf(0, "High-score:%05i", static_cast<int>(highScore));
-    scorePanel.SetLabelf(1, "score:%05i", static_cast<int>(score));
-    scorePanel.Build();
-}
-
-void ShowHighScoreLabel() {
-    scorePanel.SetLabelf(0, "High-score:%05i", static_cast<int>(highScore));
-    scorePanel.Build();
 }
 
 // ---- Level sequence and end sequence -------------------------------------------------------
 
-void NewGame() {
-    lives = 3;
-    levelNumber = 1;
-    score = 0;
-    highScoreAtGameStart = highScore;
-    if (gameHooks.showLoading != nullptr) {
-        gameHooks.showLoading(0.0f);
+void NewGame(GameState& g) {
+    g.lives = 3;
+    g.levelNumber = 1;
+    g.score = 0;
+    g.highScoreAtGameStart = g.highScore;
+    if (g.hooks != nullptr && g.hooks->showLoading != nullptr) {
+        g.hooks->showLoading(0.0f);
     }
-    StartLevel();
+    StartLevel(g);
 }
 
-void StartLevel() {
-    if (IsTitleState() || levelNumber != loadedLevel) {
-        if (!LoadLevel()) {
-            SetEndScene(kAllDoneScene);
-            PrintAllLevelsDone(score);
-            PrintNewHighScoreIfBeaten();
-            EnterEndSequence();
+void StartLevel(GameState& g) {
+    if (IsTitleState(g) || g.levelNumber != g.loadedLevel) {
+        const LevelLoadResult loaded = LoadLevel(g);
+        if (loaded == LEVEL_BROKEN) {
+            AbandonGame(g);
+            return;
+        }
+        if (loaded == LEVEL_MISSING) {
+            SetEndScene(g, kAllDoneScene);
+            PrintAllLevelsDone(g, g.score);
+            PrintNewHighScoreIfBeaten(g);
+            EnterEndSequence(g);
             return;
         }
     }
-    if (lives <= 0) {
-        SetEndScene(kGameOverScene);
-        PrintGameOver(score);
-        PrintNewHighScoreIfBeaten();
-        EnterEndSequence();
+    if (g.lives <= 0) {
+        SetEndScene(g, kGameOverScene);
+        PrintGameOver(g, g.score);
+        PrintNewHighScoreIfBeaten(g);
+        EnterEndSequence(g);
         return;
     }
-    BuildLevelActors();
-    PrintLevelStarted(levelNumber, levelLocation.name);
+    BuildLevelActors(g);
+    PrintLevelStarted(g, g.levelNumber, g.level->name);
+}
+
+void ReloadLevel(GameState& g) {
+    g.gameState = GAME_TITLE;  // StartLevel then loads the file even when it is loaded already
+    StartLevel(g);
 }
 
 namespace {
 
 // The scene itself, once per entry: its location, lights, name, texture set; no music.
-void LoadEndScene() {
-    gameState = GAME_END;
-    sceneClock = 0.0f;
+void LoadEndScene(GameState& g) {
+    g.gameState = GAME_END;
+    g.sceneClock = 0.0f;
     // A missing file is not an error: the scene is empty and a key press leaves it.
-    endLocation.Load(&packageSystem, endSceneFile);
-    endLocation.lightmaps.Build(endLocation, true);
-    levelNamePanel.SetLabelf(0, "%s", endLocation.name);
-    levelNamePanel.Build();
-    scorePanel.Build();
-    particleSystem.Clear();
-    PreloadTextureSet(endLocation);
-    DiscardDueTicks();
-    musicStream.StopMusic();
+    Location* scene = g.WritableEndScene();
+    scene->Load(g.files, g.endSceneFile);
+    scene->lightmaps.Build(*scene, true);
+    g.particles.Clear();
+    PreloadTextureSet(g, *g.endScene);
+    DiscardDueTicks(g);
+    StopMusic(g);
 }
 
 // The end sequence's actors: the prop, the dancer (with the winning music) and the foot
 // (with its sound). There is no controllable player.
-void BuildEndActors() {
-    for (int e = 0; e < endLocation.entityCount; ++e) {
-        const LocationEntity* entity = endLocation.entities[e].get();
+void BuildEndActors(GameState& g) {
+    const Location& scene = *g.endScene;
+    for (int e = 0; e < scene.entityCount; ++e) {
+        const LocationEntity* entity = scene.entities[e].get();
         if (entity == nullptr) {
             continue;
         }
         for (const EntityKind& row : kEntityKinds) {
             if ((row.scenes & SCENE_END) != 0 && EntityKindMatches(row, entity->name)) {
-                CreateActor(*entity, row);
+                CreateActor(g, scene, *entity, row);
             }
         }
         if (std::strcmp(entity->name, "player_dance") == 0) {
-            musicStream.PlayTrack("sound\\music_win.ogg");
+            PlayMusic(g, "sound\\music_win.ogg");
         } else if (std::strcmp(entity->name, "foot") == 0) {
-            PlaySamplePlain(SAMPLE_FOOT, 0);
+            PlaySamplePlain(g, SAMPLE_FOOT, 0);
         }
     }
-    player = nullptr;
+    g.hasPlayer = 0;
 }
 
 }  // namespace
 
-void EnterEndSequence() {
-    if (gameState != GAME_END) {
-        LoadEndScene();
+void EnterEndSequence(GameState& g) {
+    if (g.gameState != GAME_END) {
+        LoadEndScene(g);
     }
-    renderer.fadeAlpha = 1.0f;
-    DeleteAllActors();
-    BuildEndActors();
+    g.fadeAlpha = 1.0f;
+    DeleteAllActors(g);
+    BuildEndActors(g);
 }
 
-void LoseLife(LifeLostCause cause) {
-    const Vec3 at = player != nullptr ? player->position : camera.position;
-    PlaySampleAt(SAMPLE_DIE, at);
-    lives -= 1;
-    PrintLifeLost(cause, lives);
-    StartLevel();
+void LoseLife(GameState& g, LifeLostCause cause) {
+    const Actor* player = g.Player();
+    const Vec3 at = player != nullptr ? player->position : g.camera.position;
+    PlaySampleAt(g, SAMPLE_DIE, at);
+    g.lives -= 1;
+    PrintLifeLost(g, cause, g.lives);
+    StartLevel(g);
 }
 
 // ---- The play tick -------------------------------------------------------------------------
 
 namespace {
 
-void RemoveKeys() {
+void RemoveKeys(GameState& g) {
     for (int slot = 0; slot < kMaxActors; ++slot) {
-        const Actor* actor = actorTable.slots[slot].get();
+        const Actor* actor = g.actors.slots[slot].get();
         if (actor != nullptr && std::strcmp(actor->kind, "key") == 0) {
-            actorTable.Remove(slot);
-            collisionSet.RemoveBody(slot);
+            g.actors.Remove(slot);
+            g.collision.RemoveBody(slot);
         }
     }
 }
 
-bool AnyKeyLeft() {
-    for (const std::unique_ptr<Actor>& actor : actorTable.slots) {
+bool AnyKeyLeft(const GameState& g) {
+    for (const std::unique_ptr<Actor>& actor : g.actors.slots) {
         if (actor && std::strcmp(actor->kind, "key") == 0) {
             return true;
         }
@@ -252,151 +236,137 @@ bool AnyKeyLeft() {
     return false;
 }
 
-// Step 1: G ends the game (and the tick), O takes every key away, L uploads the lightmaps
-// again. Only with the debug overlay on.
-bool RunDebugKeys() {
-    if (debugSwitches.overlay == 0) {
+// G ends the game (and the tick), O takes every key away, L asks for the lightmaps to be
+// uploaded again. The live game hands these keys in only with the debug overlay on.
+bool RunDebugKeys(GameState& g, const TickInput& input) {
+    if (input.debug == 0) {
         return false;
     }
-    if (TakeKey(kKeyDebugGameOver)) {
-        lives = 0;
-        StartLevel();
+    if (TakeDebugKey(g, input, TICK_DEBUG_GAME_OVER)) {
+        g.lives = 0;
+        StartLevel(g);
         return true;
     }
-    if (TakeKey(kKeyDebugOpenExit)) {
-        RemoveKeys();
-        if (!AnyKeyLeft()) {
-            StartExitOpening();
+    if (TakeDebugKey(g, input, TICK_DEBUG_OPEN_EXIT)) {
+        RemoveKeys(g);
+        if (!AnyKeyLeft(g)) {
+            StartExitOpening(g);
         }
     }
-    if (TakeKey(kKeyDebugLightmaps)) {
-        levelLocation.lightmaps.Upload();
+    if (TakeDebugKey(g, input, TICK_DEBUG_RELOAD_LIGHTMAPS)) {
+        g.events.Add(EVENT_RELOAD_LIGHTMAPS);
     }
     return false;
 }
 
-// Step 4 while paused: the camera circles the player 150 units away, bobbing up and down.
-void OrbitCamera() {
-    camera.position = player->position;
-    camera.rotation.y = orbitClock * 20.0f;
-    camera.rotation.x = Sin(orbitClock * 0.5f) * 25.0f;
+// While paused the camera circles the player 150 units away, bobbing up and down.
+void OrbitCamera(GameState& g, const Actor& player) {
+    Camera& camera = g.camera;
+    camera.position = player.position;
+    camera.rotation.y = g.orbitClock * 20.0f;
+    camera.rotation.x = Sin(g.orbitClock * 0.5f) * 25.0f;
     camera.MoveDown(-5.0f);
     camera.MoveForward(-150.0f);
-    orbitClock += kOrbitClockStep;
+    ++g.cameraMoves;
+    g.orbitClock += kOrbitClockStep;
 }
 
-// Step 6: the air runs down, or after the finish is counted into the score with a blip every
-// fourth tick. True when the tank is empty: the next level or a lost life ends the tick.
-bool RunAir() {
-    if (levelComplete == 0) {
-        air -= kAirPerTick;
+// The air runs down, or after the finish is counted into the score with a blip every fourth
+// tick. True when the tank is empty: the next level or a lost life ends the tick.
+bool RunAir(GameState& g) {
+    if (g.levelComplete == 0) {
+        g.air -= kAirPerTick;
     } else {
-        air -= kAirCountedPerTick;
-        AwardScore(kPointsPerCount);
-        if (blipCountdown == 0) {
-            blipCountdown = kBlipInterval;
-            PlaySampleAt(SAMPLE_BLIP, camera.position, air * 0.02f + 0.2f);
+        g.air -= kAirCountedPerTick;
+        AwardScore(g, kPointsPerCount);
+        if (g.blipCountdown == 0) {
+            g.blipCountdown = kBlipInterval;
+            PlaySampleAt(g, SAMPLE_BLIP, g.camera.position, g.air * 0.02f + 0.2f);
         } else {
-            --blipCountdown;
+            --g.blipCountdown;
         }
     }
-    if (air > 0.0f) {
+    if (g.air > 0.0f) {
         return false;
     }
-    if (levelComplete != 0) {
-        PrintLevelCompleted(levelNumber, score);
-        ++levelNumber;
-        StartLevel();
+    if (g.levelComplete != 0) {
+        PrintLevelCompleted(g, g.levelNumber, g.score);
+        ++g.levelNumber;
+        StartLevel(g);
     } else {
-        LoseLife(LIFE_LOST_AIR);
+        LoseLife(g, LIFE_LOST_AIR);
     }
     return true;
 }
 
 }  // namespace
 
-void PlayTick() {
-    if (RunDebugKeys()) {
+void PlayTick(GameState& g, const TickInput& input) {
+    BeginTick(g);
+    if (RunDebugKeys(g, input)) {
         return;
     }
-    if (TakeKey(kKeyPause)) {
-        orbitMode = orbitMode != 0 ? 0 : 1;
-        orbitClock = 0.0f;
+    if (TakeKey(g, input, TICK_KEY_PAUSE)) {
+        g.orbitMode = g.orbitMode != 0 ? 0 : 1;
+        g.orbitClock = 0.0f;
     }
-    FadeOut();
-    if (orbitMode != 0) {
-        if (player != nullptr) {
-            OrbitCamera();
+    FadeOut(g);
+    if (g.orbitMode != 0) {
+        if (const Actor* player = g.Player()) {
+            OrbitCamera(g, *player);
         }
         return;
     }
-    sceneClock += kTickSeconds;
-    if (player != nullptr && RunAir()) {
+    g.sceneClock += kTickSeconds;
+    if (g.Player() != nullptr && RunAir(g)) {
         return;
     }
-    particleSystem.Update();
-    PlayerInputAndMotion();
-    if (PlayerSolidCollisions() || ActorContacts()) {
+    g.particles.Update(&g.random);
+    PlayerInputAndMotion(g, input);
+    if (PlayerSolidCollisions(g) || ActorContacts(g)) {
         return;
     }
-    PlaceFollowCamera();
-    if (onGround != 0 && player != nullptr) {
-        lastGround = player->position;
+    PlaceFollowCamera(g);
+    if (g.onGround != 0 && g.Player() != nullptr) {
+        g.lastGround = g.Player()->position;
     }
-    RunAmbientEmitters();
-    UpdateActors();
-    soundSystem.SetListener(&camera.position, &camera.rotation);
+    RunAmbientEmitters(g);
+    UpdateActors(g);
 }
 
 // ---- The end-sequence tick -----------------------------------------------------------------
 
 namespace {
 
-// The first key flag set among 13 and 30 to 149 (Shift, Control, Alt, Pause, Caps Lock and
-// the IME keys do not count); -1 when none is.
-int FirstLeavingKey() {
-    for (int key = 13; key <= 149; ++key) {
-        if (key >= 14 && key <= 29) {
-            continue;
-        }
-        if (renderer.input.keys[key] != 0) {
-            return key;
-        }
+// Back to the title: the end scene emptied, every key flag cleared, and the title's texture
+// set and name asked for.
+void LeaveEndSequence(GameState& g) {
+    g.gameState = GAME_TITLE;
+    g.WritableEndScene()->Clear();
+    if (g.hooks != nullptr && g.hooks->purgeTextures != nullptr) {
+        g.hooks->purgeTextures();
     }
-    return -1;
-}
-
-// Back to the title: the end scene emptied, the title's texture set loaded again.
-void LeaveEndSequence() {
-    gameState = GAME_TITLE;
-    endLocation.Clear();
-    if (gameHooks.purgeTextures != nullptr) {
-        gameHooks.purgeTextures();
-    }
-    PreloadTextureSet(titleLocation);
-    std::memset(renderer.input.keys, 0, sizeof renderer.input.keys);
-    DiscardDueTicks();
-    levelNamePanel.SetLabelf(0, "%s", titleLocation.name);
-    levelNamePanel.Build();
-    sceneClock = 0.0f;
+    g.events.Add(EVENT_LEFT_END_SEQUENCE);
+    g.inputReset = 1;
+    DiscardDueTicks(g);
+    g.sceneClock = 0.0f;
 }
 
 }  // namespace
 
-void EndSequenceTick() {
-    sceneClock += kTickSeconds;
-    camera.position = {5.6f, 206.2f, 1080.9f};
-    camera.LookAt(0.0f, 120.0f, 0.0f);
-    renderer.view.fieldOfView = 20.0f;
-    FadeOut();
-    if (sceneClock > kEndLeaveAfter) {
-        const int key = FirstLeavingKey();
-        if (key >= 0) {
-            renderer.input.keys[key] = 0;
-            LeaveEndSequence();
-            return;
-        }
+void EndSequenceTick(GameState& g, const TickInput& input) {
+    BeginTick(g);
+    g.sceneClock += kTickSeconds;
+    g.camera.position = kEndSceneCamera;
+    g.camera.LookAt(kEndSceneLookAt.x, kEndSceneLookAt.y, kEndSceneLookAt.z);
+    g.fieldOfView = kEndSceneFieldOfView;
+    ++g.cameraMoves;
+    FadeOut(g);
+    if (g.sceneClock > kEndLeaveAfter && input.leavingKey != 0) {
+        g.takenLeavingKey = 1;
+        LeaveEndSequence(g);
+        return;
     }
-    particleSystem.Update();
-    UpdateEndSequenceActors();
+    g.particles.Update(&g.random);
+    UpdateEndSequenceActors(g);
 }

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What the game asks of the layers above it without knowing them: the loading screen shown
 // between load steps and the texture cache (both need the GL context), and the main loop's
-// tick timer. The screens install these at start-up; a program without a window (tests, the
-// headless replay player) leaves them null and the game loads and plays the same, drawing
-// nothing.
+// tick timer. A game state points at its hooks (GameState::hooks): the live game's are
+// installed at start-up; a state without hooks (tests, the headless replay player, a second
+// simulation) loads and plays the same, drawing nothing.
 #pragma once
 
 struct GameHooks {
@@ -18,4 +18,3 @@ struct GameHooks {
     void (*discardDueTicks)() = nullptr;
 };
 
-extern GameHooks gameHooks;

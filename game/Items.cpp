@@ -6,15 +6,13 @@
 // (with the foot); the ambient emitters.
 #include "game/PlaySteps.h"
 
-#include "audio/MusicStream.h"
 #include "game/Actor.h"
 #include "game/Effects.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
 #include "game/GameSound.h"
+#include "game/GameState.h"
 #include "game/PlayRules.h"
 #include "game/Random.h"
-#include "platform/Renderer.h"
 #include "world/CollisionSet.h"
 #include "world/Location.h"
 
@@ -23,8 +21,8 @@
 
 // ---- shared helpers ------------------------------------------------------------------------
 
-void MoveActorBox(int slot, const Vec3& position) {
-    CollisionBody* body = collisionSet.Body(slot);
+void MoveActorBox(GameState& g, int slot, const Vec3& position) {
+    CollisionBody* body = g.collision.Body(slot);
     if (body != nullptr) {
         body->boxes[0].position = position;
     }
@@ -54,8 +52,8 @@ constexpr int kDirtChance = 5;             // in 50 per tick
 constexpr int kSparklesChance = 5;         // in 100 per tick
 
 // The player comes down on an actor: it stands there, with the resting speed of actors.
-void StandOnActor(float pushY) {
-    onGround = 1;
+void StandOnActor(GameState& g, Actor* player, float pushY) {
+    g.onGround = 1;
     player->velocity.y = kRestOnActor;
     if (player->animState == 2) {
         player->animState = 0;
@@ -63,50 +61,50 @@ void StandOnActor(float pushY) {
     player->position.y += pushY;
 }
 
-bool Falling() {
+bool Falling(const Actor* player) {
     return player->velocity.y > 0.0f;
 }
 
 // ---- actor contacts ------------------------------------------------------------------------
 
 // A platform is solid from the sides, sinks while stood on and is lifted by a jump from below.
-void TouchPlatform(int slot, Actor* platform, const CollisionHit& hit) {
+void TouchPlatform(GameState& g, Actor* player, int slot, Actor* platform, const CollisionHit& hit) {
     player->position.x += hit.push.x;
     player->position.z += hit.push.z;
     if (hit.face == FACE_TOP && player->velocity.y < 0.0f) {
         platform->position.y -= hit.push.y;
-        MoveActorBox(slot, platform->position);
-    } else if (hit.face == FACE_BOTTOM && Falling()) {
-        StandOnActor(hit.push.y);
+        MoveActorBox(g, slot, platform->position);
+    } else if (hit.face == FACE_BOTTOM && Falling(player)) {
+        StandOnActor(g, player, hit.push.y);
         if (platform->position.y > kLowestSink) {
             platform->position.y -= kPlatformSink;
-            MoveActorBox(slot, platform->position);
+            MoveActorBox(g, slot, platform->position);
         }
     }
 }
 
 // A collapsing platform only carries: it sinks and crumbles while stood on and is gone once
 // the crumble reaches 8.
-void TouchCollapse(int slot, Actor* platform, const CollisionHit& hit) {
-    if (hit.face != FACE_BOTTOM || !Falling()) {
+void TouchCollapse(GameState& g, Actor* player, int slot, Actor* platform, const CollisionHit& hit) {
+    if (hit.face != FACE_BOTTOM || !Falling(player)) {
         return;
     }
-    StandOnActor(hit.push.y);
+    StandOnActor(g, player, hit.push.y);
     if (platform->position.y <= kLowestSink) {
         return;
     }
     platform->position.y -= kCollapseSink;
     platform->animTime += kCrumbleRate;
     if (platform->animTime < kCrumbleEnd) {
-        MoveActorBox(slot, platform->position);
+        MoveActorBox(g, slot, platform->position);
         return;
     }
-    collisionSet.RemoveBody(slot);
-    actorTable.Remove(slot);
+    g.collision.RemoveBody(slot);
+    g.actors.Remove(slot);
 }
 
 // The closed door is a solid block; walking into a side stops the motion across it.
-void TouchDoor(const CollisionHit& hit) {
+void TouchDoor(Actor* player, const CollisionHit& hit) {
     player->position.x += hit.push.x;
     player->position.y += hit.push.y;
     player->position.z += hit.push.z;
@@ -117,9 +115,9 @@ void TouchDoor(const CollisionHit& hit) {
     }
 }
 
-int KeysLeft() {
+int KeysLeft(const GameState& g) {
     int count = 0;
-    for (const auto& slot : actorTable.slots) {
+    for (const auto& slot : g.actors.slots) {
         if (slot && IsKind(slot.get(), "key")) {
             ++count;
         }
@@ -127,32 +125,32 @@ int KeysLeft() {
     return count;
 }
 
-void CollectKey(int slot) {
-    PlaySampleAt(SAMPLE_COLLECT, player->position);
-    collisionSet.RemoveBody(slot);
-    actorTable.Remove(slot);
-    AwardScore(kKeyPoints);
-    if (KeysLeft() == 0) {
-        StartExitOpening();
+void CollectKey(GameState& g, const Actor* player, int slot) {
+    PlaySampleAt(g, SAMPLE_COLLECT, player->position);
+    g.collision.RemoveBody(slot);
+    g.actors.Remove(slot);
+    AwardScore(g, kKeyPoints);
+    if (KeysLeft(g) == 0) {
+        StartExitOpening(g);
     }
 }
 
 // One contact by the actor's kind; true when it cost a life (the tick ends).
-bool TouchActor(int slot, Actor* actor, const CollisionHit& hit) {
+bool TouchActor(GameState& g, Actor* player, int slot, Actor* actor, const CollisionHit& hit) {
     if (IsKind(actor, "platform")) {
-        TouchPlatform(slot, actor, hit);
+        TouchPlatform(g, player, slot, actor, hit);
     } else if (IsKind(actor, "collapse")) {
-        TouchCollapse(slot, actor, hit);
+        TouchCollapse(g, player, slot, actor, hit);
     } else if (IsKind(actor, "exit")) {
-        TouchDoor(hit);
+        TouchDoor(player, hit);
     } else if (IsKind(actor, "spikes")) {
-        LoseLife(LIFE_LOST_SPIKES);
+        LoseLife(g, LIFE_LOST_SPIKES);
         return true;
     } else if (IsKind(actor, "enemy")) {
-        LoseLife(LIFE_LOST_ENEMY);
+        LoseLife(g, LIFE_LOST_ENEMY);
         return true;
     } else if (IsKind(actor, "key")) {
-        CollectKey(slot);
+        CollectKey(g, player, slot);
     }
     return false;
 }
@@ -161,18 +159,18 @@ bool TouchActor(int slot, Actor* actor, const CollisionHit& hit) {
 
 // Every test uses the player's box where the motion put it, whatever the contacts before it
 // pushed; slot order decides which of two contacts in one tick comes first.
-bool ActorContacts() {
+bool ActorContacts(GameState& g) {
+    Actor* player = g.Player();
     if (player == nullptr) {
         return false;
     }
-    const int self = static_cast<int>(playerSlot);
+    const int self = static_cast<int>(g.playerSlot);
     for (int i = 0; i < kCollisionSlots; ++i) {
-        Actor* actor = actorTable.slots[i].get();
-        if (i == self || actor == nullptr || collisionSet.Body(i) == nullptr ||
-            !collisionSet.TestBodies(self, i)) {
+        Actor* actor = g.actors.slots[i].get();
+        if (i == self || actor == nullptr || g.collision.Body(i) == nullptr || !g.collision.TestBodies(self, i)) {
             continue;
         }
-        if (TouchActor(i, actor, collisionSet.lastHit)) {
+        if (TouchActor(g, player, i, actor, g.collision.lastHit)) {
             return true;
         }
     }
@@ -181,39 +179,40 @@ bool ActorContacts() {
 
 // ---- level completion and the door ---------------------------------------------------------
 
-void StartExitOpening() {
-    for (const auto& slot : actorTable.slots) {
+void StartExitOpening(GameState& g) {
+    for (const auto& slot : g.actors.slots) {
         if (slot && IsKind(slot.get(), "exit")) {
             slot->target = kDoorOpeningTicks;
         }
     }
 }
 
-void CompleteLevel() {
-    musicStream.StopMusic();
-    renderer.fadeColour[0] = 0.0f;
-    renderer.fadeColour[1] = 0.0f;
-    renderer.fadeColour[2] = 1.0f;
-    renderer.fadeAlpha = 0.4f;
-    levelComplete = 1;
+void CompleteLevel(GameState& g) {
+    StopMusic(g);
+    g.fadeColour[0] = 0.0f;
+    g.fadeColour[1] = 0.0f;
+    g.fadeColour[2] = 1.0f;
+    g.fadeAlpha = 0.4f;
+    g.levelComplete = 1;
 }
 
 // ---- the actor pass ------------------------------------------------------------------------
 
 namespace {
 
-void RaiseDoor(int slot, Actor* door) {
+void RaiseDoor(GameState& g, int slot, Actor* door) {
     door->position.y += kDoorRise;
     --door->target;
-    MoveActorBox(slot, door->position);
+    MoveActorBox(g, slot, door->position);
 }
 
 // The figure under the foot disappears.
-void SquashProps() {
-    for (auto& slot : actorTable.slots) {
+void SquashProps(GameState& g) {
+    for (int i = 0; i < kMaxActors; ++i) {
+        std::unique_ptr<Actor>& slot = g.actors.slots[i];
         if (slot && strcasecmp(slot->name, "player_prop") == 0) {
-            if (slot.get() == player) {
-                player = nullptr;
+            if (g.hasPlayer != 0 && g.playerSlot == static_cast<uint32_t>(i)) {
+                g.hasPlayer = 0;
             }
             slot.reset();
         }
@@ -222,17 +221,17 @@ void SquashProps() {
 
 // The foot comes down 6 per tick; near the ground it squashes the prop and throws gore, with
 // a splat in the end sequence.
-void StampFoot(Actor* foot, bool withSound) {
+void StampFoot(GameState& g, Actor* foot, bool withSound) {
     --foot->step;
     foot->position.y -= kFootDescent;
     if (foot->step == kFootSquashStep) {
-        SquashProps();
+        SquashProps(g);
     }
-    if (foot->step < kFootGoreSteps && NextRandom() % 100 < kFootGoreChance) {
+    if (foot->step < kFootGoreSteps && NextRandom(&g.random) % 100 < kFootGoreChance) {
         if (withSound) {
-            PlaySamplePlain(SAMPLE_SPLAT, kSplatSource);
+            PlaySamplePlain(g, SAMPLE_SPLAT, kSplatSource);
         }
-        SpawnGoreBurst(foot->position);
+        SpawnGoreBurst(g, foot->position);
     }
 }
 
@@ -241,33 +240,33 @@ bool StampingFoot(const Actor* actor) {
 }
 
 // One actor of the play tick's pass, by kind.
-void UpdateActor(int slot, Actor* actor) {
+void UpdateActor(GameState& g, int slot, Actor* actor) {
     if (IsKind(actor, "player") && actor->model) {
-        AnimatePlayerKind(actor);
+        AnimatePlayerKind(g, actor);
     } else if (StampingFoot(actor)) {
-        StampFoot(actor, false);
+        StampFoot(g, actor, false);
     } else if (IsKind(actor, "enemy") && actor->model) {
-        UpdateEnemy(slot, actor);
+        UpdateEnemy(g, slot, actor);
     } else if (IsKind(actor, "collapse") && actor->model && actor->animTime > 0.0f) {
         ShowAnimationFrame(actor);
     } else if (IsKind(actor, "exit") && actor->target != 0) {
-        RaiseDoor(slot, actor);
+        RaiseDoor(g, slot, actor);
     }
 }
 
 }  // namespace
 
-void UpdateActors() {
+void UpdateActors(GameState& g) {
     for (int slot = 0; slot < kMaxActors; ++slot) {
-        Actor* actor = actorTable.slots[slot].get();
+        Actor* actor = g.actors.slots[slot].get();
         if (actor != nullptr) {
-            UpdateActor(slot, actor);
+            UpdateActor(g, slot, actor);
         }
     }
 }
 
-void UpdateEndSequenceActors() {
-    for (const auto& slot : actorTable.slots) {
+void UpdateEndSequenceActors(GameState& g) {
+    for (const auto& slot : g.actors.slots) {
         Actor* actor = slot.get();
         if (actor == nullptr) {
             continue;
@@ -275,7 +274,7 @@ void UpdateEndSequenceActors() {
         if (IsKind(actor, "player") && actor->model) {
             AnimatePlayerKindEndSequence(actor);
         } else if (StampingFoot(actor)) {
-            StampFoot(actor, true);
+            StampFoot(g, actor, true);
         }
     }
 }
@@ -285,26 +284,27 @@ void UpdateEndSequenceActors() {
 namespace {
 
 // x and z are drawn in the box of +-half round the axis; only the emitter's height counts.
-void EmitAround(EffectKind kind, float y, int half) {
+void EmitAround(GameState& g, EffectKind kind, float y, int half) {
     Vec3 at;
-    at.x = static_cast<float>(half - NextRandom() % (2 * half));
+    at.x = static_cast<float>(half - NextRandom(&g.random) % (2 * half));
     at.y = y;
-    at.z = static_cast<float>(half - NextRandom() % (2 * half));
-    SpawnEffect(kind, at);
+    at.z = static_cast<float>(half - NextRandom(&g.random) % (2 * half));
+    SpawnEffect(g, kind, at);
 }
 
 }  // namespace
 
-void RunAmbientEmitters() {
-    for (int i = 0; i < levelLocation.entityCount; ++i) {
-        const LocationEntity& e = *levelLocation.entities[i];
+void RunAmbientEmitters(GameState& g) {
+    const Location& level = *g.level;
+    for (int i = 0; i < level.entityCount; ++i) {
+        const LocationEntity& e = *level.entities[i];
         if (strcasecmp(e.name, "particle_dirt") == 0) {
-            if (NextRandom() % 50 < kDirtChance) {
-                EmitAround(EFFECT_DUST, e.position.y, 200);
+            if (NextRandom(&g.random) % 50 < kDirtChance) {
+                EmitAround(g, EFFECT_DUST, e.position.y, 200);
             }
         } else if (strcasecmp(e.name, "particle_sparkles") == 0) {
-            if (NextRandom() % 100 < kSparklesChance) {
-                EmitAround(EFFECT_FALLING_STAR, e.position.y, 150);
+            if (NextRandom(&g.random) % 100 < kSparklesChance) {
+                EmitAround(g, EFFECT_FALLING_STAR, e.position.y, 150);
             }
         }
     }

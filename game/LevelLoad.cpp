@@ -2,16 +2,15 @@
 // The level load, the actor build and the creation of one actor from one entity.
 #include "game/LevelLoad.h"
 
-#include "audio/MusicStream.h"
 #include "base/StopRequest.h"
 #include "game/Actor.h"
 #include "game/EntityKinds.h"
-#include "game/GameGlobals.h"
+#include "game/FlowLines.h"
 #include "game/GameHooks.h"
+#include "game/GameSound.h"
+#include "game/GameState.h"
 #include "game/ParticleSystem.h"
 #include "game/PlaySteps.h"
-#include "platform/Camera.h"
-#include "platform/Renderer.h"
 #include "resources/PackageSystem.h"
 #include "world/CollisionSet.h"
 #include "world/Location.h"
@@ -45,37 +44,37 @@ void ShrinkBounds(Model* model) {
     frame0->boundsMax.z *= kBoundsShrink;
 }
 
-void PlaceCameraBefore(const Actor& actor) {
+void PlaceCameraBefore(GameState& g, const Actor& actor) {
     const float yaw = actor.rotation.y * kDegToRad;
-    camera.position = {actor.position.x + kCameraLead * Sin(yaw), actor.position.y,
+    ++g.cameraMoves;
+    g.camera.position = {actor.position.x + kCameraLead * Sin(yaw), actor.position.y,
                        actor.position.z + kCameraLead * Cos(yaw)};
 }
 
-void GiveCollisionBody(int slot, const Actor& actor) {
+void GiveCollisionBody(GameState& g, int slot, const Actor& actor) {
     const Mesh* frame0 = actor.model->Frame(0);
-    if (frame0 == nullptr || !collisionSet.CreateBody(slot)) {
+    if (frame0 == nullptr || !g.collision.CreateBody(slot)) {
         return;
     }
-    collisionSet.Body(slot)->SetBox(0, &frame0->boundsMin, &frame0->boundsMax, &actor.position);
+    g.collision.Body(slot)->SetBox(0, &frame0->boundsMin, &frame0->boundsMax, &actor.position);
 }
 
 // An enemy starts at its route's point 0 when the route exists; its box stays where it was
 // made until the enemy first moves.
-void StartOnRoute(Actor* actor) {
+void StartOnRoute(const Location& scene, Actor* actor) {
     int index = 0;
-    if (!RouteLookup(actor->name, 0, &index) || index < 0 ||
-        index >= levelLocation.entityCount || !levelLocation.entities[index]) {
+    if (!RouteLookup(scene, actor->name, 0, &index) || index < 0 || index >= scene.entityCount ||
+        !scene.entities[index]) {
         return;
     }
     actor->hasRoute = 1;
     actor->target = index;
-    actor->position = levelLocation.entities[index]->position;
+    actor->position = scene.entities[index]->position;
 }
 
 // Everything after a successful model load: frame 0, the names, bounds, place, camera, body.
-void FinishActor(int slot, Actor* actor, const LocationEntity& entity, const EntityKind& row,
-                 const char* skin) {
-    actor->model->Interpolate(0, 0, 1.0f);
+void FinishActor(GameState& g, const Location& scene, int slot, Actor* actor, const LocationEntity& entity,
+                 const EntityKind& row, const char* skin) {
     CopyCut(actor->name, sizeof actor->name, entity.name);
     CopyCut(actor->kind, sizeof actor->kind, row.kind);
     CopyCut(actor->textureName, sizeof actor->textureName, skin);
@@ -88,16 +87,16 @@ void FinishActor(int slot, Actor* actor, const LocationEntity& entity, const Ent
     actor->animState = 0;
     actor->step = row.step;
     if ((row.flags & KIND_PLACES_CAMERA) != 0) {
-        PlaceCameraBefore(*actor);
+        PlaceCameraBefore(g, *actor);
     }
     if ((row.flags & KIND_IS_PLAYER) != 0) {
-        playerSlot = static_cast<uint32_t>(slot);
+        g.playerSlot = static_cast<uint32_t>(slot);
     }
     if (slot < kCollisionSlots) {
-        GiveCollisionBody(slot, *actor);
+        GiveCollisionBody(g, slot, *actor);
     }
     if ((row.flags & KIND_FOLLOWS_ROUTE) != 0) {
-        StartOnRoute(actor);
+        StartOnRoute(scene, actor);
     }
 }
 
@@ -107,106 +106,123 @@ void LevelPath(uint32_t level, char* out, size_t outBytes) {
     std::snprintf(out, outBytes, "levels\\%02u.hlc", level);
 }
 
-void DiscardDueTicks() {
-    if (gameHooks.discardDueTicks != nullptr) {
-        gameHooks.discardDueTicks();
+void DiscardDueTicks(const GameState& g) {
+    if (g.hooks != nullptr && g.hooks->discardDueTicks != nullptr) {
+        g.hooks->discardDueTicks();
     }
 }
 
-void PreloadTextureSet(const Location& location) {
+void PreloadTextureSet(const GameHooks* hooks, const Location& location) {
+    if (hooks == nullptr) {
+        return;
+    }
     const int count = location.objectCount;
     // A stop request (the program is ending) ends it early; the rest loads at its first draw.
     for (int i = 0; i < count && !stopRequest.Raised(); ++i) {
-        if (gameHooks.showLoading != nullptr) {
-            gameHooks.showLoading(static_cast<float>(i) / static_cast<float>(count));
+        if (hooks->showLoading != nullptr) {
+            hooks->showLoading(static_cast<float>(i) / static_cast<float>(count));
         }
-        if (gameHooks.cacheTexture != nullptr) {
-            gameHooks.cacheTexture(location.TextureName(i));
+        if (hooks->cacheTexture != nullptr) {
+            hooks->cacheTexture(location.TextureName(i));
         }
     }
 }
 
-bool LoadLevel() {
-    gameState = GAME_PLAY;
+void PreloadTextureSet(const GameState& g, const Location& location) {
+    PreloadTextureSet(g.hooks, location);
+}
+
+LevelLoadResult LoadLevel(GameState& g) {
+    g.gameState = GAME_PLAY;
     char path[kLevelPathBytes];
-    LevelPath(levelNumber, path, sizeof path);
-    if (gameHooks.purgeTextures != nullptr) {
-        gameHooks.purgeTextures();
+    LevelPath(g.levelNumber, path, sizeof path);
+    if (g.hooks != nullptr && g.hooks->purgeTextures != nullptr) {
+        g.hooks->purgeTextures();
     }
-    loadedLevel = levelNumber;
-    if (!levelLocation.Load(&packageSystem, path)) {
-        return false;
+    g.loadedLevel = g.levelNumber;
+    Location* level = g.WritableLevel();
+    // A level that cannot be played is named by the flow's own line below, every time.
+    g.files->LeaveReportsToCaller(path);
+    if (!level->Load(g.files, path)) {
+        const FileReadResult& read = g.files->lastRead;
+        if (read.status == FILE_READ_MISSING) {
+            return LEVEL_MISSING;
+        }
+        // Read but not parsed, or not readable at all: said every time, not only the first.
+        char why[128];
+        PrintLevelUnplayable(g, g.levelNumber, path,
+                             read.Ok() ? "is not a location the game can read" : read.Text(why, sizeof why));
+        return LEVEL_BROKEN;
     }
-    levelLocation.lightmaps.Build(levelLocation, true);
-    PreloadTextureSet(levelLocation);
-    levelNamePanel.SetLabelf(0, "%s", levelLocation.name);
-    scorePanel.SetLabelf(0, "High-score:%05i", static_cast<int>(highScore));
-    scorePanel.SetLabelf(1, "Score:%05i", static_cast<int>(score));
-    levelNamePanel.Build();
-    scorePanel.Build();
-    particleSystem.Clear();
-    DiscardDueTicks();
-    musicStream.PlayTrack("sound\\music_level.ogg");
-    return true;
+    level->lightmaps.Build(*level, true);
+    PreloadTextureSet(g, *g.level);
+    g.particles.Clear();
+    DiscardDueTicks(g);
+    PlayMusic(g, "sound\\music_level.ogg");
+    return LEVEL_LOADED;
 }
 
-void DeleteAllActors() {
-    collisionSet.RemoveAll();
-    actorTable.Clear();
-    player = nullptr;
+void DeleteAllActors(GameState& g) {
+    g.collision.RemoveAll();
+    g.actors.Clear();
+    g.hasPlayer = 0;
 }
 
-int CreateActor(const LocationEntity& entity, const EntityKind& row) {
+int CreateActor(GameState& g, const Location& scene, const LocationEntity& entity, const EntityKind& row) {
     const bool isPlayer = (row.flags & KIND_IS_PLAYER) != 0;
-    const int slot = actorTable.Add();
+    const int slot = g.actors.Add();
     if (slot < 0) {
         return -1;
-    }
-    if (isPlayer) {
-        playerLight.Load(&packageSystem, "light.hmd");
     }
     char modelName[kFileNameBytes];
     char skin[kFileNameBytes];
     EntityKindFiles(row, entity.name, modelName, sizeof modelName, skin, sizeof skin);
-    Actor* actor = actorTable.slots[slot].get();
+    Actor* actor = g.actors.slots[slot].get();
     if (isPlayer) {
-        player = actor;
+        g.hasPlayer = 1;
+        g.playerSlot = static_cast<uint32_t>(slot);
     }
-    actor->model = std::make_unique<Model>();
-    if (!actor->model->Load(&packageSystem, modelName)) {
+    auto model = std::make_shared<Model>();
+    if (!model->Load(g.files, modelName)) {
         // An enemy without its model is simply absent; anything else stays inert.
         if ((row.flags & KIND_FOLLOWS_ROUTE) != 0) {
-            actorTable.Remove(slot);
+            g.actors.Remove(slot);
+            if (isPlayer) {
+                g.hasPlayer = 0;
+            }
             return -1;
         }
         return slot;
     }
-    FinishActor(slot, actor, entity, row, skin);
+    actor->model = std::move(model);
+    FinishActor(g, scene, slot, actor, entity, row, skin);
     return slot;
 }
 
-void BuildLevelActors() {
-    renderer.fadeColour[0] = 1.0f;
-    renderer.fadeColour[1] = 1.0f;
-    renderer.fadeColour[2] = 1.0f;
-    renderer.fadeAlpha = 1.0f;
-    DeleteAllActors();
-    for (int e = 0; e < levelLocation.entityCount; ++e) {
-        const LocationEntity* entity = levelLocation.entities[e].get();
+void BuildLevelActors(GameState& g) {
+    g.fadeColour[0] = 1.0f;
+    g.fadeColour[1] = 1.0f;
+    g.fadeColour[2] = 1.0f;
+    g.fadeAlpha = 1.0f;
+    DeleteAllActors(g);
+    const Location& level = *g.level;
+    for (int e = 0; e < level.entityCount; ++e) {
+        const LocationEntity* entity = level.entities[e].get();
         if (entity == nullptr) {
             continue;
         }
         for (const EntityKind& row : kEntityKinds) {
             if ((row.scenes & SCENE_LEVEL) != 0 && EntityKindMatches(row, entity->name)) {
-                CreateActor(*entity, row);
+                CreateActor(g, level, *entity, row);
             }
         }
     }
-    air = 100.0f;
-    onGround = 1;
-    levelComplete = 0;
-    blipCountdown = 0;
-    if (player != nullptr) {
-        lastGround = player->position;
+    g.air = 100.0f;
+    g.onGround = 1;
+    g.levelComplete = 0;
+    g.blipCountdown = 0;
+    ++g.levelStarts;
+    if (const Actor* player = g.Player()) {
+        g.lastGround = player->position;
     }
 }

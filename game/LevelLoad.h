@@ -1,15 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Level loading: a numbered level file read into levelLocation behind the loading screen, and
-// the actors built from a location's entities by the per-kind table (game/EntityKinds.h):
-// their models, skins, shrunk bounds, collision bodies and the first camera placement. No GL:
-// the loading screen and the texture cache are reached through gameHooks, so a program
-// without a window loads and plays the same levels.
+// Level loading: a numbered level file read into the state's level location behind the
+// loading screen, and the actors built from a location's entities by the per-kind table
+// (game/EntityKinds.h): their models, skins, shrunk bounds, collision bodies and the first
+// camera placement. No GL: the loading screen and the texture cache are reached through the
+// state's hooks, so a program without a window loads and plays the same levels.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 struct EntityKind;
+struct GameHooks;
+struct GameState;
+struct Location;
 struct LocationEntity;
 
 constexpr size_t kLevelPathBytes = 32;
@@ -17,28 +20,32 @@ constexpr size_t kLevelPathBytes = 32;
 // "levels\%02i.hlc" for a level number: levels\01.hlc, levels\02.hlc, levels\100.hlc.
 void LevelPath(uint32_t level, char* out, size_t outBytes);
 
-// The level load for levelNumber: state play, textures purged, the location read (false when
-// it cannot be, the old level staying as it was), its lights gathered, its texture set loaded
-// behind the loading bar, the HUD panels set, particles cleared, due ticks dropped and the
-// level music started.
-bool LoadLevel();
+// What became of a level load. Only a level file that is not there means the set of levels is
+// done; one that is there but cannot be read or is damaged is a fault of its own.
+enum LevelLoadResult : uint8_t {
+    LEVEL_LOADED = 0,
+    LEVEL_MISSING = 1,  // no such file: the levels are all done
+    LEVEL_BROKEN = 2,   // the file is there but cannot be used; a flow line said why
+};
 
-// The level's actors from levelLocation's entities, and the per-level resets: a white flash,
-// full air, on the ground, not completed. Everything of the last build is deleted first.
-void BuildLevelActors();
-
-// One actor for one entity and one matching row: its slot, or -1 when the table is full or
-// (for an enemy) its model is missing. Other rows keep an inert actor without a model.
-int CreateActor(const LocationEntity& entity, const EntityKind& row);
-
-// Every actor deleted, every collision body removed and `player` null.
-void DeleteAllActors();
+// The level load for levelNumber: state play, textures purged, the location read (when it
+// cannot be, a file that is there but cannot be used gives a flow line naming it and why), its
+// lights gathered, its texture set loaded behind the loading bar, particles cleared, due ticks
+// dropped and the level music asked for.
+LevelLoadResult LoadLevel(GameState& g);
+// The level's actors from the level location's entities, and the per-level resets: a white
+// flash, full air, on the ground, not completed. Everything of the last build is deleted first.
+void BuildLevelActors(GameState& g);
+// One actor for one entity of the scene and one matching row: its slot, or -1 when the table
+// is full or (for an enemy) its model is missing. Other rows keep an inert actor without a model.
+int CreateActor(GameState& g, const Location& scene, const LocationEntity& entity, const EntityKind& row);
+// Every actor deleted, every collision body removed and no player.
+void DeleteAllActors(GameState& g);
 
 // Draws the loading bar before each object of a location and loads its texture, object i at
 // progress i / n (so the bar never shows full). A stop request (base/StopRequest.h) ends it
-// early.
-struct Location;
-void PreloadTextureSet(const Location& location);
-
+// early. Without hooks nothing happens.
+void PreloadTextureSet(const GameHooks* hooks, const Location& location);
+void PreloadTextureSet(const GameState& g, const Location& location);
 // Drops the game ticks that came due while loading.
-void DiscardDueTicks();
+void DiscardDueTicks(const GameState& g);

@@ -6,8 +6,6 @@
 
 #include <cstdio>
 
-ParticleSystem particleSystem;
-
 void ParticleSystem::Clear() {
     for (Particle& p : pool) {
         p = Particle();
@@ -55,9 +53,9 @@ int ParticleSystem::Spawn(const ParticleSpawn& s) {
 namespace {
 
 // A drift of up to +-0.125 per tick on x and z; outside the level's box the star dies.
-void DriftStar(Particle* p) {
-    p->velocity.x += static_cast<float>(250 - NextRandom() % 500) * 0.0005f;
-    p->velocity.z += static_cast<float>(250 - NextRandom() % 500) * 0.0005f;
+void DriftStar(Particle* p, uint32_t* random) {
+    p->velocity.x += static_cast<float>(250 - NextRandom(random) % 500) * 0.0005f;
+    p->velocity.z += static_cast<float>(250 - NextRandom(random) % 500) * 0.0005f;
     const Vec3& q = p->position;
     if (q.y < 0.0f || q.x < -180.0f || q.x > 180.0f || q.z < -220.0f || q.z > 200.0f) {
         p->age = 1.0f;
@@ -66,19 +64,20 @@ void DriftStar(Particle* p) {
 
 }  // namespace
 
-void ParticleSystem::Update() {
+void ParticleSystem::Update(uint32_t* random) {
     drawCount = 0;
-    for (Particle& p : pool) {
+    for (int i = 0; i < kMaxParticles; ++i) {
+        Particle& p = pool[i];
         if (p.active == 0) {
             continue;
         }
-        drawList[drawCount++] = &p;
+        drawList[drawCount++] = static_cast<uint16_t>(i);
         p.velocity = {p.velocity.x + p.acceleration.x, p.velocity.y + p.acceleration.y,
                       p.velocity.z + p.acceleration.z};
         p.position = {p.position.x + p.velocity.x, p.position.y + p.velocity.y,
                       p.position.z + p.velocity.z};
         if (p.behaviour == PARTICLE_DRIFTING_STAR) {
-            DriftStar(&p);
+            DriftStar(&p, random);
         }
         p.frame += p.frameSpeed;
         if (p.frameSpeed != 0.0f &&

@@ -71,16 +71,15 @@ struct ParticleSpawn {
 
 struct ParticleSystem {
     Particle pool[kMaxParticles];
-    const Particle* drawList[kMaxParticles] = {};  // live particles in pool order
+    uint16_t drawList[kMaxParticles] = {};  // pool indices of the live particles, in order
     int drawCount = 0;
 
     // Every slot inactive and the draw list empty.
     void Clear();
     // The lowest inactive slot, cleared and filled; its index, or -1 when all 5000 are live.
     int Spawn(const ParticleSpawn& spawn);
-    // One tick: motion, drift, animation and ageing; rebuilds the draw list (a particle that
-    // dies in this update is still in it).
-    void Update();
+    // One tick: motion, drift (drawing from the generator), animation and ageing; rebuilds the
+    // draw list (a particle that dies in this update is still in it).
+    void Update(uint32_t* random);
 };
 
-extern ParticleSystem particleSystem;

@@ -11,16 +11,14 @@
 // player-kind animation.
 #include "game/PlaySteps.h"
 
+#include "base/Stick.h"
 #include "game/Actor.h"
 #include "game/Effects.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
 #include "game/GameSound.h"
+#include "game/GameState.h"
 #include "game/PlayRules.h"
 #include "game/Random.h"
-#include "platform/Camera.h"
-#include "platform/Renderer.h"
-#include "platform/Stick.h"
 #include "world/CollisionSet.h"
 #include "world/Location.h"
 
@@ -66,17 +64,24 @@ constexpr Vec3 kFrontCameraOffset{0.0f, 50.0f, 500.0f};
 // Footsteps fall on these animation times of the run loop (the feet touching down).
 constexpr float kStepWindows[2][2] = {{16.0f, 16.5f}, {22.0f, 22.5f}};
 
-uint8_t* Keys() {
-    return renderer.input.keys;
-}
+// The keys of the tick as the rules read them: the input's flags, less those a rule took in
+// this tick (a jump takes Space) and with the run key the stick holds (see ReadStick).
+struct Keys {
+    const TickInput& input;
+    const GameState& g;
+    bool runHeld;
 
-bool Held(uint8_t key) {
-    return renderer.input.keys[key] != 0;
-}
+    bool Held(uint8_t key) const {
+        if (key == TICK_KEY_UP) {
+            return runHeld;
+        }
+        return (input.held & key) != 0 && (g.taken & key) == 0;
+    }
+};
 
 // The keys move the player only in play, before the finish is touched.
-bool ControlsActive() {
-    return levelComplete == 0 && player != nullptr;
+bool ControlsActive(const GameState& g) {
+    return g.levelComplete == 0 && g.Player() != nullptr;
 }
 
 bool IsOneWay(const LocationObject& object) {
@@ -108,68 +113,67 @@ bool StickAngle(uint32_t rawX, uint32_t rawY, float* angle) {
     return true;
 }
 
-// The stick steers relative to the camera and holds Up while it is pushed; the Up it set is
-// released on the next tick. A pad that has gone releases it too, or the player would run on.
-void ReadStick() {
-    InputState& input = renderer.input;
-    if (input.joystickSteering != 0) {
-        input.joystickSteering = 0;
-        Keys()[kKeyUp] = 0;
+// The stick steers relative to the camera and holds the run key while it is pushed; the run
+// key it held is released on the next tick (even when the key itself is down then). A pad that
+// has gone releases it too, or the player would run on.
+void ReadStick(GameState& g, const TickInput& input, Keys* keys) {
+    if (g.stickSteering != 0) {
+        g.stickSteering = 0;
+        keys->runHeld = false;
     }
+    Actor* player = g.Player();
     float angle = 0.0f;
-    if (input.stickRead == 0 || player == nullptr ||
-        !StickAngle(input.stickX, input.stickY, &angle)) {
+    if (input.hasStick == 0 || player == nullptr || !StickAngle(input.stickX, input.stickY, &angle)) {
         return;
     }
-    if (onGround != 0 && onConveyor == 0) {
-        player->rotation.y = camera.rotation.y - angle;
+    if (g.onGround != 0 && g.onConveyor == 0) {
+        player->rotation.y = g.camera.rotation.y - angle;
     }
-    input.joystickSteering = 1;
-    Keys()[kKeyUp] = 1;
+    g.stickSteering = 1;
+    keys->runHeld = true;
 }
 
-void SetGroundSpeed(float speed) {
+void SetGroundSpeed(Actor* player, float speed) {
     player->velocity.x = 0.0f;
     player->velocity.z = 0.0f;
     PointAtAngles(&player->velocity, &player->velocity, player->rotation.y, 0.0f, speed);
 }
 
-void RunOrStepBack() {
-    if (!ControlsActive() || onGround == 0) {
+void RunOrStepBack(GameState& g, const Keys& keys) {
+    if (!ControlsActive(g) || g.onGround == 0) {
         return;
     }
-    if (Held(kKeyUp) && onConveyor == 0) {
+    Actor* player = g.Player();
+    if (keys.Held(TICK_KEY_UP) && g.onConveyor == 0) {
         player->animState = 1;
-        SetGroundSpeed(kRunSpeed);
-    } else if (Held(kKeyDown)) {
+        SetGroundSpeed(player, kRunSpeed);
+    } else if (keys.Held(TICK_KEY_DOWN)) {
         player->animState = 1;
-        SetGroundSpeed(-kBackSpeed);
+        SetGroundSpeed(player, -kBackSpeed);
     }
 }
 
 // The landing prediction over the solids gathered last (defined with the prediction below).
-void GatherSolids();
-Vec3 PredictAmongSolids(const Vec3& p, float yaw);
-
-float Drop(const Vec3& landing) {
-    return player->position.y - landing.y;
-}
+void GatherSolids(const Location& level);
+Vec3 PredictAmongSolids(GameState& g, const Vec3& p, float yaw);
 
 // A running jump whose straight landing is a deadly drop turns to the first yaw of
 // yaw - 30, yaw - 25, ..., yaw + 25 that lands less than 80 below; else it goes straight.
-void JumpAssist() {
-    const bool running = onConveyor == 0 && Held(kKeyUp) &&
+void JumpAssist(GameState& g, const Keys& keys) {
+    Actor* player = g.Player();
+    const bool running = g.onConveyor == 0 && keys.Held(TICK_KEY_UP) &&
                          (player->velocity.x != 0.0f || player->velocity.z != 0.0f);
     if (!running) {
         return;
     }
-    GatherSolids();
-    if (Drop(PredictAmongSolids(player->position, player->rotation.y)) <= kLandingLimit) {
+    GatherSolids(*g.level);
+    const auto drop = [player](const Vec3& landing) { return player->position.y - landing.y; };
+    if (drop(PredictAmongSolids(g, player->position, player->rotation.y)) <= kLandingLimit) {
         return;
     }
     for (int k = 0; k < kAssistTries; ++k) {
         const float a = player->rotation.y - kAssistSpread + kAssistStep * static_cast<float>(k);
-        if (Drop(PredictAmongSolids(player->position, a)) < kLandingLimit) {
+        if (drop(PredictAmongSolids(g, player->position, a)) < kLandingLimit) {
             player->rotation.y = a;
             player->velocity.x = 0.0f;
             player->velocity.z = 0.0f;
@@ -179,22 +183,24 @@ void JumpAssist() {
     }
 }
 
-void Jump() {
-    if (!ControlsActive() || !Held(kKeySpace) || onGround == 0) {
+void Jump(GameState& g, const Keys& keys) {
+    if (!ControlsActive(g) || !keys.Held(TICK_KEY_JUMP) || g.onGround == 0) {
         return;
     }
-    JumpAssist();
-    PlaySampleAt(SAMPLE_JUMP, player->position);
-    Keys()[kKeySpace] = 0;
+    JumpAssist(g, keys);
+    Actor* player = g.Player();
+    PlaySampleAt(g, SAMPLE_JUMP, player->position);
+    g.taken |= TICK_KEY_JUMP;
     player->animTime = 23.0f;
     player->velocity.y = kJumpSpeed;
     player->position.y += kJumpLift;
     player->animState = 2;
-    onGround = 0;
+    g.onGround = 0;
 }
 
 // Two flames 10 behind the player, 3 to either side, while it rises fast.
-void JumpFlames() {
+void JumpFlames(GameState& g) {
+    const Actor* player = g.Player();
     if (player == nullptr || player->velocity.y >= kFlameSpeed) {
         return;
     }
@@ -202,37 +208,41 @@ void JumpFlames() {
     Vec3 at;
     PointAtAngles(&player->position, &at, yaw, 0.0f, kFlameBehind);
     PointAtAngles(&at, &at, yaw + 90.0f, 0.0f, -kFlameSide);
-    SpawnEffect(EFFECT_JUMP_FLAME, at);
+    SpawnEffect(g, EFFECT_JUMP_FLAME, at);
     PointAtAngles(&at, &at, yaw + 90.0f, 0.0f, 2.0f * kFlameSide);
-    SpawnEffect(EFFECT_JUMP_FLAME, at);
+    SpawnEffect(g, EFFECT_JUMP_FLAME, at);
 }
 
-void Footsteps() {
+void Footsteps(GameState& g) {
+    const Actor* player = g.Player();
     if (player == nullptr) {
         return;
     }
     const float t = player->animTime;
     for (const auto& window : kStepWindows) {
         if (t >= window[0] && t <= window[1]) {
-            PlaySampleAt(SAMPLE_RUN_FIRST + NextRandom() % 4, player->position);
+            const int sample = SAMPLE_RUN_FIRST + NextRandom(&g.random) % 4;
+            PlaySampleAt(g, sample, player->position);
             return;
         }
     }
 }
 
-void Turn() {
-    if (!ControlsActive() || onGround == 0 || onConveyor != 0) {
+void Turn(GameState& g, const Keys& keys) {
+    if (!ControlsActive(g) || g.onGround == 0 || g.onConveyor != 0) {
         return;
     }
-    if (Held(kKeyLeft)) {
+    Actor* player = g.Player();
+    if (keys.Held(TICK_KEY_LEFT)) {
         player->rotation.y += kTurnRate;
     }
-    if (Held(kKeyRight)) {
+    if (keys.Held(TICK_KEY_RIGHT)) {
         player->rotation.y -= kTurnRate;
     }
 }
 
-void Integrate() {
+void Integrate(GameState& g) {
+    Actor* player = g.Player();
     if (player == nullptr) {
         return;
     }
@@ -243,43 +253,45 @@ void Integrate() {
     p.x += v.x;
     p.z += v.z;
     // On the ground the step lasts one tick; in the air the take-off speed is kept.
-    if (onGround != 0) {
+    if (g.onGround != 0) {
         v.x = 0.0f;
         v.z = 0.0f;
     }
-    MoveActorBox(static_cast<int>(playerSlot), p);
+    MoveActorBox(g, static_cast<int>(g.playerSlot), p);
 }
 
 }  // namespace
 
-void PlayerInputAndMotion() {
+void PlayerInputAndMotion(GameState& g, const TickInput& input) {
+    Actor* player = g.Player();
     if (player != nullptr && player->animState == 1) {
         player->animState = 0;
     }
-    ReadStick();
-    RunOrStepBack();
-    Jump();
-    JumpFlames();
-    Footsteps();
-    Turn();
-    Integrate();
-    onGround = 0;
-    onConveyor = 0;
+    Keys keys{input, g, (input.held & TICK_KEY_UP) != 0};
+    ReadStick(g, input, &keys);
+    RunOrStepBack(g, keys);
+    Jump(g, keys);
+    JumpFlames(g);
+    Footsteps(g);
+    Turn(g, keys);
+    Integrate(g);
+    g.onGround = 0;
+    g.onConveyor = 0;
 }
 
 // ---- solid-object collisions ---------------------------------------------------------------
 
 namespace {
 
-void LandOnObject(const LocationObject& object, float pushY) {
-    onGround = 1;
+void LandOnObject(GameState& g, Actor* player, const LocationObject& object, float pushY) {
+    g.onGround = 1;
     player->position.y += pushY;
     player->velocity.y = kRestOnObject;
     if (player->animState == 2) {
         player->animState = 0;
     }
     if (IsConveyor(object)) {
-        onConveyor = 1;
+        g.onConveyor = 1;
         player->rotation.y = kConveyorYaw;
         player->velocity.z = kConveyorSpeed;
         player->velocity.x = 0.0f;
@@ -287,7 +299,7 @@ void LandOnObject(const LocationObject& object, float pushY) {
 }
 
 // One hit of the player against a solid object; true when it ended the tick.
-bool RespondToObject(const LocationObject& object, const CollisionHit& hit) {
+bool RespondToObject(GameState& g, Actor* player, const LocationObject& object, const CollisionHit& hit) {
     const bool oneWay = IsOneWay(object);
     const uint8_t f = hit.face;
     if ((f == FACE_MIN_X || f == FACE_MAX_X) && !oneWay) {
@@ -300,11 +312,11 @@ bool RespondToObject(const LocationObject& object, const CollisionHit& hit) {
             player->position.y += hit.push.y;
         }
     } else if (f == FACE_BOTTOM) {
-        const float drop = lastGround.y - player->position.y;
+        const float drop = g.lastGround.y - player->position.y;
         if (player->velocity.y > 0.0f && drop < kLandingLimit) {
-            LandOnObject(object, hit.push.y);
+            LandOnObject(g, player, object, hit.push.y);
         } else if (drop > kDeadlyFall) {
-            LoseLife(LIFE_LOST_FALL);
+            LoseLife(g, LIFE_LOST_FALL);
             return true;
         }
     }
@@ -313,20 +325,20 @@ bool RespondToObject(const LocationObject& object, const CollisionHit& hit) {
 
 }  // namespace
 
-bool PlayerSolidCollisions() {
-    const int slot = static_cast<int>(playerSlot);
-    for (int i = 0; i < levelLocation.objectCount && player != nullptr; ++i) {
-        const LocationObject& object = *levelLocation.objects[i];
+bool PlayerSolidCollisions(GameState& g) {
+    const int slot = static_cast<int>(g.playerSlot);
+    const Location& level = *g.level;
+    for (int i = 0; i < level.objectCount && g.Player() != nullptr; ++i) {
+        const LocationObject& object = *level.objects[i];
         const Mesh* bounds = SolidBounds(object);
-        if (bounds == nullptr ||
-            !collisionSet.TestBox(slot, &bounds->boundsMin, &bounds->boundsMax, nullptr)) {
+        if (bounds == nullptr || !g.collision.TestBox(slot, &bounds->boundsMin, &bounds->boundsMax, nullptr)) {
             continue;
         }
         if (strcasecmp(object.name, "finish") == 0) {
-            CompleteLevel();
+            CompleteLevel(g);
             return true;
         }
-        if (RespondToObject(object, collisionSet.lastHit)) {
+        if (RespondToObject(g, g.Player(), object, g.collision.lastHit)) {
             return true;
         }
     }
@@ -356,17 +368,18 @@ struct SolidBox {
     bool oneWay;
 };
 
-// The level's solid boxes, gathered once for all the predictions of one jump.
-SolidBox solidBoxes[kMaxLocationObjects];
-int solidCount = 0;
-float lowestSolid = 0.0f;                 // the lowest bottom among them
-int candidates[kMaxLocationObjects];     // indices into solidBoxes, in order
+// The level's solid boxes, gathered once for all the predictions of one jump. Scratch space of
+// the thread that ticks, so simulations on several threads never share it.
+thread_local SolidBox solidBoxes[kMaxLocationObjects];
+thread_local int solidCount = 0;
+thread_local float lowestSolid = 0.0f;                 // the lowest bottom among them
+thread_local int candidates[kMaxLocationObjects];     // indices into solidBoxes, in order
 
-void GatherSolids() {
+void GatherSolids(const Location& level) {
     solidCount = 0;
     lowestSolid = INFINITY;
-    for (int i = 0; i < levelLocation.objectCount; ++i) {
-        const LocationObject& object = *levelLocation.objects[i];
+    for (int i = 0; i < level.objectCount; ++i) {
+        const LocationObject& object = *level.objects[i];
         const Mesh* bounds = SolidBounds(object);
         if (bounds == nullptr) {
             continue;
@@ -455,7 +468,8 @@ int PickCandidates(const Flight& start, const CollisionBox& box, bool knownPath)
 }
 
 // One object met in flight; true when it is the landing.
-bool MeetInFlight(Flight* f, const SolidBox& o, const CollisionHit& hit) {
+bool MeetInFlight(const GameState& g, const Actor* player, Flight* f, const SolidBox& o,
+                  const CollisionHit& hit) {
     const uint8_t face = hit.face;
     if ((face == FACE_MIN_X || face == FACE_MAX_X) && !o.oneWay) {
         f->h.x = 0.0f;
@@ -466,8 +480,7 @@ bool MeetInFlight(Flight* f, const SolidBox& o, const CollisionHit& hit) {
             f->w = 0.0f;
         }
     } else if (face == FACE_BOTTOM) {
-        return player->velocity.y > 0.0f &&
-               lastGround.y - player->position.y < kLandingLimit;
+        return player->velocity.y > 0.0f && g.lastGround.y - player->position.y < kLandingLimit;
     }
     return false;
 }
@@ -475,11 +488,12 @@ bool MeetInFlight(Flight* f, const SolidBox& o, const CollisionHit& hit) {
 // The landing condition reads the real player's speed and height, not the simulated ones: at
 // take-off the player rests at its last ground, so the first floor met from above is the
 // landing, and ceilings do not stop the simulated rise.
-Vec3 PredictAmongSolids(const Vec3& p, float yaw) {
-    const int slot = static_cast<int>(playerSlot);
-    CollisionBody* body = collisionSet.Body(slot);
-    onGround = 0;
-    onConveyor = 0;
+Vec3 PredictAmongSolids(GameState& g, const Vec3& p, float yaw) {
+    const int slot = static_cast<int>(g.playerSlot);
+    CollisionBody* body = g.collision.Body(slot);
+    g.onGround = 0;
+    g.onConveyor = 0;
+    const Actor* player = g.Player();
     if (body == nullptr || player == nullptr) {
         return p;
     }
@@ -505,8 +519,8 @@ Vec3 PredictAmongSolids(const Vec3& p, float yaw) {
                 continue;
             }
             box.position = f.s;
-            if (collisionSet.TestBox(slot, &o.lo, &o.hi, nullptr) &&
-                MeetInFlight(&f, o, collisionSet.lastHit)) {
+            if (g.collision.TestBox(slot, &o.lo, &o.hi, nullptr) &&
+                MeetInFlight(g, player, &f, o, g.collision.lastHit)) {
                 box.position = saved;
                 return f.s;
             }
@@ -518,16 +532,19 @@ Vec3 PredictAmongSolids(const Vec3& p, float yaw) {
 
 }  // namespace
 
-Vec3 PredictLanding(const Vec3& p, float yaw) {
-    GatherSolids();
-    return PredictAmongSolids(p, yaw);
+Vec3 PredictLanding(GameState& g, const Vec3& p, float yaw) {
+    GatherSolids(*g.level);
+    return PredictAmongSolids(g, p, yaw);
 }
 
 // ---- camera --------------------------------------------------------------------------------
 
 // Outside 30 of the axis the camera stands on a circle of 505 round it, behind the player as
 // seen from the axis, looking at the axis below the player; within 30 it looks from the front.
-void PlaceFollowCamera() {
+void PlaceFollowCamera(GameState& g) {
+    const Actor* player = g.Player();
+    Camera& camera = g.camera;
+    ++g.cameraMoves;
     if (player == nullptr) {
         camera.position = kNoPlayerCamera;
         return;
@@ -542,7 +559,7 @@ void PlaceFollowCamera() {
         Normalize(&d);
         camera.position = {kCameraCircle * d.x, p.y + kCameraRise, kCameraCircle * d.z};
         camera.LookAt(0.0f, p.y - kCameraLookDrop, 0.0f);
-        renderer.view.fieldOfView = kCameraFieldOfView;
+        g.fieldOfView = kCameraFieldOfView;
     } else {
         camera.position = {kFrontCameraOffset.x, p.y + kFrontCameraOffset.y,
                            kFrontCameraOffset.z};
@@ -578,15 +595,10 @@ float ShowAnimationFrame(Actor* actor) {
         actor->previousFrame = actor->currentFrame;
         actor->currentFrame = f;
     }
-    const float blend = actor->animTime - static_cast<float>(actor->currentFrame);
-    if (actor->model && buildActorVertices != 0) {
-        actor->model->Interpolate(static_cast<uint32_t>(actor->previousFrame),
-                                  static_cast<uint32_t>(actor->currentFrame), blend);
-    }
-    return blend;
+    return actor->animTime - static_cast<float>(actor->currentFrame);
 }
 
-void AnimatePlayerKind(Actor* actor) {
+void AnimatePlayerKind(const GameState& g, Actor* actor) {
     float& t = actor->animTime;
     if (actor->animState < 3) {
         t += kAnimationRates[actor->animState];
@@ -599,19 +611,14 @@ void AnimatePlayerKind(Actor* actor) {
         if (t < kJumpFirst) {
             t = kJumpFirst;
         }
-        if (onGround == 0 && t >= kJumpHeld) {
+        if (g.onGround == 0 && t >= kJumpHeld) {
             t = kJumpHeld;
-        } else if (onGround != 0 && t >= kJumpEnd) {
+        } else if (g.onGround != 0 && t >= kJumpEnd) {
             actor->animState = 0;
             t = 0.0f;
         }
     }
-    const float blend = ShowAnimationFrame(actor);
-    if (buildActorVertices == 0) {
-        return;
-    }
-    playerLight.Interpolate(static_cast<uint32_t>(actor->previousFrame),
-                            static_cast<uint32_t>(actor->currentFrame), blend);
+    ShowAnimationFrame(actor);
 }
 
 void AnimatePlayerKindEndSequence(Actor* actor) {

@@ -2,9 +2,7 @@
 // The game's random generator.
 #include "game/Random.h"
 
-uint32_t randomState = 1;
-
-int NextRandom() {
-    randomState = randomState * 214013u + 2531011u;
-    return static_cast<int>((randomState >> 16) & 0x7FFFu);
+int NextRandom(uint32_t* state) {
+    *state = *state * 214013u + 2531011u;
+    return static_cast<int>((*state >> 16) & 0x7FFFu);
 }

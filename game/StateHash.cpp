@@ -4,8 +4,7 @@
 
 #include "game/Actor.h"
 #include "game/Demo.h"
-#include "game/GameGlobals.h"
-#include "game/Random.h"
+#include "game/GameState.h"
 
 #include <cstring>
 
@@ -36,22 +35,22 @@ void AddActor(uint64_t* hash, int slot, const Actor& actor) {
 
 }  // namespace
 
-uint64_t GameStateHash() {
+uint64_t GameStateHash(const GameState& g) {
     uint64_t hash = kFnvOffsetBasis;
-    Add(&hash, gameState);
-    Add(&hash, levelNumber);
-    Add(&hash, lives);
-    Add(&hash, score);
-    Add(&hash, air);
-    Add(&hash, levelComplete);
-    Add(&hash, onGround);
-    Add(&hash, onConveyor);
-    Add(&hash, orbitMode);
-    AddVec3(&hash, lastGround);
-    Add(&hash, randomState);
+    Add(&hash, g.gameState);
+    Add(&hash, g.levelNumber);
+    Add(&hash, g.lives);
+    Add(&hash, g.score);
+    Add(&hash, g.air);
+    Add(&hash, g.levelComplete);
+    Add(&hash, g.onGround);
+    Add(&hash, g.onConveyor);
+    Add(&hash, g.orbitMode);
+    AddVec3(&hash, g.lastGround);
+    Add(&hash, g.random);
     for (int slot = 0; slot < kMaxActors; ++slot) {
-        if (actorTable.slots[slot]) {
-            AddActor(&hash, slot, *actorTable.slots[slot]);
+        if (g.actors.slots[slot]) {
+            AddActor(&hash, slot, *g.actors.slots[slot]);
         }
     }
     return hash;

@@ -1,28 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The camera: the one eye every 3D scene is drawn through. The frame functions copy its
-// position and rotation into the renderer's view fields; the game, the mouse drags and the
-// CAMERA_POS / CAMERA_ROT commands move it. Angles are degrees: rotation.x is the pitch
-// (positive looks down), rotation.y the yaw (0 looks along +z, 90 along +x), rotation.z the roll.
+// position and rotation into the view; in play it follows the camera the game's state places,
+// and the mouse drags and the CAMERA_POS / CAMERA_ROT commands move it.
 #pragma once
 
-#include "base/VectorMath.h"
-
-struct Camera {
-    Vec3 position;
-    Vec3 rotation;
-
-    // Along the view direction.
-    void MoveForward(float distance);
-    // Horizontally at right angles to the view, towards yaw + 90 for positive distances.
-    void MoveSideways(float distance);
-    // Along the view's downward axis (pitch + 90); negative distances move up.
-    void MoveDown(float distance);
-    // Turns yaw and pitch so the view points at the world point; roll and position stay.
-    void LookAt(float x, float y, float z);
-};
+#include "base/Camera.h"
 
 extern Camera camera;
-
-struct CommandTable;
-// CAMERA_POS and CAMERA_ROT (platform/CameraCommands.cpp).
-extern const CommandTable cameraCommands;

@@ -5,14 +5,18 @@
 // so its motion and button events would only fill the queue.
 #include "platform/Pads.h"
 
+#include "base/BoundedRead.h"
 #include "base/Console.h"
 #include "platform/Renderer.h"
 
 #include <SDL.h>
 
 #include <cstdio>
+#include <vector>
 
 const char* const kPadMappingFile = "gamecontrollerdb.txt";
+// The community's whole database is under 1 MB.
+constexpr uint64_t kMaxPadMappingFileBytes = 4u << 20;
 
 namespace {
 
@@ -62,15 +66,33 @@ void SetPresent() {
     }
 }
 
+// The mappings of one file, read through the bounded reader (a FIFO or a device there never
+// stalls the start-up); -1 when there is no file, -2 when one is there but cannot be used
+// (which has been said).
+int AddMappingsFrom(const char* path) {
+    std::vector<uint8_t> bytes;
+    const FileReadResult read = ReadBoundedFile(path, kMaxPadMappingFileBytes, 0, &bytes);
+    if (read.status == FILE_READ_MISSING) {
+        return -1;
+    }
+    if (!read.Ok()) {
+        char why[128];
+        console.Printf("Pad mappings: %s %s", path, read.Text(why, sizeof why));
+        return -2;
+    }
+    SDL_RWops* memory = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    return memory != nullptr ? SDL_GameControllerAddMappingsFromRW(memory, 1) : -2;
+}
+
 // The mapping file beside the game: the working folder, else the program's folder.
 void LoadMappingFile() {
     char path[1024];
     std::snprintf(path, sizeof path, "%s", kPadMappingFile);
-    int added = SDL_GameControllerAddMappingsFromFile(path);
+    int added = AddMappingsFrom(path);
     char* base = SDL_GetBasePath();
-    if (added < 0 && base != nullptr) {
+    if (added == -1 && base != nullptr) {
         std::snprintf(path, sizeof path, "%s%s", base, kPadMappingFile);
-        added = SDL_GameControllerAddMappingsFromFile(path);
+        added = AddMappingsFrom(path);
     }
     SDL_free(base);
     if (added >= 0) {

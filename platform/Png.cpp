@@ -2,6 +2,8 @@
 // PNG writing through libpng's simplified API.
 #include "platform/Png.h"
 
+#include "base/AsideWriter.h"
+
 #include <png.h>
 
 #include <cstring>
@@ -30,11 +32,36 @@ bool WritePng(const std::string& path, int width, int height, int channels,
         pixels.size() != static_cast<size_t>(width) * height * channels) {
         return false;
     }
+    std::vector<uint8_t> png;
+    return EncodePng(width, height, channels, pixels.data(), false, &png) &&
+           WriteFileAside(path.c_str(), png.data(), png.size(), kSharedFileMode);
+}
+
+bool EncodePng(int width, int height, int channels, const uint8_t* pixels, bool bottomUp,
+               std::vector<uint8_t>* png) {
+    png->clear();
+    if (pixels == nullptr || !Valid(width, height, channels)) {
+        return false;
+    }
     png_image image = ImageFor(width, height, channels);
-    const int ok = png_image_write_to_file(&image, path.c_str(), 0, pixels.data(),
-                                           width * channels, nullptr);
+    const png_int_32 stride = bottomUp ? -(width * channels) : width * channels;
+    // The first call measures, the second writes into a buffer of that size.
+    png_alloc_size_t bytes = 0;
+    if (png_image_write_to_memory(&image, nullptr, &bytes, 0, pixels, stride, nullptr) == 0 ||
+        bytes == 0) {
+        png_image_free(&image);
+        return false;
+    }
+    png->resize(bytes);
+    const int ok = png_image_write_to_memory(&image, png->data(), &bytes, 0, pixels, stride,
+                                             nullptr);
     png_image_free(&image);
-    return ok != 0;
+    if (ok == 0) {
+        png->clear();
+        return false;
+    }
+    png->resize(bytes);
+    return true;
 }
 
 bool WritePngToFile(std::FILE* file, int width, int height, int channels,

@@ -15,7 +15,6 @@
 #include "platform/Pads.h"
 #include "platform/Screenshot.h"
 #include "platform/System.h"
-#include "platform/UnprojectScreenPoint.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -148,6 +147,30 @@ void ReportFullScreen(const Renderer& r, FullScreenKind wanted, uint8_t choice) 
     }
 }
 
+// A window's size kept within the desktop's usable area (the desktop less its panels), with a
+// console line when it had to shrink, and its place centred in that area. A window larger than
+// the desktop would only cost memory (its buffers) and could not be seen whole.
+void FitWindowToDesktop(int32_t* width, int32_t* height, int* x, int* y) {
+    SDL_Rect usable = {};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 || usable.w <= 0 || usable.h <= 0) {
+        SDL_DisplayMode desktop = {};
+        if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+            return;
+        }
+        usable = SDL_Rect{0, 0, desktop.w, desktop.h};
+    }
+    if (*width > usable.w || *height > usable.h) {
+        const int32_t w = *width < usable.w ? *width : usable.w;
+        const int32_t h = *height < usable.h ? *height : usable.h;
+        console.Printf("Window %i x %i is too large for the desktop (%i x %i): made %i x %i",
+                       *width, *height, usable.w, usable.h, w, h);
+        *width = w;
+        *height = h;
+    }
+    *x = usable.x + usable.w / 2 - *width / 2;
+    *y = usable.y + usable.h / 2 - *height / 2;
+}
+
 // A new window's two buffers start black, so that the bars beside the picture are black
 // before the first full frame (the loading screen draws over whatever the buffer holds).
 void ClearBothBuffers(SDL_Window* window) {
@@ -234,7 +257,7 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
         return 0;
     }
     if (!layoutRead) {
-        input.nonUkLayout = ReadNonUkLayout();
+        inputState.nonUkLayout = ReadNonUkLayout();
         layoutRead = true;
     }
     if (contextColourBits == 0) {
@@ -249,17 +272,23 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_ALLOW_HIGHDPI;
     int x = 0;
     int y = 0;
+    int32_t windowWidth = video.width;
+    int32_t windowHeight = video.height;
     if (wanted != FULLSCREEN_NONE) {
         flags |= wanted == FULLSCREEN_MODE ? SDL_WINDOW_FULLSCREEN : SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // The desktop's full screen is the desktop's size, whatever VID_SIZE asks.
+        SDL_DisplayMode desktop = {};
+        if (wanted == FULLSCREEN_DESKTOP && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+            windowWidth = desktop.w;
+            windowHeight = desktop.h;
+        }
     } else {
         flags |= SDL_WINDOW_RESIZABLE;
-        SDL_DisplayMode desktop = {};
-        if (SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
-            x = desktop.w / 2 - video.width / 2;
-            y = desktop.h / 2 - video.height / 2;
-        }
+        FitWindowToDesktop(&video.width, &video.height, &x, &y);
+        windowWidth = video.width;
+        windowHeight = video.height;
     }
-    window = SDL_CreateWindow(title, x, y, video.width, video.height, flags);
+    window = SDL_CreateWindow(title, x, y, windowWidth, windowHeight, flags);
     if (window == nullptr) {
         Destroy();
         CreateFailure("zandor_Renderer : Window Creation Error.");
@@ -272,7 +301,7 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
         SDL_SetWindowFullscreen(window, 0);
         SDL_SetWindowResizable(window, SDL_TRUE);
     }
-    OpenPads(&input);
+    OpenPads(&inputState);
 
     context = SDL_GL_CreateContext(window);
     if (context == nullptr) {
@@ -319,7 +348,7 @@ void Renderer::Destroy() {
         context = nullptr;
     }
     ClosePads();
-    input.joystickPresent = 0;
+    inputState.joystickPresent = 0;
     if (window != nullptr) {
         SDL_DestroyWindow(window);
         window = nullptr;
@@ -436,7 +465,7 @@ void ClearBars(const PictureLayout& l) {
 }  // namespace
 
 void Renderer::Clear() {
-    const float* colour = view.fogEnabled ? view.fogColour : video.clearColour;
+    const float* colour = video.clearColour;
     if (context != nullptr) {
         const bool bars = layout.HasBars();
         if (bars) {
@@ -521,23 +550,24 @@ void OnWindowEvent(Renderer* r, const SDL_WindowEvent& event) {
     }
 }
 
-void OnKey(Renderer* r, const SDL_KeyboardEvent& event) {
-    const uint8_t key = TranslateScancode(event.keysym.scancode, r->input.nonUkLayout);
+void OnKey(const SDL_KeyboardEvent& event) {
+    const uint8_t key = TranslateScancode(event.keysym.scancode, inputState.nonUkLayout);
     if (key == 0) {
         return;
     }
     if (event.type == SDL_KEYUP) {
-        r->input.keys[key] = 0;
+        inputState.keys[key] = 0;
         return;
     }
     // A press with Alt held (and no Control) is a system key such as Alt+Enter or Alt+Tab and
     // sets no flag. The right Alt of a United Kingdom layout is AltGr, which types characters.
     const Uint16 mod = event.keysym.mod;
-    const bool alt = (mod & KMOD_LALT) != 0 || (r->input.nonUkLayout && (mod & KMOD_RALT) != 0);
+    const bool alt = (mod & KMOD_LALT) != 0 || (inputState.nonUkLayout && (mod & KMOD_RALT) != 0);
     if (alt && (mod & KMOD_CTRL) == 0 && key != kAltKey) {
         return;
     }
-    r->input.keys[key] = 1;
+    inputState.keys[key] = 1;
+    inputState.pressed[key] = 1;
 }
 
 }  // namespace
@@ -553,22 +583,19 @@ void WindowProc(const SDL_Event& event) {
         break;
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        OnKey(r, event.key);
+        OnKey(event.key);
         break;
     case SDL_MOUSEMOTION:
-        ApplyMouseMove(&r->input, r->layout, event.motion.x, event.motion.y, event.motion.state,
+        ApplyMouseMove(&inputState, r->layout, event.motion.x, event.motion.y, event.motion.state,
                        static_cast<uint16_t>(SDL_GetModState()));
-        if (r->context != nullptr) {
-            Vec3 point{r->input.mouse3D[0], r->input.mouse3D[1], r->input.mouse3D[2]};
-            UnprojectScreenPoint(event.motion.x, event.motion.y, &point);
-            r->input.mouse3D[0] = point.x;
-            r->input.mouse3D[1] = point.y;
-            r->input.mouse3D[2] = point.z;
-        }
+        // The world point under it is the view's to find (render/View.h).
+        inputState.pointerX = event.motion.x;
+        inputState.pointerY = event.motion.y;
+        inputState.pointerMoved = 1;
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        ApplyMouseButton(&r->input, r->layout, event.button.button,
+        ApplyMouseButton(&inputState, r->layout, event.button.button,
                          event.type == SDL_MOUSEBUTTONDOWN, event.button.x, event.button.y);
         break;
     case SDL_MOUSEWHEEL: {
@@ -576,10 +603,11 @@ void WindowProc(const SDL_Event& event) {
         if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
             forward = -forward;
         }
+        // One notch of the view's zoom per event, whatever its size (render/View.h).
         if (forward > 0) {
-            r->view.fieldOfView -= 5.0f;
+            ++inputState.wheelSteps;
         } else if (forward < 0) {
-            r->view.fieldOfView += 5.0f;
+            --inputState.wheelSteps;
         }
         break;
     }

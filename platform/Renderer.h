@@ -1,23 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The Renderer owns the program's only window, its OpenGL context and what the event handler
-// collects from keyboard, mouse and joystick (InputState), plus the view state of the 3D and 2D
-// layers and the per-frame fields. It lives in platform/ because it is the face of SDL; the
-// view set-up and drawing passes that operate on it are defined in render/.
-//
-// Key flags are indexed by Windows virtual-key codes, the codes the whole engine speaks; SDL's
-// key events are translated to them by one table (platform/KeyCodes.h).
+// The Renderer owns the program's only window and its OpenGL context: the video settings, the
+// picture's layout in the window, the GL entry points that may be missing and the per-frame
+// counters. It lives in platform/ because it is the face of SDL. What the event handler
+// collects is the input state (platform/Input.h); the view and the drawing functions are the
+// render layer's (render/View.h, render/Draw.h, render/Passes.h).
 #pragma once
 
+#include "platform/Input.h"
 #include "platform/PictureLayout.h"
 
 #include <cstdint>
 
 union SDL_Event;
-struct ActorDraw;
-struct ModelVertex;
-struct LightmapCorner;
-struct Lightmapper;
-struct Location;
 struct SDL_Window;
 typedef void* SDL_GLContext;
 
@@ -38,46 +32,6 @@ struct VideoSettings {
     uint8_t minimised = 0;           // the window is minimised (the music pauses meanwhile)
     uint8_t showNormals = 0;         // draw vertex normals (VID_NORMALS)
     float clearColour[3] = {0.2f, 0.2f, 0.2f};
-};
-
-struct InputState {
-    float mouse3D[3] = {0, 0, 0};    // world point under the cursor (depth read-back)
-    float mouse2D[3] = {0, 0, 0};    // cursor on the 800 x 600 virtual screen; [2] stays 0
-    uint8_t buttonMode = 0;          // 0 none, 1 left, 2 right, 4 middle
-    uint8_t buttonsDown = 0;         // buttons held now: 1 left, 2 right, 4 middle (bits)
-    uint8_t keys[256] = {};          // one flag per virtual-key code
-    uint8_t nonUkLayout = 1;         // 0 with a United Kingdom keyboard layout
-    uint8_t joystickPresent = 0;     // a pad is open as joystick 0 (platform/Pads.h)
-    uint8_t joystickSteering = 0;    // owned by the play tick
-    uint8_t stickRead = 0;           // this tick's read of the pad succeeded
-    uint32_t stickX = 32767;         // its stick, 0...65535 (32767 centred) on each axis
-    uint32_t stickY = 32767;
-    uint8_t joystickButtons[16] = {};  // main loop's record of buttons 1 to 16 being down
-};
-
-// Fog, frustum, saved matrices and the eye of the 3D view.
-struct ViewState {
-    uint8_t fogEnabled = 0;          // nothing sets it: fog is never drawn
-    float fogStart = 1.0f;           // LOCATION_FOG_START
-    float fogEnd = 100.0f;           // LOCATION_FOG_END
-    float fogColour[4] = {0, 0, 0, 1.0f};
-    uint8_t updateFrustum = 1;       // DEBUG_FRUSTUM; 0 freezes culling
-    float frustum[6][4] = {};        // right, left, bottom, top, far, near; inside where > 0
-    int32_t savedViewport[4] = {};   // GL_VIEWPORT at the last SetupView3D
-    double savedModelview[16] = {};  // GL_MODELVIEW_MATRIX after the camera transform
-    double savedProjection[16] = {}; // GL_PROJECTION_MATRIX
-    float position[3] = {0, 0, 0};   // eye position x, y, z
-    float pitch = 0.0f;              // degrees, positive looks down
-    float yaw = 0.0f;                // degrees, 0 faces +z, 90 faces +x
-    float roll = 0.0f;
-    float fieldOfView = 60.0f;       // vertical, degrees (VID_FOV, mouse wheel)
-};
-
-// Joystick 0 as the game reads it: axes 0...65535 with the centre at 32767, buttons as bits.
-struct JoystickReading {
-    uint32_t x = 32767;
-    uint32_t y = 32767;
-    uint32_t buttons = 0;            // bit 0 = button 1 ... bit 11 = button 12; 12-15 D-pad
 };
 
 // What kind of full screen the window has (Renderer::fullScreenMade).
@@ -105,12 +59,8 @@ struct Renderer {
     uint32_t frameCount = 0;         // incremented by every Clear; reset by the statistics
     float lightScale = 0.0f;         // factor on location light colours (VID_QUALITY)
     RenderCallback renderCallback = nullptr;
-    InputState input;
-    ViewState view;
     uint32_t polygonCount = 0;       // triangles submitted this frame; reset by Clear
     int32_t screenEffect = 0;        // VID_QUALITY; 2 turns on the screen-capture pass
-    float fadeAlpha = 0.0f;
-    float fadeColour[3] = {1.0f, 1.0f, 1.0f};
     // 1 while the main loop's screen-capture pass renders the scene into the capture texture;
     // the frames leave out what only the displayed frame shows (console, panels, menu).
     uint8_t capturingScreen = 0;
@@ -148,36 +98,11 @@ struct Renderer {
     bool ReadJoystick(JoystickReading* out);
     // Restores the desktop display mode of a full-screen window (the flag is left as it is).
     void LeaveFullScreen();
-
-    // View set-up and culling (render/View.cpp).
-    void SetupView3D();
-    void SetupFixedView3D();
-    void Begin2D();
-    void ExtractFrustum();
-    int SphereInFrustum(float x, float y, float z, float radius);
-
-    // Drawing (render/Draw.cpp, render/Passes.cpp). Angles in degrees, applied yaw (y), then
-    // pitch (x), then roll (z), then the scale.
-    void DrawMesh(const ModelVertex* vertices, uint32_t triangleCount, float x, float y, float z,
-                  float rotX, float rotY, float rotZ, float scaleX, float scaleY, float scaleZ);
-    // Base texture (bound by the caller on unit 0) times the lightmap sheet of each triangle.
-    void DrawLightmappedMesh(const ModelVertex* vertices, uint32_t triangleCount,
-                             const LightmapCorner* lightmapCoords, const uint32_t* lightmapTextures,
-                             float x, float y, float z, float rotX, float rotY, float rotZ,
-                             float scaleX, float scaleY, float scaleZ);
-    // GL lights from a location's light list, near the focus when one is given.
-    void SetupLocationLights(const Lightmapper* lightmapper, const float* focus);
-    // The fixed rig of six directional lights.
-    void SetupStudioLights(float intensity);
-    // The two passes of every 3D screen, right after SetupView3D: the actors (plain records,
-    // render/Passes.h), then the location's objects.
-    void DrawActorPass(const ActorDraw* actors, int count, const Location* location);
-    void DrawLocationPass(const Location* location);
 };
 
 extern Renderer renderer;
 
-// The event handler: applies one SDL event to the renderer and its input state.
+// The event handler: applies one SDL event to the renderer and the input state.
 void WindowProc(const SDL_Event& event);
 
 // What PumpMessage took.
@@ -195,5 +120,5 @@ int PumpMessage();
 int PushQuitEvent();
 
 struct CommandTable;
-// QUIT and the VID_, fog and frustum commands (platform/RendererCommands.cpp).
+// QUIT and the window's VID_ commands (platform/RendererCommands.cpp).
 extern const CommandTable rendererCommands;

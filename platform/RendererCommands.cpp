@@ -87,45 +87,6 @@ void RunVidNormals(const CommandArguments& args) {
     renderer.video.showNormals = Flag(args.value[0]);
 }
 
-void UsageVidFov() {
-    console.Printf("VID_FOV <FOV> (%.2f)", static_cast<double>(renderer.view.fieldOfView));
-}
-
-void RunVidFov(const CommandArguments& args) {
-    if (!CommandFiniteFloat(args.value[0], &renderer.view.fieldOfView)) {
-        UsageVidFov();
-    }
-}
-
-void UsageFogEnd() {
-    console.Printf("LOCATION_FOG_END <END> (%.2f)", static_cast<double>(renderer.view.fogEnd));
-}
-
-void RunFogEnd(const CommandArguments& args) {
-    if (!CommandFiniteFloat(args.value[0], &renderer.view.fogEnd)) {
-        UsageFogEnd();
-    }
-}
-
-void UsageFogStart() {
-    console.Printf("LOCATION_FOG_START <START> (%.2f)",
-                   static_cast<double>(renderer.view.fogStart));
-}
-
-void RunFogStart(const CommandArguments& args) {
-    if (!CommandFiniteFloat(args.value[0], &renderer.view.fogStart)) {
-        UsageFogStart();
-    }
-}
-
-void UsageDebugFrustum() {
-    console.Printf("DEBUG_FRUSTUM <1/0> (%i)", static_cast<int>(renderer.view.updateFrustum));
-}
-
-void RunDebugFrustum(const CommandArguments& args) {
-    renderer.view.updateFrustum = Flag(args.value[0]);
-}
-
 void RunQuit(const CommandArguments&) {
     PushQuitEvent();
 }
@@ -136,10 +97,6 @@ constexpr CommandRow kRows[] = {
     {"VID_SIZE", {" ,.x", ", .x"}, RunVidSize, UsageVidSize, ArchiveVidSize, 0},
     {"VID_QUALITY", {" "}, RunVidQuality, UsageVidQuality, ArchiveVidQuality, 0},
     {"VID_NORMALS", {" "}, RunVidNormals, UsageVidNormals, nullptr, 0},
-    {"VID_FOV", {" "}, RunVidFov, UsageVidFov, nullptr, 0},
-    {"LOCATION_FOG_END", {kRestOfLine}, RunFogEnd, UsageFogEnd, nullptr, 0},
-    {"LOCATION_FOG_START", {kRestOfLine}, RunFogStart, UsageFogStart, nullptr, 0},
-    {"DEBUG_FRUSTUM", {" "}, RunDebugFrustum, UsageDebugFrustum, nullptr, 0},
     {"QUIT", {}, RunQuit, nullptr, nullptr, CMD_WHOLE_LINE},
 };
 

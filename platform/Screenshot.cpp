@@ -2,6 +2,7 @@
 // Reading the frame buffer and writing it as the next numbered PNG picture.
 #include "platform/Screenshot.h"
 
+#include "base/AsideWriter.h"
 #include "base/CommandRegistry.h"
 #include "base/Console.h"
 #include "platform/Folders.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 Screenshot screenshot;
 
@@ -44,20 +46,29 @@ long NumberOf(const char* name) {
     return count > 0 && std::strcmp(digits + count, kSuffix) == 0 ? value : -1;
 }
 
-// Creates the numbered file, never opening one that exists; null when none can be made.
-std::FILE* CreateNumbered(const char* folder, int number, char (&path)[kScreenshotPathBytes]) {
+// Writes the picture aside and puts it in place under the first free number, never replacing
+// a file (or a link) of that name; 0 with errno set when none can be written.
+int WriteNumbered(const char* folder, int number, const std::vector<uint8_t>& png,
+                  char (&path)[kScreenshotPathBytes]) {
     for (int tries = 0; tries < kMaxNumberTries; ++tries, ++number) {
         const int n = std::snprintf(path, sizeof(path), "%s%s%04d%s", folder, kPrefix, number,
                                     kSuffix);
         if (n < 0 || n >= kScreenshotPathBytes) {
-            return nullptr;
+            errno = ENAMETOOLONG;
+            return 0;
         }
-        std::FILE* file = std::fopen(path, "wbx");  // exclusive: fails when it exists
-        if (file != nullptr || errno != EEXIST) {
-            return file;
+        int error = 0;
+        if (WriteFileAside(path, png.data(), png.size(), kUserFileMode, ASIDE_KEEP_EXISTING,
+                           &error)) {
+            return 1;
+        }
+        if (error != EEXIST) {
+            errno = error;
+            return 0;
         }
     }
-    return nullptr;
+    errno = EEXIST;
+    return 0;
 }
 
 }  // namespace
@@ -79,21 +90,21 @@ int NextScreenshotNumber(const char* folder) {
 int WriteScreenshot(const char* folder, int32_t width, int32_t height, const uint8_t* rgb,
                     char (&path)[kScreenshotPathBytes]) {
     path[0] = '\0';
+    if (folder == nullptr || folder[0] == '\0') {
+        console.Print("Screenshots are not saved: there is no folder for the player's files");
+        return 0;
+    }
     if (!MakeFolders(folder)) {
         console.Printf("Could not make the screenshot folder %s", folder);
         return 0;
     }
-    std::FILE* file = CreateNumbered(folder, NextScreenshotNumber(folder), path);
-    if (file == nullptr) {
-        console.Printf("Could not write a screenshot in %s: %s", folder, std::strerror(errno));
-        path[0] = '\0';
+    std::vector<uint8_t> png;
+    if (!EncodePng(width, height, 3, rgb, true, &png)) {
+        console.Printf("Could not encode a screenshot of %i x %i", width, height);
         return 0;
     }
-    bool ok = WritePngToFile(file, width, height, 3, rgb, true);
-    ok = std::fclose(file) == 0 && ok;
-    if (!ok) {
-        std::remove(path);
-        console.Printf("Could not write the screenshot %s", path);
+    if (!WriteNumbered(folder, NextScreenshotNumber(folder), png, path)) {
+        console.Printf("Could not write a screenshot in %s: %s", folder, std::strerror(errno));
         path[0] = '\0';
         return 0;
     }

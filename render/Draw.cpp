@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The renderer's drawing primitives: any ModelVertex triangle list (models, unlit location
+// The drawing primitives: any ModelVertex triangle list (models, unlit location
 // objects, text panels) with the optional normals display, lightmapped location objects on the
 // multitexture path or the two-pass blending fallback, and the two ways of setting GL lights
 // (from a location's light list, or the fixed studio rig).
@@ -9,6 +9,8 @@
 // one bind and one primitive per triangle; within a sheet they keep their stored order. The
 // picture is the same except where two triangles of one object lie exactly on top of each
 // other.
+#include "render/Draw.h"
+
 #include "platform/Renderer.h"
 
 #include "render/LitMeshes.h"
@@ -69,8 +71,8 @@ void DisableGlLights() {
 
 }  // namespace
 
-void Renderer::DrawMesh(const ModelVertex* vertices, uint32_t triangleCount, float x, float y,
-                        float z, float rotX, float rotY, float rotZ, float scaleX, float scaleY,
+void DrawMesh(const ModelVertex* vertices, uint32_t triangleCount, float x, float y,
+              float z, float rotX, float rotY, float rotZ, float scaleX, float scaleY,
                         float scaleZ) {
     if (vertices == nullptr) {
         return;
@@ -90,14 +92,14 @@ void Renderer::DrawMesh(const ModelVertex* vertices, uint32_t triangleCount, flo
     glDisableClientState(GL_NORMAL_ARRAY);
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
 
-    if (video.showNormals) {
+    if (renderer.video.showNormals) {
         DrawNormals(vertices, 3 * triangleCount);
     }
     glPopMatrix();
-    polygonCount += triangleCount;
+    renderer.polygonCount += triangleCount;
 }
 
-void Renderer::DrawLightmappedMesh(const ModelVertex* vertices, uint32_t triangleCount,
+void DrawLightmappedMesh(const ModelVertex* vertices, uint32_t triangleCount,
                                    const LightmapCorner* lightmapCoords,
                                    const uint32_t* lightmapTextures, float x, float y, float z,
                                    float rotX, float rotY, float rotZ, float scaleX, float scaleY,
@@ -107,8 +109,8 @@ void Renderer::DrawLightmappedMesh(const ModelVertex* vertices, uint32_t triangl
     }
     glPushMatrix();
     ApplyTransform(x, y, z, rotX, rotY, rotZ, scaleX, scaleY, scaleZ);
-    if (activeTexture != nullptr) {
-        activeTexture(GL_TEXTURE1);
+    if (renderer.activeTexture != nullptr) {
+        renderer.activeTexture(GL_TEXTURE1);
         glEnable(GL_TEXTURE_2D);
     }
 
@@ -116,19 +118,19 @@ void Renderer::DrawLightmappedMesh(const ModelVertex* vertices, uint32_t triangl
     static SheetGroups groups;
     groups.Build(vertices, lightmapCoords, triangleCount);
     if (!groups.corners.empty()) {
-        DrawSheetGroups(*this, groups, reinterpret_cast<uintptr_t>(groups.corners.data()),
+        DrawSheetGroups(renderer, groups, reinterpret_cast<uintptr_t>(groups.corners.data()),
                         lightmapTextures);
     }
 
     glPopMatrix();
-    if (activeTexture != nullptr) {
+    if (renderer.activeTexture != nullptr) {
         glDisable(GL_TEXTURE_2D);
-        activeTexture(GL_TEXTURE0);
+        renderer.activeTexture(GL_TEXTURE0);
     }
-    polygonCount += triangleCount;
+    renderer.polygonCount += triangleCount;
 }
 
-void Renderer::SetupLocationLights(const Lightmapper* lightmapper, const float* focus) {
+void SetupLocationLights(const Lightmapper* lightmapper, const float* focus) {
     if (lightmapper == nullptr || lightmapper->lightCount == 0) {
         glDisable(GL_LIGHTING);
         return;
@@ -150,9 +152,9 @@ void Renderer::SetupLocationLights(const Lightmapper* lightmapper, const float* 
             // Linear to zero at the radius; a light of radius 0 right on the focus gives 0.
             falloff = light.radius > 0.0f ? 1.0f - d / light.radius : 0.0f;
         }
-        const GLfloat diffuse[4] = {light.red * lightScale * falloff,
-                                    light.green * lightScale * falloff,
-                                    light.blue * lightScale * falloff, 1.0f};
+        const GLfloat diffuse[4] = {light.red * renderer.lightScale * falloff,
+                                    light.green * renderer.lightScale * falloff,
+                                    light.blue * renderer.lightScale * falloff, 1.0f};
         const GLfloat position[4] = {light.position.x, light.position.y, light.position.z, 1.0f};
         SetLight(used, diffuse, position);
         ++used;
@@ -160,7 +162,7 @@ void Renderer::SetupLocationLights(const Lightmapper* lightmapper, const float* 
     glEnable(GL_LIGHTING);
 }
 
-void Renderer::SetupStudioLights(float intensity) {
+void SetupStudioLights(float intensity) {
     struct StudioLight {
         GLfloat direction[4];
         GLfloat colour[3];

@@ -6,12 +6,13 @@
 #include "render/Draw2D.h"
 
 #include "base/Console.h"
-#include "render/DebugMenu.h"
 #include "render/Panels.h"
 #include "base/TextPanel.h"
 #include "platform/Renderer.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "world/Model.h"
+#include "render/View.h"
+#include "render/Draw.h"
 
 #include <GL/gl.h>
 
@@ -38,7 +39,7 @@ void Line(float x0, float y0, float x1, float y1) {
 }
 
 void DrawPanel(TextPanel* panel) {
-    renderer.DrawMesh(panel->vertices, panel->triangleCount, 0, 0, 0, 0, 0, 0, 1, 1, 1);
+    DrawMesh(panel->vertices, panel->triangleCount, 0, 0, 0, 0, 0, 0, 1, 1, 1);
 }
 
 void BlendOver() {
@@ -49,7 +50,7 @@ void BlendOver() {
 }  // namespace
 
 void DrawLoadingScreen(const char* /*textureName*/, const char* caption, float progress) {
-    renderer.Begin2D();
+    Begin2D();
     loadingPanel.SetLabel(0, caption);
     loadingPanel.Build();
 
@@ -129,14 +130,11 @@ void DrawConsole(const Console* console, float x, float y, float z, float rotX, 
     glPopMatrix();
 }
 
-void DrawDebugMenu(const DebugMenu* menu) {
-    if (menu == nullptr) {
-        return;
-    }
-    const float w = menu->width;
-    const float h = menu->height;
+void DrawMenuBox(const float position[3], float width, float height, const TextPanel& panel, uint32_t highlight) {
+    const float w = width;
+    const float h = height;
     glPushMatrix();
-    glTranslatef(menu->position[0], menu->position[1], menu->position[2]);
+    glTranslatef(position[0], position[1], position[2]);
     BlendOver();
     glBindTexture(GL_TEXTURE_2D, 0);
 
@@ -156,10 +154,10 @@ void DrawDebugMenu(const DebugMenu* menu) {
 
     textureCache.Bind("gui_font.tga");
     glColor4f(0.7f, 0.7f, 0.7f, 1.0f);
-    renderer.DrawMesh(menu->panel.vertices, menu->panel.triangleCount, 0, 0, 0, 0, 0, 0, 1, 1, 1);
+    DrawMesh(panel.vertices, panel.triangleCount, 0, 0, 0, 0, 0, 0, 1, 1, 1);
 
-    if (menu->highlight != 0) {
-        glTranslatef(0.0f, static_cast<float>(menu->highlight - 1) * kMenuRowHeight, 0.0f);
+    if (highlight != 0) {
+        glTranslatef(0.0f, static_cast<float>(highlight - 1) * kMenuRowHeight, 0.0f);
         glBindTexture(GL_TEXTURE_2D, 0);
         glColor4f(1.0f, 0.0f, 0.0f, 0.5f);
         Quad(0.0f, 0.0f, w, kMenuRowHeight);

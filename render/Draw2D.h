@@ -2,11 +2,13 @@
 // The shared drawing routines of the 2D layer (the 800 x 600 virtual screen, origin top left):
 // the loading indicator that long loads draw between steps (the caller swaps buffers so it
 // shows while the main loop is not running), the drop-down console band with its log and
-// input line, and the pop-up debug menu. None of them keeps state between calls.
+// input line, and a menu box (the debug menu's). None of them keeps state between calls.
 #pragma once
 
+#include <cstdint>
+
 struct Console;
-struct DebugMenu;
+struct TextPanel;
 
 // Box, caption and progress bar in the top-right corner, drawn over whatever the back buffer
 // holds. textureName is not drawn.
@@ -17,5 +19,9 @@ void DrawConsole(const Console* console, float x, float y, float z, float rotX, 
                  float rotZ);
 // The renderers draw the console while it is open or still sliding (slideOffset above -240).
 bool ConsoleShown(const Console* console);
-// The menu's box, title bar, frame, labels and highlighted row.
-void DrawDebugMenu(const DebugMenu* menu);
+// Rows of a menu box, in virtual-screen units.
+constexpr float kMenuRowHeight = 15.0f;
+
+// A menu's box at position (its top-left item corner), with the title bar above it, the frame,
+// the panel's labels and the highlighted row (1-based; 0 for none).
+void DrawMenuBox(const float position[3], float width, float height, const TextPanel& panel, uint32_t highlight);

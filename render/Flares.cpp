@@ -4,9 +4,10 @@
 #include "render/Flares.h"
 
 #include "platform/Renderer.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "world/FlareList.h"
 #include "base/VectorMath.h"
+#include "render/View.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -61,7 +62,7 @@ void DrawFlares(const FlareList* flares) {
     if (flares == nullptr || flares->recordCount == 0) {
         return;
     }
-    const ViewState& view = renderer.view;
+    const ViewState& view = viewState;
     GLdouble wx = 0, wy = 0, wz = 0;
     if (gluProject(flares->source[0], flares->source[1], flares->source[2], view.savedModelview,
                    view.savedProjection, view.savedViewport, &wx, &wy, &wz) != GL_TRUE) {

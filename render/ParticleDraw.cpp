@@ -9,7 +9,8 @@
 
 #include "platform/Renderer.h"
 #include "render/ParticleAtlas.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
+#include "render/View.h"
 
 #include <GL/gl.h>
 
@@ -152,7 +153,7 @@ void DrawParticlePass(const ParticleDraw* draws, int count) {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_LIGHTING);
-    const FacingAxes axes = AxesFacing(renderer.view.yaw, renderer.view.pitch);
+    const FacingAxes axes = AxesFacing(viewState.yaw, viewState.pitch);
     const bool atlas = count > 0 && AtlasLoaded();
     glEnableClientState(GL_VERTEX_ARRAY);
     glEnableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -168,7 +169,7 @@ void DrawParticlePass(const ParticleDraw* draws, int count) {
     for (int i = first; i >= 0; --i) {
         const ParticleDraw& d = draws[i];
         const float reach = (d.width > d.height ? d.width : d.height) * 0.71f;
-        if (!renderer.SphereInFrustum(d.position.x, d.position.y, d.position.z, reach)) {
+        if (!SphereInFrustum(d.position.x, d.position.y, d.position.z, reach)) {
             continue;
         }
         CellMap cell;

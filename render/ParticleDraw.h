@@ -7,6 +7,7 @@
 #pragma once
 
 #include "base/VectorMath.h"
+#include "render/View.h"
 
 struct ParticleDraw {
     const char* texture = "";  // bound by file name through the texture cache

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The two drawing passes every 3D screen runs right after Renderer::SetupView3D, in this
+// The two drawing passes every 3D screen runs right after SetupView3D, in this
 // order: the actor pass (one record per actor in view, in the order given, lit by the nearest
 // of the location's lights) and the location pass (the location's objects culled by bounding sphere,
 // nearest first, lightmapped where the object has lightmap records).
@@ -13,10 +13,12 @@
 #include "base/DebugSwitches.h"
 #include "render/LitMeshes.h"
 #include "render/Passes.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "world/Lightmapper.h"
 #include "world/Location.h"
 #include "world/Model.h"
+#include "render/View.h"
+#include "render/Draw.h"
 
 #include <GL/gl.h>
 
@@ -69,7 +71,7 @@ float ReachOf(const ModelVertex* vertices, uint32_t triangleCount) {
 
 // An actor whose sphere lies outside the view is not drawn. The GL lights the pass leaves
 // light the location's first unlit objects, so they are still those of the last actor.
-void Renderer::DrawActorPass(const ActorDraw* actors, int count, const Location* location) {
+void DrawActorPass(const ActorDraw* actors, int count, const Location* location) {
     const Lightmapper* lights = location != nullptr ? &location->lightmaps : nullptr;
     glColor3f(1.0f, 1.0f, 1.0f);
     AlphaTestOn();
@@ -177,27 +179,27 @@ void MarkLitObjects(ObjectDraw* objects, int count, const Location& location, bo
 }
 
 // The visible objects in stored order, marked as stored-order drawing lights them.
-int CollectLocationObjects(Renderer& r, const Location& location, bool outlines,
+int CollectLocationObjects(const Location& location, bool outlines,
                            ObjectDraw* objects) {
     int n = 0;
     for (int i = 0; i < location.objectCount && i < kMaxLocationObjects; ++i) {
         const LocationObject* object = location.objects[i].get();
         const Mesh* frame0 = object != nullptr ? object->model.Frame(0) : nullptr;
         if (frame0 == nullptr || (object->model.flags & MF_HIDDEN) != 0 ||
-            !r.SphereInFrustum(frame0->centre.x, frame0->centre.y, frame0->centre.z,
+            !SphereInFrustum(frame0->centre.x, frame0->centre.y, frame0->centre.z,
                                frame0->radius)) {
             continue;
         }
         ObjectDraw& o = objects[n++];
         o.index = i;
-        PlaceInOrder(r.view.position, *frame0, object->model.flags, &o);
+        PlaceInOrder(viewState.position, *frame0, object->model.flags, &o);
         o.lightmapped = HasLightmap(location, i);
     }
     MarkLitObjects(objects, n, location, glIsEnabled(GL_LIGHTING) == GL_TRUE, outlines);
     return n;
 }
 
-void DrawLocationObject(Renderer& r, const Location& location, const ObjectDraw& o,
+void DrawLocationObject(const Location& location, const ObjectDraw& o,
                         bool lightmapsOnly, bool outlines) {
     const LocationObject* object = location.objects[o.index].get();
     const Model& m = object->model;
@@ -216,7 +218,7 @@ void DrawLocationObject(Renderer& r, const Location& location, const ObjectDraw&
     const ModelVertex* vertices = m.vertices.empty() ? nullptr : m.vertices.data();
     if (o.lightmapped) {
         glDisable(GL_LIGHTING);
-        DrawCachedLightmappedMesh(r, vertices, m.triangleCount,
+        DrawCachedLightmappedMesh(renderer, vertices, m.triangleCount,
                                   location.lightmaps.corners[o.index].data(),
                                   location.lightmaps.sheetTextures);
     } else {
@@ -225,7 +227,7 @@ void DrawLocationObject(Renderer& r, const Location& location, const ObjectDraw&
         } else {
             glDisable(GL_LIGHTING);
         }
-        r.DrawMesh(vertices, m.triangleCount, 0, 0, 0, 0, 0, 0, 1, 1, 1);
+        DrawMesh(vertices, m.triangleCount, 0, 0, 0, 0, 0, 0, 1, 1, 1);
         glDisable(GL_BLEND);
     }
 
@@ -279,12 +281,12 @@ PassOptions passOptions;
 // Opaque and alpha-tested objects write depth and blend nothing, so the order they are drawn
 // in changes only how much is drawn: near things first, and whatever lies behind them fails
 // the depth test before it is shaded (DrawGroup).
-void Renderer::DrawLocationPass(const Location* location) {
+void DrawLocationPass(const Location* location) {
     AgeLitMeshCache();
     AlphaTestOn();
     glEnable(GL_COLOR_MATERIAL);
-    if (activeTexture != nullptr) {
-        activeTexture(GL_TEXTURE0);
+    if (renderer.activeTexture != nullptr) {
+        renderer.activeTexture(GL_TEXTURE0);
     }
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -294,14 +296,14 @@ void Renderer::DrawLocationPass(const Location* location) {
             debugSwitches.overlay != 0 && debugSwitches.page == kLightingPage;
         const bool outlines = debugSwitches.overlay != 0;
         static ObjectDraw objects[kMaxLocationObjects];
-        const int n = CollectLocationObjects(*this, *location, outlines, objects);
+        const int n = CollectLocationObjects(*location, outlines, objects);
         if (passOptions.frontToBack) {
             std::stable_sort(objects, objects + n, DrawnBefore);
             GatherByTexture(*location, objects, n);
         }
         BeginLightmapBatch();
         for (int k = 0; k < n; ++k) {
-            DrawLocationObject(*this, *location, objects[k], lightmapsOnly, outlines);
+            DrawLocationObject(*location, objects[k], lightmapsOnly, outlines);
         }
         EndLightmapBatch();
     }

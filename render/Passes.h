@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What the actor pass draws: one plain record per actor, made by the screens from the game's
-// actors, so the drawing code knows nothing of the game.
+// The drawing passes of a 3D screen, and what the actor pass draws: one plain record per
+// actor, made by the screens from the game's actors, so the drawing code knows nothing of the
+// game.
 #pragma once
 
 #include "base/ModelVertex.h"
 #include "base/VectorMath.h"
 
 #include <cstdint>
+
+struct Location;
 
 struct ActorDraw {
     const char* textureName = "";          // skin, bound by file name
@@ -32,3 +35,8 @@ extern PassOptions passOptions;
 // texture unit is not bound again for the next object.
 void BeginLightmapBatch();
 void EndLightmapBatch();
+
+// The two passes of every 3D screen, right after SetupView3D: the actors (plain records),
+// lit by the location's lights, then the location's objects.
+void DrawActorPass(const ActorDraw* actors, int count, const Location* location);
+void DrawLocationPass(const Location* location);

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The renderer's three view modes and its culling test: the perspective world view from the
-// eye in ViewState (saving its matrices and viewport for picking and flare projection), the
+// The three view modes and the culling test: the perspective world view from the eye in
+// ViewState (saving its matrices and viewport for picking and flare projection), the
 // fixed perspective used over the HUD, the 800 x 600 top-left 2D layer, and the six frustum
 // planes with the sphere test that skips location objects which cannot be seen.
 //
@@ -8,6 +8,8 @@
 // largest 4:3 rectangle of the window (the renderer's layout, GL's viewport), with black bars
 // beside it, so nothing is stretched. Fog is never switched on (nothing sets the fog switch),
 // so the far plane stays at 2500.
+#include "render/View.h"
+
 #include "platform/Renderer.h"
 
 #include <GL/gl.h>
@@ -25,7 +27,10 @@ constexpr double kFixedNearPlane = 1.0;
 
 }  // namespace
 
-void Renderer::SetupView3D() {
+ViewState viewState;
+
+void SetupView3D() {
+    ViewState& view = viewState;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(view.fieldOfView, kAspect, kNearPlane, kFarPlane);
@@ -54,7 +59,7 @@ void Renderer::SetupView3D() {
     }
 }
 
-void Renderer::SetupFixedView3D() {
+void SetupFixedView3D() {
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     gluPerspective(kFixedFieldOfView, kAspect, kFixedNearPlane, kFarPlane);
@@ -64,7 +69,8 @@ void Renderer::SetupFixedView3D() {
     glLoadIdentity();
 }
 
-void Renderer::Begin2D() {
+void Begin2D() {
+    const PictureLayout& layout = renderer.layout;
     // The picture's size in pixels: the 800 x 600 layer covers the picture, not the bars.
     const double width = layout.picture[2];
     const double height = layout.picture[3];
@@ -87,7 +93,8 @@ void Renderer::Begin2D() {
     glColor3f(1.0f, 1.0f, 1.0f);
 }
 
-void Renderer::ExtractFrustum() {
+void ExtractFrustum() {
+    ViewState& view = viewState;
     float p[16];
     float m[16];
     glGetFloatv(GL_PROJECTION_MATRIX, p);
@@ -120,12 +127,52 @@ void Renderer::ExtractFrustum() {
     }
 }
 
-int Renderer::SphereInFrustum(float x, float y, float z, float radius) {
-    for (const float* f : view.frustum) {
+int SphereInFrustum(float x, float y, float z, float radius) {
+    for (const float* f : viewState.frustum) {
         // Touching the outside counts as outside.
         if (f[0] * x + f[1] * y + f[2] * z + f[3] <= -radius) {
             return 0;
         }
     }
     return 1;
+}
+
+void UnprojectScreenPoint(int32_t x, int32_t y, Vec3* out) {
+    const ViewState& view = viewState;
+    const PictureLayout& layout = renderer.layout;
+    int32_t windowX = 0;
+    int32_t windowY = 0;
+    layout.PointerToDrawable(x, y, &windowX, &windowY);
+    // The far edges belong to the rectangle but not to its pixels: read the last ones.
+    const int32_t readX = windowX < layout.picture[0] + layout.picture[2] ? windowX : windowX - 1;
+    const int32_t readY = windowY < layout.picture[1] + layout.picture[3] ? windowY : windowY - 1;
+    GLfloat depth = 0.0f;
+    glReadPixels(readX, readY, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    GLdouble wx = 0.0;
+    GLdouble wy = 0.0;
+    GLdouble wz = 0.0;
+    if (gluUnProject(static_cast<GLdouble>(windowX), static_cast<GLdouble>(windowY),
+                     static_cast<GLdouble>(depth), view.savedModelview, view.savedProjection,
+                     view.savedViewport, &wx, &wy, &wz) != GL_TRUE) {
+        return;
+    }
+    out->x = static_cast<float>(wx);
+    out->y = static_cast<float>(wy);
+    out->z = static_cast<float>(wz);
+}
+
+void ApplyInputToView() {
+    InputState& in = inputState;
+    if (in.pointerMoved != 0) {
+        in.pointerMoved = 0;
+        if (renderer.context != nullptr) {
+            Vec3 point{in.mouse3D[0], in.mouse3D[1], in.mouse3D[2]};
+            UnprojectScreenPoint(in.pointerX, in.pointerY, &point);
+            in.mouse3D[0] = point.x;
+            in.mouse3D[1] = point.y;
+            in.mouse3D[2] = point.z;
+        }
+    }
+    viewState.fieldOfView -= 5.0f * static_cast<float>(in.wheelSteps);
+    in.wheelSteps = 0;
 }

@@ -6,6 +6,8 @@
 // files that hold them.
 #pragma once
 
+#include <cstdint>
+
 enum DataKind {
     DATA_PICTURE,     // a Targa image (resources/Tga.h)
     DATA_MODEL,       // a model (world/Model.h)
@@ -15,6 +17,29 @@ enum DataKind {
     DATA_MUSIC,       // an Ogg Vorbis stream (audio/MusicStream.h)
     DATA_PIANO_ROLL,  // the title's piano roll (audio/PianoRollFormat.h)
 };
+
+// The most bytes a file of each kind may have: every reader refuses a larger one before it
+// reads a byte (resources/PackageSystem.h). Each is several times the largest the forge makes,
+// so a level or picture can grow without meeting it.
+constexpr uint32_t kMaxPictureFileBytes = 64u << 20;     // a 4096 x 4096 picture with alpha
+constexpr uint32_t kMaxModelFileBytes = 16u << 20;       // the hero's 32 frames take 1.4 MB
+constexpr uint32_t kMaxLocationFileBytes = 64u << 20;    // a level with its lightmaps: 7.5 MB
+constexpr uint32_t kMaxFlareListFileBytes = 64u << 10;   // 100 records of 80 bytes are kept
+constexpr uint32_t kMaxSoundFileBytes = 16u << 20;       // a sample: the longest is 115 KB
+constexpr uint32_t kMaxMusicFileBytes = 32u << 20;       // a piece of music: 1.2 MB
+constexpr uint32_t kMaxPianoRollFileBytes = 1u << 20;    // the title's roll: 4 KB
+// The most any data file may have, whatever its kind.
+constexpr uint32_t kMaxDataFileBytes = 64u << 20;
+
+// The limit of a kind, in DataKind order.
+inline constexpr uint32_t kDataKindLimits[] = {
+    kMaxPictureFileBytes, kMaxModelFileBytes, kMaxLocationFileBytes, kMaxFlareListFileBytes,
+    kMaxSoundFileBytes,   kMaxMusicFileBytes, kMaxPianoRollFileBytes,
+};
+static_assert(sizeof(kDataKindLimits) / sizeof(kDataKindLimits[0]) == DATA_PIANO_ROLL + 1,
+              "one limit per data kind");
+
+constexpr uint32_t DataKindLimit(DataKind kind) { return kDataKindLimits[kind]; }
 
 struct DataFile {
     const char* name;  // as the game asks for it, backslashes between folders
@@ -58,7 +83,7 @@ inline constexpr DataFile kDataFiles[] = {
     {"enemy_urchin.hmd", DATA_MODEL}, {"enemy_urchin.tga", DATA_PICTURE},
     {"enemy_bat2.hmd", DATA_MODEL}, {"enemy_bat2.tga", DATA_PICTURE},
     {"enemy_urchin2.hmd", DATA_MODEL}, {"enemy_urchin2.tga", DATA_PICTURE},
-    // The game's samples by their numbers 1 to 10, its three pieces of music and the title's
+    // The game's samples by their numbers 1 to 10, its pieces of music (the menu's, one per world of levels, the win's) and the title's
     // piano roll.
     {"sound\\run01.wav", DATA_SOUND}, {"sound\\run02.wav", DATA_SOUND},
     {"sound\\run03.wav", DATA_SOUND},
@@ -68,6 +93,8 @@ inline constexpr DataFile kDataFiles[] = {
     {"sound\\splat.wav", DATA_SOUND},
     {"sound\\blip.wav", DATA_SOUND},
     {"sound\\music_menu.ogg", DATA_MUSIC}, {"sound\\music_level.ogg", DATA_MUSIC},
+    {"sound\\music_level2.ogg", DATA_MUSIC}, {"sound\\music_level3.ogg", DATA_MUSIC},
+    {"sound\\music_level4.ogg", DATA_MUSIC},
     {"sound\\music_win.ogg", DATA_MUSIC},
     {"piano.hpr", DATA_PIANO_ROLL},
 };

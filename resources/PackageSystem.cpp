@@ -1,21 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Reading data files by name: the loose file under the data folder first (the name's
-// backslashes become '/'), then the first "*.hpk" package in sorted name order whose directory
-// holds the name, letter case ignored. Every count and offset of a package is checked against
-// the package's real length; a package that does not hold together is skipped as unreadable.
+// Reading data files by name: the name checked against the data-name rule, then the loose
+// file under the data folder (the name's backslashes become '/'), then the first "*.hpk"
+// package in sorted name order whose directory holds the name, letter case ignored. Files are
+// opened through the bounded reader (regular files only, the kind's limit checked on the
+// opened file); every count and offset of a package is checked against the package's real
+// length, and a package that does not hold together is skipped as unreadable.
 #include "resources/PackageSystem.h"
 
 #include <algorithm>
-#include <climits>
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <unistd.h>
 #include <vector>
 
 #include "base/Console.h"
+#include "base/DataName.h"
 #include "resources/PackageFormat.h"
 
 PackageSystem packageSystem;
@@ -24,30 +27,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Files larger than the u32 size field can describe are not read.
-constexpr uint64_t kMaxFileSize = 0xFFFFFFFFu;
-
-// The byte count of a regular file, or false (missing, a folder, unreadable).
-bool RegularFileSize(const fs::path& path, uint64_t* size) {
-    std::error_code error;
-    if (!fs::is_regular_file(path, error) || error) {
-        return false;
-    }
-    const uintmax_t bytes = fs::file_size(path, error);
-    if (error) {
-        return false;
-    }
-    *size = static_cast<uint64_t>(bytes);
-    return true;
-}
-
-bool ReadAt(FILE* file, uint64_t offset, void* out, size_t count) {
-    if (offset > static_cast<uint64_t>(LONG_MAX) ||
-        std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0) {
-        return false;
-    }
-    return count == 0 || std::fread(out, 1, count, file) == count;
-}
+// A package is only ever read in parts (its directory, one entry), so the file itself has no
+// limit beyond what its offsets can address.
+constexpr uint64_t kNoPackageLimit = UINT64_MAX - 1;
 
 bool HasPackageExtension(const std::string& fileName) {
     if (fileName.size() < 4) {
@@ -79,22 +61,25 @@ std::vector<fs::path> ListPackages(const char* folder) {
 // Looks the name up in one open package; true with the entry when the package is readable and
 // holds it with its bytes inside the file.
 // A package whose header, directory or the entry's bytes run past its end sets *damaged.
-bool FindEntry(FILE* file, uint64_t fileSize, const char* name, PackageEntryInfo* found,
+bool FindEntry(int fd, uint64_t fileSize, const char* name, PackageEntryInfo* found,
                bool* damaged) {
-    uint8_t header[kPackageHeaderSize];
+    uint8_t header[kPackageHeaderSize] = {};
     uint32_t count = 0;
-    if (!ReadAt(file, 0, header, sizeof header) ||
-        !ParsePackageHeader(header, sizeof header, fileSize, &count)) {
+    // A file shorter than a header is read as far as it goes, so its magic can still be seen.
+    const size_t headerBytes = fileSize < sizeof header ? static_cast<size_t>(fileSize) : sizeof header;
+    const bool headerRead = ReadFileAt(fd, 0, header, headerBytes) && headerBytes == sizeof header;
+    if (!headerRead || !ParsePackageHeader(header, sizeof header, fileSize, &count)) {
         // A file that does not even begin like a package is someone else's file, not damage.
         *damaged = fileSize >= sizeof kPackageMagic &&
                    std::memcmp(header, kPackageMagic, sizeof kPackageMagic) == 0;
         return false;
     }
     uint64_t offset = PackageDataStart(count);
+    uint64_t recordAt = kPackageHeaderSize;
     uint8_t record[kPackageEntrySize];
-    for (uint32_t i = 0; i < count; ++i) {
+    for (uint32_t i = 0; i < count; ++i, recordAt += sizeof record) {
         PackageEntryInfo entry;
-        if (std::fread(record, 1, sizeof record, file) != sizeof record ||
+        if (!ReadFileAt(fd, recordAt, record, sizeof record) ||
             !ParsePackageEntry(record, sizeof record, &entry)) {
             *damaged = true;
             return false;
@@ -119,29 +104,26 @@ std::string LoosePath(const char* folder, const char* name) {
     return path;
 }
 
-// Replaces the buffer with `count` bytes read from the file at `offset`; null on failure.
-const uint8_t* LoadBytes(PackageSystem* system, FILE* file, uint64_t offset, uint64_t count) {
-    system->Release();
-    if (count > kMaxFileSize) {
-        return nullptr;
-    }
-    // One byte at least, so that an empty file still gives a valid buffer.
-    uint8_t* buffer = static_cast<uint8_t*>(std::malloc(count > 0 ? count : 1));
-    if (buffer == nullptr) {
-        return nullptr;
-    }
-    if (!ReadAt(file, offset, buffer, count)) {
-        std::free(buffer);
-        return nullptr;
-    }
-    system->data = buffer;
-    system->size = static_cast<uint32_t>(count);
-    return buffer;
-}
-
 }  // namespace
 
 PackageSystem::~PackageSystem() { Release(); }
+
+bool PackageSystem::FirstReport(const char* name) {
+    // One line per name, however often it is asked for (a texture is bound every frame).
+    if (reportedNames.size() >= kMaxReportedDataNames || !reportedNames.insert(name).second) {
+        return false;
+    }
+    if (reportedNames.size() == kMaxReportedDataNames) {
+        console.Print("Further data files that cannot be used are not reported");
+    }
+    return true;
+}
+
+void PackageSystem::ReportUnusable(const char* name, const char* what) {
+    if (name != nullptr && what != nullptr && FirstReport(name)) {
+        console.Printf("Data file %s %s", name, what);
+    }
+}
 
 void PackageSystem::ReportDamaged(const std::string& package) {
     // One line per damaged package, however often its entries are asked for.
@@ -157,42 +139,87 @@ bool PackageSystem::FolderExists() const {
 }
 
 void PackageSystem::Release() {
-    std::free(data);
+    std::vector<uint8_t>().swap(storage);
     data = nullptr;
     size = 0;
 }
 
-const uint8_t* PackageSystem::ReadFile(const char* name) {
+const uint8_t* PackageSystem::Keep(std::vector<uint8_t>* bytes, size_t count) {
+    // The new file replaces the last one only now: a read that fails leaves it alone.
+    storage.swap(*bytes);
+    std::vector<uint8_t>().swap(*bytes);
+    // One byte past the file's own, so that even an empty file has a valid buffer.
+    storage.resize(count + 1);
+    storage[count] = 0;
+    data = storage.data();
+    size = static_cast<uint32_t>(count);
+    return data;
+}
+
+const uint8_t* PackageSystem::ReadFile(const char* name, uint32_t limit) {
+    lastRead = FileReadResult();
+    lastRead.status = FILE_READ_MISSING;
+    lastRead.limit = limit;
     if (name == nullptr) {
         return nullptr;
     }
-    const std::string loose = LoosePath(folder, name);
-    uint64_t looseSize = 0;
-    if (RegularFileSize(loose, &looseSize)) {
-        FILE* file = std::fopen(loose.c_str(), "rb");
-        if (file != nullptr) {
-            const uint8_t* bytes = LoadBytes(this, file, 0, looseSize);
-            std::fclose(file);
-            return bytes;
+    if (const char* fault = DataNameFault(name)) {
+        lastRead.status = FILE_READ_REFUSED;
+        if (FirstReport(name)) {
+            console.Printf("Data name %s refused: it %s", name, fault);
         }
+        return nullptr;
+    }
+    char why[128];
+    const std::string loose = LoosePath(folder, name);
+    std::vector<uint8_t> bytes;
+    const FileReadResult read = ReadBoundedFile(loose.c_str(), limit, 0, &bytes);
+    if (read.Ok()) {
+        lastRead = read;
+        const size_t count = bytes.size();
+        return Keep(&bytes, count);
+    }
+    if (read.status != FILE_READ_MISSING) {
+        // There, but not a file that can be read: it says so, and the packages are searched
+        // as for a name with no loose file.
+        ReportUnusable(name, read.Text(why, sizeof why));
+        lastRead = read;
     }
     for (const fs::path& package : ListPackages(folder)) {
+        int fd = -1;
         uint64_t packageSize = 0;
-        if (!RegularFileSize(package, &packageSize)) {
-            continue;
-        }
-        FILE* file = std::fopen(package.c_str(), "rb");
-        if (file == nullptr) {
+        const FileReadResult opened =
+            OpenBoundedFile(package.c_str(), kNoPackageLimit, 0, &fd, &packageSize);
+        if (!opened.Ok()) {
+            ReportUnusable(package.c_str(), opened.Text(why, sizeof why));
             continue;
         }
         PackageEntryInfo entry;
         bool damaged = false;
-        if (FindEntry(file, packageSize, name, &entry, &damaged)) {
-            const uint8_t* bytes = LoadBytes(this, file, entry.offset, entry.size);
-            std::fclose(file);
-            return bytes;
+        const bool found = FindEntry(fd, packageSize, name, &entry, &damaged);
+        if (found && entry.size > limit) {
+            close(fd);
+            FileReadResult large;
+            large.status = FILE_READ_TOO_LARGE;
+            large.limit = limit;
+            ReportUnusable(name, large.Text(why, sizeof why));
+            lastRead = large;
+            return nullptr;
         }
-        std::fclose(file);
+        if (found) {
+            bytes.resize(static_cast<size_t>(entry.size) + 1);
+            const bool ok = ReadFileAt(fd, entry.offset, bytes.data(), entry.size);
+            close(fd);
+            if (!ok) {
+                ReportDamaged(package.string());
+                lastRead.status = FILE_READ_FAILED;
+                lastRead.error = EIO;
+                return nullptr;
+            }
+            lastRead.status = FILE_READ_OK;
+            return Keep(&bytes, entry.size);
+        }
+        close(fd);
         if (damaged) {
             ReportDamaged(package.string());
         }

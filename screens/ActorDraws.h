@@ -8,6 +8,10 @@
 
 struct Location;
 
+// Builds the model's vertices at the actor's animation frames (previous to current, blended by
+// the animation time's fraction).
+void ShowActorFrame(const Actor& actor, Model* model);
+
 // Fills out with the occupied slots' records (at most kMaxActors); returns their count.
 int CollectActorDraws(const ActorTable& table, ActorDraw* out);
 

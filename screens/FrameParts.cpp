@@ -5,16 +5,17 @@
 #include "base/Console.h"
 #include "base/DebugSwitches.h"
 #include "base/TextPanel.h"
-#include "game/GameGlobals.h"
+#include "screens/LiveGame.h"
 #include "platform/Camera.h"
 #include "platform/PictureLayout.h"
 #include "platform/Renderer.h"
-#include "render/DebugMenu.h"
 #include "render/Draw2D.h"
 #include "render/Panels.h"
 #include "render/Passes.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "world/Location.h"
+#include "render/View.h"
+#include "render/Draw.h"
 
 #include <GL/gl.h>
 
@@ -92,14 +93,14 @@ void DrawLevelName() {
 }
 
 void DrawPanelMesh(const TextPanel& panel, float x, float y) {
-    renderer.DrawMesh(panel.vertices, panel.triangleCount, x, y, 0, 0, 0, 0, 1, 1, 1);
+    DrawMesh(panel.vertices, panel.triangleCount, x, y, 0, 0, 0, 0, 1, 1, 1);
 }
 
 // One icon for each life after the one in play, each wobbling on a circle of radius 1.
 void DrawSpareLives() {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    for (int i = 1; i < lives; ++i) {
-        const float angle = 5.0f * sceneClock + 10.0f * static_cast<float>(i);
+    for (int i = 1; i < liveGame.lives; ++i) {
+        const float angle = 5.0f * liveGame.sceneClock + 10.0f * static_cast<float>(i);
         const float x = kFirstLifeX + kLifeSpacing * static_cast<float>(i - 1) + std::sin(angle);
         const float y = kLifeY + std::cos(angle);
         DrawPicture("gui\\lives.tga", x, y, kLifeSize, kLifeSize);
@@ -109,14 +110,14 @@ void DrawSpareLives() {
 }  // namespace
 
 void SetupCameraView() {
-    ViewState& v = renderer.view;
+    ViewState& v = viewState;
     v.position[0] = camera.position.x;
     v.position[1] = camera.position.y;
     v.position[2] = camera.position.z;
     v.pitch = camera.rotation.x;
     v.yaw = camera.rotation.y;
     v.roll = camera.rotation.z;
-    renderer.SetupView3D();
+    SetupView3D();
 }
 
 void ClipWorldAboveHud() {
@@ -184,19 +185,19 @@ void DrawBottomBand() {
 
 void DrawPlayHud() {
     DrawHudFrame();
-    DrawAirBar(air);
+    DrawAirBar(liveGame.air);
     DrawAirLabel();
-    if (player != nullptr) {
+    if (liveGame.Player() != nullptr) {
         DrawSpareLives();
     }
     // The three panels share one font, bound once.
     glEnable(GL_TEXTURE_2D);
     textureCache.Bind("gui_font2.tga");
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    if (player != nullptr) {
+    if (liveGame.Player() != nullptr) {
         DrawPanelMesh(scorePanel, 0, 510);
     }
-    if (levelComplete) {
+    if (liveGame.levelComplete) {
         DrawPanelMesh(completedPanel, 0, 210);
     }
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
@@ -235,6 +236,8 @@ void DrawScreenFade(float red, float green, float blue, float alpha) {
     glDisable(GL_BLEND);
 }
 
+OverlayHooks overlayHooks;
+
 void DrawOverlays() {
     if (debugSwitches.overlay != 0) {
         BlendOver();
@@ -255,7 +258,7 @@ void DrawOverlays() {
     if (ConsoleShown(&console)) {
         DrawConsole(&console, 0, console.slideOffset, 0, 0, 0, 0);
     }
-    if (debugMenu.visible) {
-        DrawDebugMenu(&debugMenu);
+    if (overlayHooks.drawMenu != nullptr) {
+        overlayHooks.drawMenu();
     }
 }

@@ -31,7 +31,7 @@ void DrawHudFrame();
 void DrawAirBar(float air);
 // The reduced HUD of the end sequence and the title: frame, full air bar, label and name.
 void DrawBottomBand();
-// The HUD of a level in play: frame, air bar split at air, label, the spare lives wobbling (a
+// The HUD of a level in play: frame, air bar split at air, label, the spare liveGame.lives wobbling (a
 // life in play is not shown), score and "Completed!" while a player exists or the level is
 // complete, and the location's name.
 void DrawPlayHud();
@@ -43,4 +43,11 @@ void DrawLightmapViewer(const Location& location);
 void DrawScreenFade(float red, float green, float blue, float alpha);
 // The debug panels and logo (with the debug overlay on), then the console while it is open or
 // sliding, then the debug menu while it is visible.
+// What the overlays draw last for the layer that owns it: the debug menu (installed by the
+// start-up; null draws nothing).
+struct OverlayHooks {
+    void (*drawMenu)() = nullptr;
+};
+extern OverlayHooks overlayHooks;
+
 void DrawOverlays();

@@ -8,18 +8,20 @@
 
 #include "base/DebugSwitches.h"
 #include "game/Actor.h"
-#include "game/GameGlobals.h"
+#include "screens/LiveGame.h"
 #include "game/ParticleSystem.h"
 #include "platform/Renderer.h"
 #include "platform/ScreenCapture.h"
 #include "render/Passes.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "screens/ActorDraws.h"
 #include "screens/FrameParts.h"
 #include "screens/ParticleDraws.h"
 #include "world/CollisionSet.h"
 #include "world/Location.h"
 #include "world/Model.h"
+#include "render/View.h"
+#include "render/Draw.h"
 
 #include <GL/gl.h>
 
@@ -32,8 +34,8 @@ constexpr float kGlowStripWidth = 20.0f;
 void DrawWorld(const Location& location) {
     SetupCameraView();
     ClipWorldAboveHud();
-    DrawActorTable(actorTable, &location);
-    renderer.DrawLocationPass(&location);
+    DrawActorTable(liveGame.actors, &location);
+    DrawLocationPass(&location);
 }
 
 // The light that goes with the player: an additive glow drawn without depth writes.
@@ -47,10 +49,14 @@ void DrawPlayerLight() {
     glDepthMask(GL_FALSE);
     glEnable(GL_TEXTURE_2D);
     textureCache.Bind("tunnik_light.tga");
+    const Actor* player = liveGame.Player();
+    if (player != nullptr) {
+        ShowActorFrame(*player, &playerLight);
+    }
     if (player != nullptr && !playerLight.vertices.empty()) {
         const Vec3& p = player->position;
         const Vec3& r = player->rotation;
-        renderer.DrawMesh(playerLight.vertices.data(), playerLight.triangleCount, p.x, p.y, p.z,
+        DrawMesh(playerLight.vertices.data(), playerLight.triangleCount, p.x, p.y, p.z,
                           r.x, r.y, r.z, 1, 1, 1);
     }
     glDisable(GL_BLEND);
@@ -65,7 +71,9 @@ void DrawDebugGeometry() {
         return;
     }
     glBindTexture(GL_TEXTURE_2D, 0);
+    const Actor* player = liveGame.Player();
     if (player != nullptr) {
+        const Vec3& lastGround = liveGame.lastGround;
         glColor3f(1.0f, 1.0f, 0.0f);
         glBegin(GL_LINES);
         glVertex3f(lastGround.x, lastGround.y, lastGround.z);
@@ -74,7 +82,7 @@ void DrawDebugGeometry() {
     }
     glColor3f(0.0f, 1.0f, 0.0f);
     for (int slot = 0; slot < kCollisionSlots; ++slot) {
-        const CollisionBody* body = collisionSet.Body(slot);
+        const CollisionBody* body = liveGame.collision.Body(slot);
         if (body == nullptr) {
             continue;
         }
@@ -131,13 +139,13 @@ void GameSceneRender() {
     DrawWorld(levelLocation);
     DrawPlayerLight();
     DrawDebugGeometry();
-    DrawParticles(particleSystem);
+    DrawParticles(liveGame.particles);
     EndWorldClip();
-    renderer.Begin2D();
+    Begin2D();
     DrawLightmapViewer(levelLocation);
     DrawGlow();
-    const float* fade = renderer.fadeColour;
-    DrawScreenFade(fade[0], fade[1], fade[2], renderer.fadeAlpha);
+    const float* fade = liveGame.fadeColour;
+    DrawScreenFade(fade[0], fade[1], fade[2], liveGame.fadeAlpha);
     DrawPlayHud();
     if (!renderer.capturingScreen) {
         DrawOverlays();
@@ -146,12 +154,12 @@ void GameSceneRender() {
 
 void EndSceneRender() {
     DrawWorld(endLocation);
-    DrawParticles(particleSystem);
+    DrawParticles(liveGame.particles);
     EndWorldClip();
-    renderer.Begin2D();
+    Begin2D();
     DrawLightmapViewer(endLocation);
     DrawBottomBand();
-    DrawScreenFade(1.0f, 1.0f, 1.0f, renderer.fadeAlpha);
+    DrawScreenFade(1.0f, 1.0f, 1.0f, liveGame.fadeAlpha);
     if (!renderer.capturingScreen) {
         DrawOverlays();
     }

@@ -1,16 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The table of the game's screens and the dispatch on gameState.
+// The table of the game's screens and the dispatch on the live game's state: each tick gets
+// its input from the keyboard and the pad (or from the demo that plays), and its events are
+// played after it.
 #include "screens/GameScreens.h"
 
+#include "audio/SoundSystem.h"
+#include "game/DemoSession.h"
+#include "platform/Camera.h"
+#include "platform/Renderer.h"
+#include "screens/LiveGame.h"
+
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
 #include "screens/GameScenes.h"
 #include "screens/TitleScreen.h"
 
+namespace {
+
+void LivePlayTick(const TickInput& input) {
+    PlayTick(liveGame, input);
+    if (liveGame.gameState == GAME_PLAY) {
+        FollowStateCamera();
+        soundSystem.SetListener(&camera.position, &camera.rotation);
+    }
+}
+
+void LiveEndTick(const TickInput& input) {
+    EndSequenceTick(liveGame, input);
+}
+
+}  // namespace
+
 const GameScreen gameScreens[kGameScreenCount] = {
     {TitleTick, TitleSceneRender},         // GAME_TITLE
-    {PlayTick, GameSceneRender},           // GAME_PLAY
-    {EndSequenceTick, EndSceneRender},     // GAME_END
+    {LivePlayTick, GameSceneRender},       // GAME_PLAY
+    {LiveEndTick, EndSceneRender},         // GAME_END
 };
 
 const GameScreen& ScreenOfState(uint8_t state) {
@@ -18,9 +41,17 @@ const GameScreen& ScreenOfState(uint8_t state) {
 }
 
 void TickGameScreen() {
-    ScreenOfState(gameState).tick();
+    PlayLiveGameEvents();  // what commands asked for since the last tick
+    TickInput input = LiveTickInput();
+    DemoBeforeTick(demoSession, liveGame, &input);
+    // While a demo plays the tick takes the demo's keys, so the player's own flags stay.
+    const bool demoInput = demoSession.playTick != 0 && demoSession.mode == DEMO_PLAYING;
+    ScreenOfState(liveGame.gameState).tick(input);
+    ClearTakenKeys(liveGame, !demoInput);
+    PlayLiveGameEvents();
+    DemoAfterTick(demoSession, liveGame);
 }
 
 void RenderGameScreen() {
-    ScreenOfState(gameState).render();
+    ScreenOfState(liveGame.gameState).render();
 }

@@ -32,8 +32,8 @@ ParticleDraw MakeParticleDraw(const Particle& p) {
 int CollectParticleDraws(const ParticleSystem& system, ParticleDraw* out) {
     int count = 0;
     for (int i = 0; i < system.drawCount && i < kMaxParticles; ++i) {
-        if (system.drawList[i] != nullptr) {
-            out[count++] = MakeParticleDraw(*system.drawList[i]);
+        if (system.drawList[i] < kMaxParticles) {
+            out[count++] = MakeParticleDraw(system.pool[system.drawList[i]]);
         }
     }
     return count;

@@ -9,17 +9,20 @@
 #include "screens/TitleScreen.h"
 
 #include "game/Actor.h"
-#include "game/GameGlobals.h"
+#include "screens/LiveGame.h"
 #include "game/ParticleSystem.h"
 #include "platform/Renderer.h"
 #include "render/Flares.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "screens/FrameParts.h"
 #include "screens/ParticleDraws.h"
 #include "screens/Piano.h"
 #include "world/FlareList.h"
 #include "world/Location.h"
 #include "world/Model.h"
+#include "render/View.h"
+#include "render/Draw.h"
+#include "render/Passes.h"
 
 #include <GL/gl.h>
 
@@ -44,7 +47,7 @@ void DrawMeshOf(const Model& model, const char* texture, float x, float y, float
         return;
     }
     textureCache.Bind(texture);
-    renderer.DrawMesh(model.vertices.data(), model.triangleCount, x, y, z, 0, yaw, 0, sx, sy, sz);
+    DrawMesh(model.vertices.data(), model.triangleCount, x, y, z, 0, yaw, 0, sx, sy, sz);
 }
 
 void DrawCredits() {
@@ -55,8 +58,8 @@ void DrawCredits() {
 }
 
 void DrawLogoLayer() {
-    renderer.SetupFixedView3D();
-    renderer.SetupStudioLights(1.0f);
+    SetupFixedView3D();
+    SetupStudioLights(1.0f);
     glEnable(GL_TEXTURE_2D);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     DrawMeshOf(keyboardModel, "logo\\keyboard.tga", -0.1f, -1.6f, -19.0f, 0, 1, 1, 1);
@@ -65,12 +68,12 @@ void DrawLogoLayer() {
                    0.03f);
     }
     DrawMeshOf(logoModel, "logo\\logotext_3d.tga", 0.7f, 0.1f, -10.0f,
-               kLogoTurnRate * sceneClock, 1, 1, 1);
+               kLogoTurnRate * liveGame.sceneClock, 1, 1, 1);
     glDisable(GL_LIGHTING);
 }
 
 void DrawKeyHighlightsAndCaptions() {
-    renderer.Begin2D();
+    Begin2D();
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(1.0f, 0.0f, 0.0f, 0.3f);
@@ -91,12 +94,12 @@ void DrawKeyHighlightsAndCaptions() {
 void TitleSceneRender() {
     SetupCameraView();
     ClipWorldAboveHud();
-    renderer.DrawLocationPass(&titleLocation);
+    DrawLocationPass(&titleLocation);
     glDisable(GL_ALPHA_TEST);
     glDisable(GL_LIGHTING);
-    DrawParticles(particleSystem);
+    DrawParticles(liveGame.particles);
     EndWorldClip();
-    renderer.Begin2D();
+    Begin2D();
     for (int i = 0; i < 3; ++i) {
         flareList.source[i] = kFlareSource[i];
     }
@@ -104,7 +107,7 @@ void TitleSceneRender() {
     DrawLightmapViewer(titleLocation);
     DrawBottomBand();
     DrawCredits();
-    DrawScreenFade(1.0f, 1.0f, 1.0f, renderer.fadeAlpha);
+    DrawScreenFade(1.0f, 1.0f, 1.0f, liveGame.fadeAlpha);
     glDisable(GL_BLEND);
     if (renderer.capturingScreen) {
         return;

@@ -12,7 +12,7 @@
 #include "base/TextPanel.h"
 #include "game/Actor.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
+#include "screens/LiveGame.h"
 #include "game/ParticleSystem.h"
 #include "game/Random.h"
 #include "platform/Camera.h"
@@ -20,12 +20,13 @@
 #include "render/Draw2D.h"
 #include "render/Flares.h"
 #include "resources/PackageSystem.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "screens/FrameParts.h"
 #include "screens/Piano.h"
 #include "world/FlareList.h"
 #include "world/Location.h"
 #include "world/Model.h"
+#include "render/View.h"
 
 #include <GL/gl.h>
 
@@ -41,6 +42,7 @@ uint32_t menuMusicStarted = 0;
 
 namespace {
 
+constexpr const char* kPianoRollFile = "piano.hpr";
 constexpr float kTickSeconds = 0.02f;
 constexpr float kCreditsSpeed = 5.0f;
 constexpr float kCreditsStart = 800.0f;
@@ -98,11 +100,11 @@ const Wind* WindFor(const char* objectName) {
 }
 
 float RandomFraction() {
-    return static_cast<float>(NextRandom() % 100) / 100.0f;
+    return static_cast<float>(NextRandom(&liveGame.random) % 100) / 100.0f;
 }
 
 float RandomRotation() {
-    return static_cast<float>(NextRandom() % 360);
+    return static_cast<float>(NextRandom(&liveGame.random) % 360);
 }
 
 void LoadModel(Model* model, const char* file, const char* skin) {
@@ -124,13 +126,15 @@ void CacheSceneTextures() {
 }
 
 // The start key: the first key flag set among the start keys, or -1.
+// A key counts when it is down or went down since the last tick (a tap between two ticks).
 int PressedStartKey() {
-    const uint8_t* keys = renderer.input.keys;
-    if (keys[kEnterKey]) {
+    const InputState& in = inputState;
+    const auto flagged = [&in](int k) { return in.keys[k] != 0 || in.pressed[k] != 0; };
+    if (flagged(kEnterKey)) {
         return kEnterKey;
     }
     for (int k = kFirstStartKey; k <= kLastStartKey; ++k) {
-        if (keys[k]) {
+        if (flagged(k)) {
             return k;
         }
     }
@@ -151,10 +155,14 @@ void CalmScene() {
 void StartMenuMusic() {
     menuMusicStarted = 1;
     musicStream.PlayTrack("sound\\music_menu.ogg");
-    const uint8_t* roll = packageSystem.ReadFile("piano.hpr");
+    const uint8_t* roll = packageSystem.ReadFile(kPianoRollFile, kMaxPianoRollFileBytes);
     if (roll != nullptr) {
-        ReadPianoRoll(roll, packageSystem.size);
+        if (!ReadPianoRoll(roll, packageSystem.size)) {
+            packageSystem.ReportUnusable(kPianoRollFile, "is not a piano roll the game can read");
+        }
         packageSystem.Release();
+    } else if (packageSystem.lastRead.status == FILE_READ_MISSING) {
+        packageSystem.ReportUnusable(kPianoRollFile, "is missing");
     }
     pianoTick = kPianoRollStartTick;
     CalmScene();
@@ -168,8 +176,8 @@ void SpawnLeaf(const Model& leaves) {
     ParticleSpawn p;
     p.texture = "particle_leaf.tga";
     p.position = frame0->centre;
-    p.position.x += static_cast<float>(20 - NextRandom() % 40);
-    p.position.y += static_cast<float>(15 - NextRandom() % 30);
+    p.position.x += static_cast<float>(20 - NextRandom(&liveGame.random) % 40);
+    p.position.y += static_cast<float>(15 - NextRandom(&liveGame.random) % 30);
     p.velocity = {0.005f, -0.32f, 0};
     p.acceleration = {0.005f, 0, 0};
     p.rotation = RandomRotation();
@@ -180,21 +188,21 @@ void SpawnLeaf(const Model& leaves) {
     p.frameCount = 1;
     p.endFrame = 1;
     p.ageRate = 0.0005f + 0.001f * RandomFraction();
-    particleSystem.Spawn(p);
+    liveGame.particles.Spawn(p);
 }
 
 void SpawnSparkle() {
     ParticleSpawn p;
     p.texture = "particle_sparkle.tga";
-    p.position = {static_cast<float>(-90 + NextRandom() % 20), 20, -208};
+    p.position = {static_cast<float>(-90 + NextRandom(&liveGame.random) % 20), 20, -208};
     p.rotation = RandomRotation();
     p.startWidth = p.startHeight = p.endWidth = p.endHeight = 32;
     p.frameCount = 16;
     p.endFrame = 15;
-    p.frame = static_cast<float>(NextRandom() % 10);
+    p.frame = static_cast<float>(NextRandom(&liveGame.random) % 10);
     p.frameSpeed = 0.2f;
     p.ageRate = 0.05f;
-    particleSystem.Spawn(p);
+    liveGame.particles.Spawn(p);
 }
 
 void SpawnFlame(const Vec3& at) {
@@ -205,14 +213,14 @@ void SpawnFlame(const Vec3& at) {
     p.acceleration = {0.005f, 0, 0};
     p.rotation = RandomRotation();
     p.startWidth = p.startHeight = 4;
-    p.endWidth = p.endHeight = static_cast<float>(16 + NextRandom() % 10);
+    p.endWidth = p.endHeight = static_cast<float>(16 + NextRandom(&liveGame.random) % 10);
     p.frameCount = 16;
     p.firstFrame = 6;
     p.endFrame = 15;
     p.restartFrame = 14;
     p.frameSpeed = 2.2f;
     p.ageRate = 0.005f + 0.01f * RandomFraction();
-    particleSystem.Spawn(p);
+    liveGame.particles.Spawn(p);
 }
 
 void Blow(const Wind& w, Model* model, float t) {
@@ -248,20 +256,20 @@ void BlowWind() {
         if (w == nullptr) {
             continue;
         }
-        Blow(*w, &object->model, sceneClock);
-        if (std::strcmp(w->object, "tree_leaves") == 0 && NextRandom() % kLeafChance < 1) {
+        Blow(*w, &object->model, liveGame.sceneClock);
+        if (std::strcmp(w->object, "tree_leaves") == 0 && NextRandom(&liveGame.random) % kLeafChance < 1) {
             SpawnLeaf(object->model);
         }
     }
 }
 
 void SpawnSceneParticles() {
-    if (NextRandom() % kSparkleChance < 1) {
+    if (NextRandom(&liveGame.random) % kSparkleChance < 1) {
         SpawnSparkle();
     }
     for (int i = 0; i < titleLocation.entityCount; ++i) {
         const LocationEntity* e = titleLocation.entities[i].get();
-        if (e != nullptr && strcasecmp(e->name, "smoke") == 0 && NextRandom() % 10 < 5) {
+        if (e != nullptr && strcasecmp(e->name, "smoke") == 0 && NextRandom(&liveGame.random) % 10 < 5) {
             SpawnFlame(e->position);
         }
     }
@@ -288,7 +296,7 @@ void AnimateTitleFigure() {
 void PlaceTitleCamera() {
     camera.position = {5.9f, 48.0f, 660.5f};
     camera.rotation = {4.6f, 180.0f, 0.0f};
-    renderer.view.fieldOfView = kFieldOfView;
+    viewState.fieldOfView = kFieldOfView;
 }
 
 }  // namespace
@@ -298,14 +306,13 @@ void LoadTitleScene() {
         console.Printf("Error loading logo file!");
     }
     titleLocation.lightmaps.Build(titleLocation, true);
-    levelNamePanel.SetLabelf(0, "%s", titleLocation.name);
-    levelNamePanel.Build();
+    ShowLocationName(titleLocation.name);
     CacheSceneTextures();
-    renderer.fadeAlpha = 1.0f;
+    liveGame.fadeAlpha = 1.0f;
 
     LoadModel(&keyboardModel, "logo\\keyboard.hmd", "logo\\keyboard.tga");
     LoadModel(&logoModel, "logo\\3d.hmd", "logo\\logotext_3d.tga");
-    titleActor.model = std::make_unique<Model>();
+    titleActor.model = std::make_shared<Model>();
     LoadModel(titleActor.model.get(), "logo\\tunnik.hmd", "tunnik.tga");
     titleActor.animTime = 3.0f;
 
@@ -317,23 +324,24 @@ void LoadTitleScene() {
     flareList.Load(&packageSystem, "test.hfl");
 }
 
-void TitleTick() {
-    sceneClock += kTickSeconds;
+void TitleTick(const TickInput&) {
+    liveGame.sceneClock += kTickSeconds;
     creditsScroll -= kCreditsSpeed;
     if (creditsScroll < kCreditsEnd) {
         creditsScroll = kCreditsStart;
     }
     PlaceTitleCamera();
-    if (renderer.fadeAlpha > 0.0f) {
-        renderer.fadeAlpha -= kFadeStep;
+    if (liveGame.fadeAlpha > 0.0f) {
+        liveGame.fadeAlpha -= kFadeStep;
     }
-    if (sceneClock > kStartKeyDelay) {
+    if (liveGame.sceneClock > kStartKeyDelay) {
         const int key = PressedStartKey();
         if (key >= 0) {
-            renderer.input.keys[key] = 0;
+            inputState.keys[key] = 0;
+            inputState.pressed[key] = 0;
             menuMusicStarted = 0;
             ClearPianoKeys();
-            NewGame();
+            NewGame(liveGame);
             return;
         }
     }
@@ -342,7 +350,7 @@ void TitleTick() {
     }
     ApplyPianoRoll();
     MovePianoKeys();
-    particleSystem.Update();
+    liveGame.particles.Update(&liveGame.random);
     BlowWind();
     SpawnSceneParticles();
     AnimateTitleFigure();

@@ -22,6 +22,7 @@ extern uint32_t menuMusicStarted;  // 0 at start and whenever a game starts
 // logo models, the credits line and the flare.
 void LoadTitleScene();
 // The tick of game state 0.
-void TitleTick();
+struct TickInput;
+void TitleTick(const TickInput& input);
 // The frame of game state 0.
 void TitleSceneRender();

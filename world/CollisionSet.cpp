@@ -5,7 +5,20 @@
 
 #include <cmath>
 
-CollisionSet collisionSet;
+CollisionSet::CollisionSet(const CollisionSet& other) {
+    *this = other;
+}
+
+CollisionSet& CollisionSet::operator=(const CollisionSet& other) {
+    if (this == &other) {
+        return *this;
+    }
+    for (int i = 0; i < kCollisionSlots; ++i) {
+        slots[i] = other.slots[i] ? std::make_unique<CollisionBody>(*other.slots[i]) : nullptr;
+    }
+    lastHit = other.lastHit;
+    return *this;
+}
 
 namespace {
 

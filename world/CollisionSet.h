@@ -57,6 +57,11 @@ struct CollisionSet {
     std::unique_ptr<CollisionBody> slots[kCollisionSlots];
     CollisionHit lastHit;   // copied from the body of the last successful test
 
+    CollisionSet() = default;
+    // A copy holds its own bodies.
+    CollisionSet(const CollisionSet& other);
+    CollisionSet& operator=(const CollisionSet& other);
+
     // A fresh body of eight inactive boxes in the slot (replacing any); false for a slot of
     // 128 or more.
     bool CreateBody(int slot);
@@ -71,4 +76,3 @@ struct CollisionSet {
     bool TestBodies(int slotA, int slotB);
 };
 
-extern CollisionSet collisionSet;

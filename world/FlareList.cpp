@@ -23,11 +23,20 @@ bool FlareList::Load(PackageSystem* packages, const char* fileName) {
     if (packages == nullptr || fileName == nullptr) {
         return false;
     }
-    const uint8_t* bytes = packages->ReadFile(fileName);
+    const uint8_t* bytes = packages->ReadFile(fileName, kMaxFlareListFileBytes);
     if (bytes == nullptr) {
+        if (packages->lastRead.status == FILE_READ_MISSING) {
+            packages->ReportUnusable(fileName, "is missing");
+        }
         return false;
     }
-    return Parse(bytes, packages->size) != 0;
+    const bool flareMagic = packages->size >= 4 && std::memcmp(bytes, kFlareListMagic, 4) == 0;
+    const uint32_t result = Parse(bytes, packages->size);
+    // A file of another kind counts as loaded with no records; it still is not a flare list.
+    if (result == 0 || !flareMagic) {
+        packages->ReportUnusable(fileName, "is not a flare list the game can read");
+    }
+    return result != 0;
 }
 
 uint32_t FlareList::Parse(const uint8_t* bytes, size_t size) {

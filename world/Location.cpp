@@ -60,7 +60,8 @@ bool Location::Load(PackageSystem* packages, const char* fileName) {
     if (packages == nullptr) {
         return false;
     }
-    const uint8_t* bytes = packages->ReadFile(fileName);
+    // A missing location is not reported here: a level that is not there ends the game.
+    const uint8_t* bytes = packages->ReadFile(fileName, kMaxLocationFileBytes);
     if (bytes == nullptr) {
         return false;
     }
@@ -73,6 +74,7 @@ bool Location::Load(PackageSystem* packages, const char* fileName) {
         const bool ok = check->Parse(bytes, packages->size) != 0;
         sheetTextureHooks = hooks;
         if (!ok) {
+            packages->ReportUnusable(fileName, "is not a location the game can read");
             return false;
         }
     }

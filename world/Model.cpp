@@ -176,12 +176,19 @@ bool Model::Load(PackageSystem* packages, const char* name) {
     if (packages == nullptr) {
         return false;
     }
-    const uint8_t* bytes = packages->ReadFile(name);
+    const uint8_t* bytes = packages->ReadFile(name, kMaxModelFileBytes);
     if (bytes == nullptr) {
+        if (packages->lastRead.status == FILE_READ_MISSING) {
+            packages->ReportUnusable(name, "is missing");
+        }
         packages->Release();
         return false;
     }
-    return Parse(bytes, packages->size) != 0;
+    if (Parse(bytes, packages->size) == 0) {
+        packages->ReportUnusable(name, "is not a model the game can read");
+        return false;
+    }
+    return true;
 }
 
 uint32_t Model::Parse(const uint8_t* bytes, uint32_t size) {

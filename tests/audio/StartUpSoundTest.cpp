@@ -11,7 +11,7 @@
 #include "resources/PackageSystem.h"
 #include "WaveCapture.h"
 
-#include "game/GameGlobals.h"
+#include "screens/LiveGame.h"
 #include "tests/DisplayGuard.h"
 
 #include <gtest/gtest.h>
@@ -159,11 +159,13 @@ TEST(GameTickMusic, UpdatesTheMusicStream) {
     // The stopped track is let go by the stream's update inside the next game tick. The game
     // is paused with no level, so its own tick starts no music.
     ASSERT_NE(musicStream.tracks[playingSlot], nullptr);
-    gameState = GAME_PLAY;
-    orbitMode = 1;
+    const uint8_t state = liveGame.gameState;
+    const uint8_t orbit = liveGame.orbitMode;
+    liveGame.gameState = GAME_PLAY;
+    liveGame.orbitMode = 1;
     GameTick();
-    gameState = GAME_TITLE;
-    orbitMode = 0;
+    liveGame.gameState = state;
+    liveGame.orbitMode = orbit;
     EXPECT_EQ(musicStream.tracks[playingSlot], nullptr);
     musicStream.Release();
     musicStream = MusicStream();

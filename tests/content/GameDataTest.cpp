@@ -63,6 +63,9 @@ TEST_P(GameFile, ExistsAndReads) {
     const std::vector<uint8_t> bytes = ReadData(file.name);
     ASSERT_FALSE(bytes.empty()) << file.name << " is missing from data";
     const uint32_t size = static_cast<uint32_t>(bytes.size());
+    // Every reader refuses a file past its kind's limit: the shipped files keep well within
+    // it (a quarter), so a level or a model can grow before it meets the limit.
+    EXPECT_LE(size, DataKindLimit(file.kind) / 4) << file.name;
     switch (file.kind) {
         case DATA_PICTURE: {
             TgaPixels pixels;

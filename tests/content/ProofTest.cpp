@@ -8,11 +8,12 @@
 #include "game/Demo.h"
 #include "game/DemoSession.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
-#include "game/Random.h"
+#include "game/GameState.h"
+#include "game/LevelLoad.h"
 #include "platform/Renderer.h"
 #include "resources/PackageSystem.h"
 #include "screens/GameScreens.h"
+#include "screens/LiveGame.h"
 
 #include <gtest/gtest.h>
 
@@ -51,24 +52,20 @@ std::string ProofPath(const std::string& number) {
     return (fs::path(HALVEK_SOURCE_DIR) / "content/levels" / (number + ".hdm")).string();
 }
 
-void SetUpHeadlessGame() {
-    std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "data");
-    console.echo = 0;
-    buildActorVertices = 0;
-    static bool assetsLoaded = false;
-    if (!assetsLoaded) {
-        LoadGameAssets();
-        assetsLoaded = true;
-    }
-    GameInit();
-    demoSession.mode = DEMO_IDLE;
-    demoSession.freshHashes = 0;
+// The built data folder, read through a package system of the test's own.
+PackageSystem* DataFiles() {
+    static PackageSystem files;
+    std::snprintf(files.folder, sizeof files.folder, "data");
+    return &files;
 }
 
 class Proof : public testing::TestWithParam<std::string> {};
 
+// Each proof plays headless in a simulation of its own with a session of its own.
 TEST_P(Proof, FinishesItsLevelWithAirToSpare) {
-    SetUpHeadlessGame();
+    Simulation sim(DataFiles());
+    GameState& g = sim.state;
+    DemoSession session;
     Demo demo;
     DemoError error;
     ASSERT_TRUE(LoadDemo(ProofPath(GetParam()).c_str(), &demo, &error))
@@ -76,35 +73,28 @@ TEST_P(Proof, FinishesItsLevelWithAirToSpare) {
     EXPECT_EQ(demo.level, static_cast<uint32_t>(std::stoi(GetParam())));
     EXPECT_EQ(demo.expect, DEMO_EXPECT_COMPLETED);
     char why[160] = {};
-    ASSERT_TRUE(CheckDemoLevel(demo, why, sizeof why)) << why;
-    ASSERT_TRUE(StartDemoPlayback(demo, GetParam().c_str()));
-    PlayDemoHeadless();
-    EXPECT_EQ(demoSession.result, DEMO_RESULT_ENDED) << "differs at tick " << demoSession.differsAt;
-    EXPECT_EQ(demoSession.outcome, DEMO_EXPECT_COMPLETED);
-    EXPECT_GE(demoSession.finishAir, kAirToSpare);
-    EXPECT_EQ(lives, demo.lives);
-    EXPECT_EQ(levelNumber, demo.level + 1);
+    ASSERT_TRUE(CheckDemoLevel(g.files, demo, why, sizeof why)) << why;
+    ASSERT_TRUE(StartDemoPlayback(session, g, demo, GetParam().c_str()));
+    PlayDemoHeadless(session, g);
+    EXPECT_EQ(session.result, DEMO_RESULT_ENDED) << "differs at tick " << session.differsAt;
+    EXPECT_EQ(session.outcome, DEMO_EXPECT_COMPLETED);
+    EXPECT_GE(session.finishAir, kAirToSpare);
+    EXPECT_EQ(g.lives, demo.lives);
+    EXPECT_EQ(g.levelNumber, demo.level + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, Proof, testing::ValuesIn(LevelNumbers()),
                          [](const testing::TestParamInfo<std::string>& info) { return "level_" + info.param; });
 
-// One tick as the main loop runs it.
-void GameTick() {
-    DemoBeforeTick();
-    TickGameScreen();
-    DemoAfterTick();
-}
-
-// Presses the key on every tick until the game state changes; false when it does not.
+// Presses the key on every tick until the live game's state changes; false when it does not.
 bool PressUntilStateChanges(uint8_t key, int maxTicks) {
-    const uint8_t before = gameState;
-    for (int i = 0; i < maxTicks && gameState == before; ++i) {
-        renderer.input.keys[key] = 1;
-        GameTick();
+    const uint8_t before = liveGame.gameState;
+    for (int i = 0; i < maxTicks && liveGame.gameState == before; ++i) {
+        inputState.keys[key] = 1;
+        TickGameScreen();  // the demo session's hooks run round the tick, as in the main loop
     }
-    renderer.input.keys[key] = 0;
-    return gameState != before;
+    inputState.keys[key] = 0;
+    return liveGame.gameState != before;
 }
 
 std::string ReadText(const std::string& path) {
@@ -114,18 +104,48 @@ std::string ReadText(const std::string& path) {
     return text.str();
 }
 
+// The live game as the window plays it, over the built data, quiet on standard output; the
+// data folder, the console's echo, the key flags and the demo session are given back however
+// the test ends.
+struct LiveGameOverData {
+    char folder[sizeof packageSystem.folder] = {};
+    uint8_t echo = 1;
+
+    LiveGameOverData() {
+        std::snprintf(folder, sizeof folder, "%s", packageSystem.folder);
+        echo = console.echo;
+        std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "data");
+        console.echo = 0;
+        static bool assetsLoaded = false;
+        if (!assetsLoaded) {
+            LoadLiveGameAssets();
+            assetsLoaded = true;
+        }
+        demoSession = DemoSession();
+    }
+    ~LiveGameOverData() {
+        StopDemo(demoSession, liveGame);
+        demoSession = DemoSession();
+        DeleteAllActors(liveGame);
+        inputState = InputState();
+        std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "%s", folder);
+        console.echo = echo;
+    }
+};
+
 TEST(WholeGame, FromTheTitleThroughEveryProofToTheEndingAndBack) {
-    SetUpHeadlessGame();
-    gameState = GAME_TITLE;
-    highScore = 0;
-    score = 0;
-    randomState = 1;
+    const LiveGameOverData live;
+    GameState& g = liveGame;
+    g.gameState = GAME_TITLE;
+    g.highScore = 0;
+    g.score = 0;
+    g.random = 1;
     ASSERT_TRUE(PressUntilStateChanges(0x20, 500)) << "the title did not start a game";
     const std::vector<std::string> levels = LevelNumbers();
     ASSERT_FALSE(levels.empty());
     for (const std::string& number : levels) {
-        ASSERT_EQ(gameState, GAME_PLAY) << "before level " << number;
-        ASSERT_EQ(levelNumber, static_cast<uint32_t>(std::stoi(number)));
+        ASSERT_EQ(g.gameState, GAME_PLAY) << "before level " << number;
+        ASSERT_EQ(g.levelNumber, static_cast<uint32_t>(std::stoi(number)));
         Demo demo;
         DemoError error;
         ASSERT_TRUE(LoadDemo(ProofPath(number).c_str(), &demo, &error)) << number;
@@ -133,34 +153,34 @@ TEST(WholeGame, FromTheTitleThroughEveryProofToTheEndingAndBack) {
         // so its hash lines hold in a whole game too. (The first takes the random generator
         // from its file, as every demo does at its first tick: the title has drawn on it for
         // as long as it was shown.)
-        EXPECT_EQ(demo.score, score) << "level " << number;
+        EXPECT_EQ(demo.score, g.score) << "level " << number;
         if (number != levels.front()) {
-            EXPECT_EQ(demo.random, randomState) << "level " << number;
+            EXPECT_EQ(demo.random, g.random) << "level " << number;
         }
-        EXPECT_EQ(demo.lives, lives) << "level " << number;
-        ASSERT_TRUE(ContinueWithDemo(demo, number.c_str()));
+        EXPECT_EQ(demo.lives, g.lives) << "level " << number;
+        ASSERT_TRUE(ContinueWithDemo(demoSession, g, demo, number.c_str()));
         for (uint32_t t = 0; t <= demo.end && demoSession.mode == DEMO_PLAYING; ++t) {
-            GameTick();
+            TickGameScreen();
         }
         ASSERT_EQ(demoSession.result, DEMO_RESULT_ENDED) << "level " << number << " differs at tick "
                                                          << demoSession.differsAt;
         ASSERT_EQ(demoSession.outcome, DEMO_EXPECT_COMPLETED) << "level " << number;
     }
-    ASSERT_EQ(gameState, GAME_END);
-    EXPECT_STREQ(endSceneFile, "levels\\done.hlc");
-    EXPECT_GT(score, 0u);
-    EXPECT_EQ(highScore, score);
+    ASSERT_EQ(g.gameState, GAME_END);
+    EXPECT_STREQ(g.endSceneFile, "levels\\done.hlc");
+    EXPECT_GT(g.score, 0u);
+    EXPECT_EQ(g.highScore, g.score);
 
     // The ending takes a key once its first second is over, and goes back to the title.
     ASSERT_TRUE(PressUntilStateChanges(0x0D, 200)) << "the ending did not end";
-    EXPECT_EQ(gameState, GAME_TITLE);
+    EXPECT_EQ(g.gameState, GAME_TITLE);
 
     // The configuration as the game writes it at exit.
     const std::string path = "wholegame_config_" + std::to_string(getpid()) + ".hbt";
     ASSERT_EQ(WriteConfigFile(path.c_str()), 1);
     const std::string text = ReadText(path);
     std::remove(path.c_str());
-    EXPECT_NE(text.find("HIGHSCORE " + std::to_string(highScore) + "\r\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("HIGHSCORE " + std::to_string(g.highScore) + "\r\n"), std::string::npos) << text;
 }
 
 }  // namespace

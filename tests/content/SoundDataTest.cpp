@@ -2,7 +2,7 @@
 // The built sounds and music: every sample parses with the engine's WAV reader as short,
 // clean 16-bit mono; the four footsteps differ; every piece decodes as 44.1 kHz stereo of its
 // expected length (the menu exactly one piano roll long), is not clipped, sits at the same
-// loudness as the others within a few dB, and joins its end to its start without a jump.
+// loudness as the others within 1 dB, and joins its end to its start without a jump.
 #include "audio/Wav.h"
 #include "tools/forge/SoundEffects.h"
 
@@ -130,6 +130,9 @@ struct PieceCase {
 const PieceCase kPieces[] = {
     {"sound/music_menu.ogg", 39.0, 40.0, 1749888},  // 1984 ticks of 20 ms at 44.1 kHz
     {"sound/music_level.ogg", 60.0, 240.0, 0},
+    {"sound/music_level2.ogg", 40.0, 240.0, 0},
+    {"sound/music_level3.ogg", 40.0, 240.0, 0},
+    {"sound/music_level4.ogg", 40.0, 240.0, 0},
     {"sound/music_win.ogg", 10.0, 120.0, 0},
 };
 
@@ -197,7 +200,7 @@ TEST(BuiltMusic, PiecesShareOneLoudness) {
         low = std::min(low, db);
         high = std::max(high, db);
     }
-    EXPECT_LE(high - low, 3.0f);
+    EXPECT_LE(high - low, 1.0f);
 }
 
 }  // namespace

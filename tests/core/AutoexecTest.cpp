@@ -5,10 +5,11 @@
 #include "base/DebugSwitches.h"
 #include "base/Console.h"
 #include "core/MainLoop.h"
-#include "game/GameGlobals.h"
 #include "platform/Renderer.h"
 #include "platform/System.h"
+#include "screens/LiveGame.h"
 #include "tests/DisplayGuard.h"
+#include "render/View.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -48,9 +49,9 @@ TEST(StartUpScripts, AutoexecTakesEffectAndQuitWritesTheConfig) {
     ASSERT_EQ(chdir(folder), 0);
 
     ASSERT_EQ(StartUp(), 1);
-    EXPECT_FLOAT_EQ(renderer.view.fieldOfView, 45.0f);
+    EXPECT_FLOAT_EQ(viewState.fieldOfView, 45.0f);
     EXPECT_EQ(debugSwitches.overlay, 1);
-    EXPECT_EQ(highScore, 77u);
+    EXPECT_EQ(liveGame.highScore, 77u);
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(renderer.window, &width, &height);

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/MainLoop.h"
-#include "game/GameGlobals.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
+#include "screens/LiveGame.h"
 
 namespace {
 
@@ -30,11 +30,13 @@ void PrintTo(const DragCase& c, std::ostream* os) { *os << c.label; }
 // One game tick with the game paused in play with no level: the one game state whose tick
 // leaves the camera alone (the title and the end sequence place it every tick).
 void TickWithTheCameraFree() {
-    gameState = GAME_PLAY;
-    orbitMode = 1;
+    const uint8_t state = liveGame.gameState;
+    const uint8_t orbit = liveGame.orbitMode;
+    liveGame.gameState = GAME_PLAY;
+    liveGame.orbitMode = 1;
     GameTick();
-    gameState = GAME_TITLE;
-    orbitMode = 0;
+    liveGame.gameState = state;
+    liveGame.orbitMode = orbit;
 }
 
 class CameraDrag : public ::testing::TestWithParam<DragCase> {};
@@ -47,10 +49,10 @@ TEST_P(CameraDrag, OneTickMovesTheCamera) {
     mainLoop.dragMoved = 0;
     mainLoop.previousMouse[0] = 400;
     mainLoop.previousMouse[1] = 300;
-    renderer.input.mouse2D[0] = 400 + c.dx;
-    renderer.input.mouse2D[1] = 300 + c.dy;
-    renderer.input.buttonMode = c.mode;
-    renderer.input.buttonsDown = c.mode;
+    inputState.mouse2D[0] = 400 + c.dx;
+    inputState.mouse2D[1] = 300 + c.dy;
+    inputState.buttonMode = c.mode;
+    inputState.buttonsDown = c.mode;
     TickWithTheCameraFree();
     EXPECT_NEAR(camera.position.x, c.position.x, 1e-4f);
     EXPECT_NEAR(camera.position.y, c.position.y, 1e-4f);
@@ -59,8 +61,8 @@ TEST_P(CameraDrag, OneTickMovesTheCamera) {
     EXPECT_NEAR(camera.rotation.y, c.rotation.y, 1e-4f);
     EXPECT_EQ(mainLoop.dragMode, c.dragMode);
     EXPECT_EQ(mainLoop.dragMoved, c.dragMoved);
-    EXPECT_EQ(mainLoop.previousMouse[0], renderer.input.mouse2D[0]);
-    EXPECT_EQ(mainLoop.previousMouse[1], renderer.input.mouse2D[1]);
+    EXPECT_EQ(mainLoop.previousMouse[0], inputState.mouse2D[0]);
+    EXPECT_EQ(mainLoop.previousMouse[1], inputState.mouse2D[1]);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -82,9 +84,9 @@ TEST(CameraDrag, ReleasingTheButtonEndsTheDrag) {
     camera = Camera();
     mainLoop.dragMode = 0;
     mainLoop.previousMouse[1] = 300;
-    renderer.input.mouse2D[1] = 310;
-    renderer.input.buttonMode = 4;
-    renderer.input.buttonsDown = 0;
+    inputState.mouse2D[1] = 310;
+    inputState.buttonMode = 4;
+    inputState.buttonsDown = 0;
     TickWithTheCameraFree();
     EXPECT_NEAR(camera.position.y, -2.5f, 1e-4f);
     EXPECT_EQ(mainLoop.dragMode, 0);

@@ -12,8 +12,8 @@
 #include "audio/MusicStream.h"
 #include "core/MainLoop.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
 #include "platform/System.h"
+#include "screens/LiveGame.h"
 #include "base/Timer.h"
 #include "tests/DisplayGuard.h"
 
@@ -76,7 +76,7 @@ void RunReportedGame(int fd) {
     if (StartUp() == 0) {
         _exit(2);
     }
-    NewGame();
+    NewGame(liveGame);
     Report(fd, "ready\n");
     MusicProgress music;
     mainLoop.quitRequested = 0;
@@ -86,7 +86,8 @@ void RunReportedGame(int fd) {
         if (mainLoop.ticksThisPass > 0) {
             char line[128];
             std::snprintf(line, sizeof line, "pass %u %d %u %d %d\n", mainLoop.ticksThisPass,
-                          MusicPlaying(&music), music.refills, gameState, lives);
+                          MusicPlaying(&music), music.refills, liveGame.gameState,
+                          liveGame.lives);
             Report(fd, line);
         }
         if (idle) {

@@ -3,7 +3,7 @@
 // every fault a CL_BAD with its reason, and the commands run in their order.
 #include "core/CommandLine.h"
 
-#include "game/GameGlobals.h"
+#include "screens/LiveGame.h"
 
 #include <gtest/gtest.h>
 
@@ -97,11 +97,11 @@ TEST(CommandLineRun, RunsTheCommandsInTheirOrder) {
     const char* argv[] = {"halvek2", "+HIGHSCORE", "4", "+HIGHSCORE", "12"};
     char error[kCommandLineErrorBytes];
     ASSERT_EQ(ParseCommandLine(5, argv, &commandLine, error), CL_RUN);
-    highScore = 0;
+    liveGame.highScore = 0;
     RunCommandLine();
-    EXPECT_EQ(highScore, 12u);
+    EXPECT_EQ(liveGame.highScore, 12u);
     commandLine = CommandLine();
-    highScore = 0;
+    liveGame.highScore = 0;
 }
 
 }  // namespace

@@ -7,10 +7,11 @@
 #include "core/Commands.h"
 #include "base/Console.h"
 #include "core/MainLoop.h"
-#include "game/GameGlobals.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
+#include "screens/LiveGame.h"
+#include "render/View.h"
 
 #include <gtest/gtest.h>
 
@@ -152,11 +153,11 @@ struct Settings {
 
 Settings Snapshot() {
     const VideoSettings& v = renderer.video;
-    const ViewState& view = renderer.view;
+    const ViewState& view = viewState;
     return Settings{v.width,        v.height,        v.fullScreen,     v.vsync,
                     v.showNormals,  view.updateFrustum, renderer.screenEffect,
                     renderer.lightScale, view.fieldOfView, view.fogStart, view.fogEnd,
-                    LightmapQuality(), highScore,   debugSwitches.overlay, debugSwitches.page,
+                    LightmapQuality(), liveGame.highScore,   debugSwitches.overlay, debugSwitches.page,
                     {camera.position.x, camera.position.y, camera.position.z},
                     {camera.rotation.x, camera.rotation.y, camera.rotation.z}};
 }
@@ -177,17 +178,17 @@ void SetKnownState() {
     renderer.video = VideoSettings{};
     renderer.video.vsync = 1;
     renderer.video.showNormals = 1;
-    renderer.view = ViewState{};
-    renderer.view.position[0] = 1.5f;
-    renderer.view.position[1] = -2.0f;
-    renderer.view.position[2] = 3.25f;
-    renderer.view.pitch = 10.0f;
-    renderer.view.yaw = 180.0f;
-    renderer.view.roll = -5.0f;
+    viewState = ViewState{};
+    viewState.position[0] = 1.5f;
+    viewState.position[1] = -2.0f;
+    viewState.position[2] = 3.25f;
+    viewState.pitch = 10.0f;
+    viewState.yaw = 180.0f;
+    viewState.roll = -5.0f;
     renderer.screenEffect = 1;
     renderer.lightScale = 1.0f;
     SetLightmapQuality(0.25f);
-    highScore = 1234;
+    liveGame.highScore = 1234;
     debugSwitches.overlay = 0;
     debugSwitches.page = 3;
     camera.position = Vec3{7.0f, 8.0f, 9.0f};
@@ -480,12 +481,24 @@ INSTANTIATE_TEST_SUITE_P(
                    {kDone, "Unknown Command \"BOGUS\""}},
         ScriptCase{"SkippedLines", "VID_FOV 10\nVID_FOV 20\nVID_VSYNC 0\n", 2,
                    [](Settings& s) { s.vsync = 0; }, {kDone}},
-        // The first 198 characters are one comment; the rest of the line runs on its own.
-        ScriptCase{"LongLineRunsInPieces", "//" + std::string(196, '-') + "VID_FOV 33\n", 0,
-                   [](Settings& s) { s.fieldOfView = 33.0f; }, {kDone}},
-        // A line of exactly 198 characters: its newline is read as an empty line.
+        // A line longer than 198 characters is never run in pieces: the command hidden past
+        // the 198th character stays a comment, and the line is dropped whole with one line.
+        ScriptCase{"LongLineIsDroppedWhole",
+                   "//" + std::string(196, 'x') + "HIGHSCORE 123\nVID_FOV 33\n", 0,
+                   [](Settings& s) { s.fieldOfView = 33.0f; },
+                   {kDone, "Script '%s': line 1 is over 198 characters: skipped"}},
+        ScriptCase{"Line199IsDropped", "VID_FOV 12" + std::string(189, ' ') + "\nVID_FOV 45\n",
+                   0, [](Settings& s) { s.fieldOfView = 45.0f; },
+                   {kDone, "Script '%s': line 1 is over 198 characters: skipped"}},
+        // A long line that is skipped counts as one line, not as its pieces.
+        ScriptCase{"LongLineSkippedAsOne",
+                   std::string(1000, 'y') + "\nVID_FOV 10\nVID_FOV 20\n", 2,
+                   [](Settings& s) { s.fieldOfView = 20.0f; }, {kDone}},
+        // A line of exactly 198 characters runs as it is.
         ScriptCase{"Line198", "VID_FOV 12" + std::string(188, ' ') + "\nDEBUG_MODE 1\n", 0,
                    [](Settings& s) { s.fieldOfView = 12.0f, s.debugPage = 1; }, {kDone}},
+        ScriptCase{"Line198WithCrLf", "VID_FOV 14" + std::string(188, ' ') + "\r\n", 0,
+                   [](Settings& s) { s.fieldOfView = 14.0f; }, {kDone}},
         ScriptCase{"EmptyFile", "", 0, [](Settings&) {}, {kDone}}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -495,6 +508,17 @@ TEST_F(ScriptTest, CrLfIsRemovedBeforeWholeLineCommands) {
     RunScript(name, 0);
     EXPECT_EQ(console.log[0], WithName({kDone}, fileName)[0]);
     EXPECT_STREQ(console.log[1], "");
+}
+
+// A script larger than the limit (a 10 MB line) is not run at all, with one line, instead
+// of tens of thousands of "Unknown Command" lines.
+TEST_F(ScriptTest, OversizedScriptIsNotRun) {
+    Write(std::string(10 * 1024 * 1024, 'z') + "\nVID_FOV 77\n");
+    const Settings before = Snapshot();
+    RunScript(name, 0);
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(LinesSinceMarker(),
+              WithName({"Script '%s' not run: it is larger than 1048576 bytes"}, fileName));
 }
 
 TEST_F(ScriptTest, MissingScriptIsSkippedSilently) {

@@ -5,9 +5,9 @@
 #include "core/Commands.h"
 #include "base/Console.h"
 #include "core/MainLoop.h"
-#include "game/GameGlobals.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
+#include "screens/LiveGame.h"
 #include "core/ConfigSettings.h"
 
 #include <gtest/gtest.h>
@@ -33,7 +33,7 @@ void FreshStart() {
     renderer.screenEffect = 0;
     debugSwitches.overlay = 0;
     debugSwitches.page = 0;
-    highScore = 0;
+    liveGame.highScore = 0;
     camera.position = Vec3{};
     camera.rotation = Vec3{};
 }

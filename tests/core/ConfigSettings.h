@@ -6,9 +6,9 @@
 
 #include "base/DebugSwitches.h"
 #include "core/ConfigWriter.h"
-#include "game/GameGlobals.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
+#include "screens/LiveGame.h"
 
 #include <cstdint>
 
@@ -34,7 +34,7 @@ inline void ApplyConfigSettings(const ConfigSettings& s) {
     renderer.screenEffect = s.screenEffect;
     debugSwitches.overlay = static_cast<uint8_t>(s.debugOverlay);
     debugSwitches.page = static_cast<uint8_t>(s.debugPage);
-    highScore = s.highScore;
+    liveGame.highScore = s.highScore;
     camera.position = Vec3{s.cameraPosition[0], s.cameraPosition[1], s.cameraPosition[2]};
     camera.rotation = Vec3{s.cameraRotation[0], s.cameraRotation[1], s.cameraRotation[2]};
 }
@@ -55,7 +55,7 @@ inline void GatherConfigSettings(ConfigSettings* s) {
     s->cameraRotation[2] = camera.rotation.z;
     s->debugOverlay = debugSwitches.overlay;
     s->debugPage = debugSwitches.page;
-    s->highScore = highScore;
+    s->highScore = liveGame.highScore;
 }
 
 inline int FormatConfig(const ConfigSettings& s, char* buffer, int capacity) {

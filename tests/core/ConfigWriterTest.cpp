@@ -3,8 +3,13 @@
 // CR LF line ends, the atomic replacement and the folders it cannot be written to.
 #include "core/ConfigSettings.h"
 
+#include "base/Console.h"
+#include "core/UserFiles.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +20,7 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +115,16 @@ TEST(ConfigLines, TooSmallBufferFails) {
     EXPECT_EQ(FormatConfig(Typical(), buffer, sizeof(buffer)), -1);
 }
 
+// The names in a folder, sorted.
+std::vector<std::string> Entries(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder)) {
+        names.push_back(e.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 std::string ReadAll(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream ss;
@@ -158,11 +174,16 @@ TEST_F(ConfigFile, MissingFolderWritesNothing) {
     EXPECT_FALSE(fs::exists(missing));
 }
 
-TEST_F(ConfigFile, BlockedTemporaryNameKeepsTheOldFile) {
+// The file is written aside under a fresh name made exclusively, so whatever someone put at
+// a name the writer might use (the fixed "config.hbt.tmp" of old) neither blocks the write
+// nor is touched by it.
+TEST_F(ConfigFile, ThingsAtTheOldTemporaryNameAreLeftAlone) {
     WriteOld();
     fs::create_directory(folder / "config.hbt.tmp");
-    EXPECT_EQ(WriteConfigFile(path.c_str(), Typical()), 0);
-    EXPECT_EQ(ReadAll(path), "VID_SIZE 800,600\r\n");
+    ASSERT_EQ(WriteConfigFile(path.c_str(), Typical()), 1);
+    EXPECT_TRUE(fs::is_directory(folder / "config.hbt.tmp"));
+    EXPECT_TRUE(fs::is_empty(folder / "config.hbt.tmp"));
+    EXPECT_EQ(Entries(folder), (std::vector<std::string>{"config.hbt", "config.hbt.tmp"}));
 }
 
 TEST_F(ConfigFile, UnreplaceableTargetLeavesNoTemporaryFile) {
@@ -170,7 +191,7 @@ TEST_F(ConfigFile, UnreplaceableTargetLeavesNoTemporaryFile) {
     fs::create_directory(path / "inside");
     EXPECT_EQ(WriteConfigFile(path.c_str(), Typical()), 0);
     EXPECT_TRUE(fs::is_directory(path));
-    EXPECT_FALSE(fs::exists(folder / "config.hbt.tmp"));
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"config.hbt"});
 }
 
 // Makes a folder unwritable for as long as it lives: by its permissions, or for root (whom
@@ -225,7 +246,7 @@ TEST_F(ConfigFile, ReadOnlyFolderKeepsTheOldFile) {
     }
     EXPECT_EQ(WriteConfigFile(path.c_str(), Typical()), 0);
     EXPECT_EQ(ReadAll(path), "VID_SIZE 800,600\r\n");
-    EXPECT_FALSE(fs::exists(folder / "config.hbt.tmp"));
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"config.hbt"});
 }
 
 // A writer killed at any step of the write (a process ended by SIGKILL cannot clean up) leaves
@@ -267,18 +288,50 @@ TEST_F(ConfigFile, InterruptedWriteLeavesTheOldOrTheNewFile) {
         // The next start (and the next write) recover: a left temporary file is replaced.
         ASSERT_EQ(WriteConfigFile(path.c_str(), Typical()), 1) << c.step;
         EXPECT_EQ(ReadAll(path), newText) << c.step;
-        fs::remove(folder / "config.hbt.tmp");
     }
 }
 
+// A disk that fills up during the write: the writer runs in a child whose files may grow to 16
+// bytes only (RLIMIT_FSIZE, as a full disk refuses the write), so the text cannot be written.
+// The old file stays whole and nothing else is left in the folder.
 TEST_F(ConfigFile, FullDiskKeepsTheOldFile) {
-    if (!fs::exists("/dev/full")) {
-        GTEST_SKIP() << "no /dev/full";
-    }
     WriteOld();
-    fs::create_symlink("/dev/full", folder / "config.hbt.tmp");
-    EXPECT_EQ(WriteConfigFile(path.c_str(), Typical()), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small = {16, 16};
+        setrlimit(RLIMIT_FSIZE, &small);
+        const int written = WriteConfigFile(path.c_str(), Typical());
+        _exit(written == 0 && configWriteError == EFBIG ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the write was refused for the file's size";
     EXPECT_EQ(ReadAll(path), "VID_SIZE 800,600\r\n");
+    EXPECT_EQ(Entries(folder), std::vector<std::string>{"config.hbt"});
+}
+
+// A save that fails is not silent: one line naming the file and the reason, in the console
+// and on standard error. The old file is kept.
+TEST_F(ConfigFile, AFailedSaveSaysSo) {
+    const fs::path missing = folder / "nowhere" / "config.hbt";
+    std::snprintf(userFiles.configScript, sizeof userFiles.configScript, "%s", missing.c_str());
+    console.Clear();
+    ::testing::internal::CaptureStderr();
+    const int saved = SaveConfiguration();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    userFiles = UserFiles();
+    EXPECT_EQ(saved, 0);
+    const std::string line =
+        "Could not save the settings to " + missing.string() + ": No such file or directory";
+    EXPECT_EQ(errors, line + "\n");
+    std::string logged;
+    for (int i = kConsoleLines - 1; i >= 0; --i) {
+        logged += console.log[i];
+    }
+    EXPECT_EQ(logged, line);
 }
 
 }  // namespace

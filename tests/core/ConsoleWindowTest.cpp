@@ -10,6 +10,7 @@
 #include "platform/Renderer.h"
 #include "platform/System.h"
 #include "tests/DisplayGuard.h"
+#include "render/View.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -36,11 +37,11 @@ protected:
         ASSERT_EQ(renderer.Create("Halvek2", 640, 480, 0), 1);
         RememberVideoMode();
         Drain();
-        std::memset(renderer.input.keys, 0, sizeof(renderer.input.keys));
+        std::memset(inputState.keys, 0, sizeof(inputState.keys));
         console.Clear();
         std::memset(console.previousLine, 0, sizeof(console.previousLine));
         console.open = 1;
-        renderer.view.fieldOfView = 60.0f;
+        viewState.fieldOfView = 60.0f;
     }
 
     void TearDown() override { renderer.Destroy(); }
@@ -112,7 +113,7 @@ TEST_F(ConsoleWindow, TypedKeysFillTheInputLine) {
 TEST_F(ConsoleWindow, EnterRunsTheLineAndUpRecallsIt) {
     TypeText("vid_fov 45");
     Tap(SDL_SCANCODE_RETURN);
-    EXPECT_EQ(renderer.view.fieldOfView, 45.0f);
+    EXPECT_EQ(viewState.fieldOfView, 45.0f);
     EXPECT_STREQ(console.log[0], "vid_fov 45");
     EXPECT_STREQ(console.inputLine, "");
     Tap(SDL_SCANCODE_UP);
@@ -133,7 +134,7 @@ TEST_F(ConsoleWindow, ClosedConsoleLeavesKeysToTheGame) {
     PushKey(SDL_SCANCODE_A, true);
     Drain();
     EXPECT_STREQ(console.inputLine, "");
-    EXPECT_EQ(renderer.input.keys[0x41], 1);
+    EXPECT_EQ(inputState.keys[0x41], 1);
 }
 
 TEST_F(ConsoleWindow, ConsoleKeyTogglesWithoutTyping) {

@@ -8,12 +8,13 @@
 #include "core/MainLoop.h"
 #include "core/Statistics.h"
 #include "game/Actor.h"
-#include "game/GameGlobals.h"
 #include "platform/Renderer.h"
-#include "render/DebugMenu.h"
+#include "core/DebugMenu.h"
 #include "render/GlTestWindow.h"
 #include "render/Panels.h"
+#include "screens/LiveGame.h"
 #include "world/Location.h"
+#include "render/View.h"
 
 #include <gtest/gtest.h>
 
@@ -32,28 +33,31 @@ class DebugMenuFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         mainLoop = MainLoopState();
-        renderer.input = InputState();
+        inputState = InputState();
         debugSwitches = DebugSwitches();
         debugMenu.Reset();
-        gameState = 0xFF;  // no game state's tick has anything to do with the menu
+        savedState = liveGame.gameState;
+        liveGame.gameState = 0xFF;  // no game state's tick has anything to do with the menu
     }
     void TearDown() override {
         debugSwitches = DebugSwitches();
         debugMenu.Reset();
-        gameState = GAME_TITLE;
+        liveGame.gameState = savedState;
     }
 
+    uint8_t savedState = GAME_TITLE;
+
     static void MoveTo(float x, float y) {
-        renderer.input.mouse2D[0] = x;
-        renderer.input.mouse2D[1] = y;
+        inputState.mouse2D[0] = x;
+        inputState.mouse2D[1] = y;
     }
     static void Press(uint8_t button) {
-        renderer.input.buttonMode = button;
-        renderer.input.buttonsDown = button;
+        inputState.buttonMode = button;
+        inputState.buttonsDown = button;
     }
     static void Release() {
-        renderer.input.buttonMode = 0;
-        renderer.input.buttonsDown = 0;
+        inputState.buttonMode = 0;
+        inputState.buttonsDown = 0;
     }
     // A right press held for one tick and released before the next, the mouse moved by
     // (dx, dy) while held.
@@ -191,7 +195,7 @@ TEST_F(DebugMenuFixture, ALeftPressOnAPageRowSelectsThePageAndIsConsumed) {
     GameTick();
     EXPECT_EQ(debugSwitches.page, 4);
     EXPECT_EQ(debugMenu.visible, 0);
-    EXPECT_EQ(renderer.input.buttonMode, 0);
+    EXPECT_EQ(inputState.buttonMode, 0);
     EXPECT_EQ(mainLoop.dragMode, 0);  // the camera did not take the press as a drag
 }
 
@@ -255,12 +259,34 @@ protected:
         if (statisticsPanel.labelCount == 0) {
             BuildStartUpPanels();
         }
-        player = nullptr;
+        savedHasPlayer = liveGame.hasPlayer;
+        savedPlayerSlot = liveGame.playerSlot;
+        liveGame.hasPlayer = 0;
     }
     void TearDown() override {
-        player = nullptr;
+        if (playerSlot >= 0) {
+            liveGame.actors.Remove(playerSlot);
+        }
+        liveGame.hasPlayer = savedHasPlayer;
+        liveGame.playerSlot = savedPlayerSlot;
         DebugMenuFixture::TearDown();
     }
+    // A player actor of the live game at the position with the velocity.
+    Actor* AddPlayer(const Vec3& position, const Vec3& velocity) {
+        playerSlot = liveGame.actors.Add();
+        if (playerSlot < 0) {
+            return nullptr;
+        }
+        Actor* actor = liveGame.actors.slots[playerSlot].get();
+        actor->position = position;
+        actor->velocity = velocity;
+        liveGame.playerSlot = static_cast<uint32_t>(playerSlot);
+        liveGame.hasPlayer = 1;
+        return actor;
+    }
+    int playerSlot = -1;
+    uint8_t savedHasPlayer = 0;
+    uint32_t savedPlayerSlot = 0;
     static std::string Line(const TextPanel& panel, int i) {
         std::string text;
         for (int k = 0; k < panel.labels[i].length; ++k) {
@@ -274,8 +300,9 @@ TEST_F(StatisticsFixture, TheGeneralPageShowsRatesAndResetsTheCounters) {
     renderer.frameCount = 4;
     mainLoop.statsTickCount = 5;
     renderer.polygonCount = 1234;
-    sceneClock = 2.5f;
-    renderer.view.fieldOfView = 20.0f;
+    const float clock = liveGame.sceneClock;
+    liveGame.sceneClock = 2.5f;
+    viewState.fieldOfView = 20.0f;
     frameTimesShown = FrameTimeSummary{50, 3.04, 5.0, 9.5, 12.25};
     RefreshStatistics();
     EXPECT_EQ(Line(headerPanel, 0), "General");
@@ -289,7 +316,7 @@ TEST_F(StatisticsFixture, TheGeneralPageShowsRatesAndResetsTheCounters) {
     EXPECT_EQ(Line(statisticsPanel, 7), "");
     EXPECT_EQ(renderer.frameCount, 0u);
     EXPECT_EQ(mainLoop.statsTickCount, 0u);
-    sceneClock = 0.0f;
+    liveGame.sceneClock = clock;
     frameTimesShown = FrameTimeSummary();
 }
 
@@ -329,13 +356,12 @@ class StatisticsPages : public StatisticsFixture,
 
 TEST_P(StatisticsPages, FillOnlyWhatTheyCanShow) {
     const PageCase& c = GetParam();
-    Actor actor;
-    actor.position = {1, 2, 3};
-    actor.velocity = {0.5f, -4.75f, 0};
-    player = c.withPlayer ? &actor : nullptr;
-    renderer.view.position[0] = 5.9f;
-    renderer.view.yaw = 180.0f;
-    renderer.input.mouse2D[0] = 12.5f;
+    if (c.withPlayer) {
+        ASSERT_NE(AddPlayer({1, 2, 3}, {0.5f, -4.75f, 0}), nullptr);
+    }
+    viewState.position[0] = 5.9f;
+    viewState.yaw = 180.0f;
+    inputState.mouse2D[0] = 12.5f;
     mainLoop.dragMode = 0;
     debugSwitches.page = c.page;
     headerPanel.SetLabel(0, "before");

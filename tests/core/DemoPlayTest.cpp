@@ -8,10 +8,10 @@
 #include "core/MainLoop.h"
 #include "game/Demo.h"
 #include "game/DemoSession.h"
-#include "game/GameGlobals.h"
 #include "game/StateHash.h"
 #include "platform/Renderer.h"
 #include "platform/System.h"
+#include "screens/LiveGame.h"
 #include "tests/DisplayGuard.h"
 #include "tests/KeyEvents.h"
 
@@ -81,7 +81,7 @@ TEST(DemoInTheGame, ARecordedPlayPlaysBackToTheSameEnd) {
     // Recording from the title starts level 1; the keys come from the window as a player's.
     RunCommand("DEMO_RECORD walk");
     ASSERT_TRUE(RunPassesUntil([] { return demoSession.mode == DEMO_RECORDING; }));
-    ASSERT_EQ(gameState, GAME_PLAY);
+    ASSERT_EQ(liveGame.gameState, GAME_PLAY);
     HoldUntilTick(SDL_SCANCODE_UP, 40);
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_UP);
     HoldUntilTick(SDL_SCANCODE_SPACE, 45);
@@ -90,10 +90,10 @@ TEST(DemoInTheGame, ARecordedPlayPlaysBackToTheSameEnd) {
     EXPECT_TRUE(RunPassesUntil([] { return demoSession.tick >= 160; }));
     RunCommand("DEMO_STOP");
     const uint32_t ticks = demoSession.demo.end;
-    const uint64_t endHash = GameStateHash();
+    const uint64_t endHash = GameStateHash(liveGame);
     char endLine[160];
     std::snprintf(endLine, sizeof endLine, "Demo walk: end at tick %u, level %u, lives %d, score %u", ticks,
-                  levelNumber, lives, score);
+                  liveGame.levelNumber, liveGame.lives, liveGame.score);
     EXPECT_EQ(std::string(console.log[0]), "Demo walk: recorded demos/walk.hdm, " + std::to_string(ticks) + " ticks");
     Demo recorded;
     DemoError error;
@@ -132,7 +132,7 @@ TEST(DemoInTheGame, ARecordedPlayPlaysBackToTheSameEnd) {
         {"DEMO_PLAY other", "Demo other: levels\\01.hlc differs from the file it was made on"},
         {"DEMO_PLAY bad", "Demo bad: line 3: lives \"three\" is not a number from 1 to 999"},
         {"DEMO_PLAY ../walk", "Demo names are plain file names: letters, digits, '_', '-' and '.'"},
-        {"DEMO_PLAY none", "Demo none: demos/none.hdm cannot be read"},
+        {"DEMO_PLAY none", "Demo none: demos/none.hdm is missing"},
         {"DEMO_STOP", "No demo is recording or playing"},
     };
     for (const Case& c : cases) {

@@ -159,9 +159,9 @@ public:
             if (chdir(folder.c_str()) != 0) {
                 _exit(127);
             }
-            const int null = open("/dev/null", O_WRONLY);
+            const int out = open(stdoutPath.empty() ? "/dev/null" : stdoutPath.c_str(), O_WRONLY);
             const int errors = open(errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            dup2(null, STDOUT_FILENO);
+            dup2(out, STDOUT_FILENO);
             dup2(errors, STDERR_FILENO);
             setenv("DISPLAY", display.c_str(), 1);
             setenv("LIBGL_ALWAYS_SOFTWARE", "1", 1);
@@ -269,6 +269,7 @@ public:
     double totalCpu = 0.0;   // seconds of CPU over the whole run, once ended
     Clock::time_point endedAt;   // when the end was seen, once ended
     fs::path errorFile;
+    fs::path stdoutPath;  // where standard output goes (a FIFO the test holds); /dev/null when empty
 
 private:
     // The main thread has exited: the process's state is zombie (or dead).

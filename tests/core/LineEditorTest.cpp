@@ -4,6 +4,7 @@
 #include "base/Console.h"
 #include "core/LineEditor.h"
 #include "platform/Renderer.h"
+#include "render/View.h"
 
 #include <gtest/gtest.h>
 
@@ -64,13 +65,13 @@ TEST(ConsoleKeys, EveryLetterKeyTypesItsLetter) {
 
 class LineEditor : public ::testing::Test {
 protected:
-    uint8_t* keys = renderer.input.keys;
+    uint8_t* keys = inputState.keys;
 
     void SetUp() override {
-        std::memset(renderer.input.keys, 0, sizeof(renderer.input.keys));
+        std::memset(inputState.keys, 0, sizeof(inputState.keys));
         console.Clear();
         std::memset(console.previousLine, 0, sizeof(console.previousLine));
-        renderer.view.fieldOfView = 60.0f;
+        viewState.fieldOfView = 60.0f;
     }
 
     void SetLine(const std::string& text) {
@@ -140,7 +141,7 @@ TEST_F(LineEditor, FullLineRefusesTheKeyAndLeavesItSet) {
 TEST_F(LineEditor, EnterLogsExecutesAndRemembers) {
     SetLine("VID_FOV 45");
     Press({0x0D});
-    EXPECT_EQ(renderer.view.fieldOfView, 45.0f);
+    EXPECT_EQ(viewState.fieldOfView, 45.0f);
     EXPECT_STREQ(console.log[0], "VID_FOV 45");
     EXPECT_STREQ(console.previousLine, "VID_FOV 45");
     EXPECT_STREQ(console.inputLine, "");
@@ -163,9 +164,9 @@ TEST_F(LineEditor, EnterOnEmptyLineReachesTheGame) {
 
 TEST_F(LineEditor, TypedCharacterAndEnterInOneRun) {
     SetLine("DEBUG_FRUSTUM ");
-    renderer.view.updateFrustum = 1;
+    viewState.updateFrustum = 1;
     Press({0x30, 0x0D});
-    EXPECT_EQ(renderer.view.updateFrustum, 0);
+    EXPECT_EQ(viewState.updateFrustum, 0);
     EXPECT_STREQ(console.previousLine, "DEBUG_FRUSTUM 0");
 }
 

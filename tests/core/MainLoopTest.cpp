@@ -4,7 +4,7 @@
 // joystick buttons as keys and the mouse-drag bookkeeping.
 #include "core/MainLoop.h"
 
-#include "FakeClock.h"
+#include "tests/FakeClock.h"
 #include "base/Console.h"
 #include "platform/Renderer.h"
 #include "tests/DisplayGuard.h"
@@ -30,7 +30,7 @@ protected:
         SDL_PumpEvents();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         mainLoop = MainLoopState();
-        renderer.input = InputState();
+        inputState = InputState();
         renderer.video = VideoSettings();
         renderer.frameCount = 0;
         renderer.renderCallback = CountingRender;
@@ -113,14 +113,14 @@ class ConsoleToggle : public MainLoopFixture, public ::testing::WithParamInterfa
 
 TEST_P(ConsoleToggle, LayoutChoosesTheKey) {
     const ToggleCase& tc = GetParam();
-    renderer.input.nonUkLayout = tc.nonUkLayout;
-    renderer.input.keys[tc.key] = 1;
+    inputState.nonUkLayout = tc.nonUkLayout;
+    inputState.keys[tc.key] = 1;
     RunPass();
     EXPECT_EQ(console.open, tc.toggles ? 1 : 0);
     // A toggle clears both console keys; a key that is not the toggle stays set.
-    EXPECT_EQ(renderer.input.keys[tc.key], tc.toggles ? 0 : 1);
+    EXPECT_EQ(inputState.keys[tc.key], tc.toggles ? 0 : 1);
     if (tc.toggles) {
-        renderer.input.keys[tc.key] = 1;
+        inputState.keys[tc.key] = 1;
         RunPass();
         EXPECT_EQ(console.open, 0);
     }
@@ -134,13 +134,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, ConsoleToggle,
                          [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(MainLoopFixture, ToggleClearsBothConsoleKeys) {
-    renderer.input.nonUkLayout = 1;
-    renderer.input.keys[0xC0] = 1;
-    renderer.input.keys[0xDF] = 1;
+    inputState.nonUkLayout = 1;
+    inputState.keys[0xC0] = 1;
+    inputState.keys[0xDF] = 1;
     RunPass();
     EXPECT_EQ(console.open, 1);
-    EXPECT_EQ(renderer.input.keys[0xC0], 0);
-    EXPECT_EQ(renderer.input.keys[0xDF], 0);
+    EXPECT_EQ(inputState.keys[0xC0], 0);
+    EXPECT_EQ(inputState.keys[0xDF], 0);
 }
 
 TEST_F(MainLoopFixture, ConsoleSlidesOverFiveTicks) {
@@ -263,9 +263,9 @@ TEST_P(JoystickKeys, ButtonsDriveKeyFlags) {
     for (size_t i = 0; i < jc.steps.size(); ++i) {
         const JoystickStep& s = jc.steps[i];
         ApplyJoystickButtons(s.buttons);
-        EXPECT_EQ(renderer.input.keys[s.key], s.expected) << "step " << i;
+        EXPECT_EQ(inputState.keys[s.key], s.expected) << "step " << i;
         if (s.consumerClears) {
-            renderer.input.keys[s.key] = 0;
+            inputState.keys[s.key] = 0;
         }
     }
 }
@@ -292,10 +292,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(MainLoopFixture, IdleJoystickLeavesKeyboardKeysAlone) {
-    renderer.input.keys[0x20] = 1;  // Space held on the keyboard
+    inputState.keys[0x20] = 1;  // Space held on the keyboard
     ApplyJoystickButtons(0);
     ApplyJoystickButtons(0);
-    EXPECT_EQ(renderer.input.keys[0x20], 1);
+    EXPECT_EQ(inputState.keys[0x20], 1);
 }
 
 struct DragCase {
@@ -315,13 +315,13 @@ class MouseDrag : public MainLoopFixture, public ::testing::WithParamInterface<D
 
 TEST_P(MouseDrag, TickRecordsTheDrag) {
     const DragCase& dc = GetParam();
-    renderer.input.mouse2D[0] = 100.0f;
-    renderer.input.mouse2D[1] = 100.0f;
+    inputState.mouse2D[0] = 100.0f;
+    inputState.mouse2D[1] = 100.0f;
     GameTick();  // previousMouse = (100, 100)
-    renderer.input.buttonMode = dc.buttonMode;
-    renderer.input.buttonsDown = dc.buttonsDown;
-    renderer.input.mouse2D[0] += dc.dx;
-    renderer.input.mouse2D[1] += dc.dy;
+    inputState.buttonMode = dc.buttonMode;
+    inputState.buttonsDown = dc.buttonsDown;
+    inputState.mouse2D[0] += dc.dx;
+    inputState.mouse2D[1] += dc.dy;
     GameTick();
     EXPECT_EQ(mainLoop.dragMode, dc.dragMode);
     EXPECT_EQ(mainLoop.dragMoved, dc.dragMoved);
@@ -340,13 +340,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(MainLoopFixture, ClickWithoutMovingEndsTheLeftDrag) {
-    renderer.input.buttonMode = 1;
-    renderer.input.buttonsDown = 1;
+    inputState.buttonMode = 1;
+    inputState.buttonsDown = 1;
     GameTick();
     EXPECT_EQ(mainLoop.dragMode, 1);
     EXPECT_EQ(mainLoop.dragMoved, 0);
-    renderer.input.buttonMode = 0;
-    renderer.input.buttonsDown = 0;
+    inputState.buttonMode = 0;
+    inputState.buttonsDown = 0;
     GameTick();
     EXPECT_EQ(mainLoop.dragMode, 0);
     EXPECT_EQ(mainLoop.dragMoved, 0);

@@ -4,9 +4,9 @@
 // shows the level, and SIGTERM ends the loop the normal way with the configuration written.
 #include "base/Console.h"
 #include "core/MainLoop.h"
-#include "game/GameGlobals.h"
 #include "platform/Renderer.h"
 #include "platform/System.h"
+#include "screens/LiveGame.h"
 #include "tests/KeyEvents.h"
 #include "world/Location.h"
 #include "tests/DisplayGuard.h"
@@ -95,12 +95,12 @@ TEST(PlayStart, SpaceReachesLevelOneWhichIsDrawnAndSigtermSavesTheConfig) {
     ASSERT_EQ(StartUp(), 1);
     mainLoop.quitRequested = 0;
     EXPECT_TRUE(RunPassesUntil([] { return framesRendered >= 5; }));
-    EXPECT_EQ(gameState, GAME_TITLE);
+    EXPECT_EQ(liveGame.gameState, GAME_TITLE);
 
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
-    EXPECT_TRUE(RunPassesUntil([] { return gameState == GAME_PLAY; }));
+    EXPECT_TRUE(RunPassesUntil([] { return liveGame.gameState == GAME_PLAY; }));
     PushKey(SDL_KEYUP, SDL_SCANCODE_SPACE);
-    EXPECT_EQ(levelNumber, 1u);
+    EXPECT_EQ(liveGame.levelNumber, 1u);
     EXPECT_GT(levelLocation.objectCount, 0);
     const int frames = framesRendered;
     EXPECT_TRUE(RunPassesUntil([frames] { return framesRendered >= frames + 3; }));

@@ -2,7 +2,8 @@
 // The real game ends cleanly whatever ends it. Each case starts the game binary on an X server
 // of its own, brings it to a moment (the title, after VID_RESTART, after an Alt+Enter
 // full-screen toggle, inside the texture preload of a level started from the title or of
-// LOCATION_LOAD, inside LMAP_BUILD's bake of a large location, hung in its end) and then ends the X server or sends quit signals. In every
+// LOCATION_LOAD, inside LMAP_BUILD's bake of a large location, hung in its end, at the title
+// with FIFOs planted at old aside names) and then ends the X server or sends quit signals. In every
 // case the process is gone within 5 seconds (a generous bound: the real ends take a small part
 // of it), has used at most a second of CPU after the event, and "config.hbt" is either the
 // old file or a complete new one.
@@ -11,6 +12,7 @@
 #include "tests/world/LightmapScenes.h"
 
 #include "base/WorkerCount.h"
+#include "game/Demo.h"
 
 #include "formats/LocationWriter.h"
 #include "formats/ModelWriter.h"
@@ -18,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <memory>
@@ -63,6 +68,8 @@ enum Moment {
     DURING_LOCATION_LOAD,  // LOCATION_LOAD from autoexec.hbt
     DURING_LMAP_BUILD,
     HUNG_IN_ITS_END,       // a first SIGTERM started the end, which cannot finish
+    FIFOS_PLANTED,         // at the title, with FIFOs at the names an end once wrote through
+    RECORDING,             // a demo recording of the first level under way (DEMO_RECORD)
 };
 
 enum Event {
@@ -102,6 +109,10 @@ const EndCase kEndCases[] = {
     {"SigintDuringLmapBuild", DURING_LMAP_BUILD, SEND_SIGINT, SAVED_AND_ENDED},
     {"SighupDuringLmapBuild", DURING_LMAP_BUILD, SEND_SIGHUP, SAVED_AND_ENDED},
     {"SecondSigtermWhileTheEndHangs", HUNG_IN_ITS_END, SEND_SIGTERM, ENDED_BY_SIGNAL},
+    {"FifosAtTheOldAsideNamesDoNotHangTheEnd", FIFOS_PLANTED, SEND_SIGTERM, SAVED_AND_ENDED},
+    {"SigtermWhileRecording", RECORDING, SEND_SIGTERM, SAVED_AND_ENDED},
+    {"SighupWhileRecording", RECORDING, SEND_SIGHUP, SAVED_AND_ENDED},
+    {"DisplayEndsWhileRecording", RECORDING, END_DISPLAY, DISPLAY_LOST},
 };
 
 std::ostream& operator<<(std::ostream& out, const EndCase& c) { return out << c.label; }
@@ -179,9 +190,21 @@ protected:
         } else if (c.moment == DURING_LMAP_BUILD) {
             WriteBakeLocation(folder.root / "data");
             autoexec = "LOCATION_LOAD test_bake.hlc\r\nLMAP_QUALITY 40\r\nLMAP_BUILD\r\n";
-        } else if (c.moment == HUNG_IN_ITS_END) {
-            // The end's write opens the temporary file, a pipe nobody reads: it waits there.
+        } else if (c.moment == HUNG_IN_ITS_END || c.moment == RECORDING) {
+            // The test reads the game's standard output to see the recording's level start.
+            // The end finishes the recording and prints a line saying so: where the end is to
+            // hang, the test stops reading and fills the pipe first, and the end waits there.
+            autoexec = c.moment == RECORDING ? "DEMO_RECORD rec\r\n" : "DEMO_RECORD hang\r\n";
+            const fs::path out = folder.root / "stdout.fifo";
+            ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
+            outputReader = open(out.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            ASSERT_GE(outputReader, 0);
+            game.stdoutPath = out;
+        } else if (c.moment == FIFOS_PLANTED) {
+            // Files written aside once were opened under fixed names; a pipe nobody reads there
+            // would hold the end for ever. Now they are made under fresh names and left alone.
             ASSERT_EQ(mkfifo((folder.root / "config.hbt.tmp").c_str(), 0644), 0);
+            ASSERT_EQ(mkfifo((folder.root / "config.hbt.new").c_str(), 0644), 0);
         }
         WriteWhole(folder.root / "config.hbt", config);
         WriteWhole(folder.root / "autoexec.hbt", autoexec);
@@ -199,6 +222,14 @@ protected:
         OpenWatch scripts(folder.root);
         ASSERT_TRUE(game.Start(folder.root, display.name));
         ASSERT_TRUE(scripts.WaitForOpens("autoexec.hbt", 1, kStartBound)) << "no start-up";
+        if (c.moment == RECORDING) {
+            ASSERT_TRUE(ReadOutputUntil("Level 1: ")) << "the recording did not start";
+            return;
+        }
+        if (c.moment == HUNG_IN_ITS_END) {
+            HangTheEnd();
+            return;
+        }
         if (c.moment == DURING_LOCATION_LOAD) {
             ASSERT_TRUE(textures->WaitForOpens("t", 3, kStartBound)) << "no texture preload";
             return;
@@ -242,10 +273,47 @@ protected:
             HoldKeysUntil("space", [this] { return textures->Opens("t") >= 3; });
             return;
         }
-        if (c.moment == HUNG_IN_ITS_END) {
-            ASSERT_EQ(kill(game.pid, SIGTERM), 0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-            ASSERT_TRUE(game.Running()) << "the end did not hang";
+    }
+
+    // Reads the game's output until the recording's level has started, then stops reading and
+    // fills the pipe, so the end's line about the recording cannot be written; then the first
+    // SIGTERM starts the end, which waits on that line.
+    void HangTheEnd() {
+        ASSERT_TRUE(ReadOutputUntil("Level 1: ")) << "the recording did not start";
+        const int filler =
+            open(game.stdoutPath.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(filler, 0);
+        const std::string block(4096, '.');
+        while (write(filler, block.data(), block.size()) > 0) {
+        }
+        while (write(filler, ".", 1) > 0) {
+        }
+        close(filler);
+        ASSERT_EQ(kill(game.pid, SIGTERM), 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        ASSERT_TRUE(game.Running()) << "the end did not hang";
+    }
+
+    // Reads the game's standard output until it holds the text (at most kStartBound).
+    bool ReadOutputUntil(const std::string& text) {
+        const Clock::time_point start = Clock::now();
+        while (output.find(text) == std::string::npos && SecondsSince(start) < kStartBound &&
+               game.Running()) {
+            pollfd wait = {outputReader, POLLIN, 0};
+            if (poll(&wait, 1, 100) > 0) {
+                char bytes[4096];
+                const ssize_t got = read(outputReader, bytes, sizeof bytes);
+                if (got > 0) {
+                    output.append(bytes, static_cast<size_t>(got));
+                }
+            }
+        }
+        return output.find(text) != std::string::npos;
+    }
+
+    void TearDown() override {
+        if (outputReader >= 0) {
+            close(outputReader);
         }
     }
 
@@ -318,6 +386,8 @@ protected:
     PrivateDisplay display;
     GameProcess game;
     std::string oldConfig;
+    int outputReader = -1;  // the read end of the game's standard output, when the test holds it
+    std::string output;     // what the test has read of it
 };
 
 TEST_P(ProcessEnd, EndsPromptlyWithTheConfigurationOldOrComplete) {
@@ -350,6 +420,14 @@ TEST_P(ProcessEnd, EndsPromptlyWithTheConfigurationOldOrComplete) {
         const std::string video = toggled ? "VID_FULL 1\r\nVID_VSYNC 0\r\nVID_SIZE 1280,960\r\n"
                                           : "VID_FULL 0\r\nVID_VSYNC 0\r\nVID_SIZE 640,480\r\n";
         EXPECT_NE(config.find(video), std::string::npos) << config;
+    }
+    if (c.moment == RECORDING) {
+        // Every end that saves the settings also writes the recording under way.
+        Demo demo;
+        DemoError error;
+        EXPECT_TRUE(LoadDemo((folder.root / "demos" / "rec.hdm").c_str(), &demo, &error))
+            << error.message;
+        EXPECT_EQ(demo.level, 1u);
     }
     switch (c.outcome) {
     case SAVED_AND_ENDED:

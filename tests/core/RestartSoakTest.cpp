@@ -11,7 +11,7 @@
 #include "platform/System.h"
 #include "render/LightmapTextures.h"
 #include "resources/PackageSystem.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "world/Location.h"
 #include "tests/DisplayGuard.h"
 

@@ -7,6 +7,7 @@
 #include "core/UserFiles.h"
 
 #include "base/Console.h"
+#include "core/ConfigWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -55,9 +56,10 @@ TEST_P(UserFolderChoice, PutsEachFileWhereItBelongs) {
     EXPECT_EQ(ChooseUserFolders(in, &files), c.result);
     EXPECT_EQ(files.inWorkingFolder, c.inWorkingFolder ? 1 : 0);
     EXPECT_STREQ(files.configScript, c.configScript);
-    EXPECT_STREQ(files.configToRun, c.configScript);
     EXPECT_STREQ(files.autoexecScript, c.autoexec);
-    EXPECT_STREQ(files.autoexecToRun, c.autoexec);
+    // Without a folder to write to, the scripts left in the working folder still run.
+    EXPECT_STREQ(files.configToRun, c.result != 0 ? c.configScript : "config.hbt");
+    EXPECT_STREQ(files.autoexecToRun, c.result != 0 ? c.autoexec : "autoexec.hbt");
     EXPECT_STREQ(files.demoFolder, c.demos);
     EXPECT_STREQ(files.screenshotFolder, c.screenshots);
 }
@@ -84,20 +86,34 @@ INSTANTIATE_TEST_SUITE_P(
         FolderCase{"VariablesWithoutAHome", false, true, "/x/cfg", "/x/data", nullptr, 1, false,
                    "/x/cfg/halvek2/config.hbt", "/x/cfg/halvek2/autoexec.hbt",
                    "/x/cfg/halvek2/demos/", "/x/data/halvek2/screenshots/"},
-        FolderCase{"NoHomeStaysInTheWorkingFolder", false, true, nullptr, "/x/data", nullptr, 0,
-                   true, "config.hbt", "autoexec.hbt", "demos/", "screenshots/"}),
+        // Without a folder of the user's nothing is to be written, least of all beside the
+        // program: the names to write are empty.
+        FolderCase{"NoHomeSavesNothing", false, true, nullptr, "/x/data", nullptr, 0, false, "",
+                   "", "", ""},
+        FolderCase{"UnwritableWithoutAHomeSavesNothing", false, false, nullptr, nullptr, nullptr,
+                   0, false, "", "", "", ""}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST(UserFolderChoice, AFolderTooLongForAPathStaysInTheWorkingFolder) {
+// An XDG folder too long for the path buffers (over 4 KB) is no folder at all: nothing is to
+// be written, neither there nor in the working folder (an installed copy's install tree).
+TEST(UserFolderChoice, AFolderTooLongForAPathSavesNothing) {
     const std::string deep = "/" + std::string(kUserPathBytes - 10, 'd');
-    UserFolderInputs in;
-    in.workingFolderWritable = false;
-    in.configHome = deep.c_str();
-    in.home = "/home/p";
-    UserFiles files;
-    EXPECT_EQ(ChooseUserFolders(in, &files), 0);
-    EXPECT_EQ(files.inWorkingFolder, 1);
-    EXPECT_STREQ(files.configScript, "config.hbt");
+    const std::string deeper = "/" + std::string(kUserPathBytes + 100, 'd');
+    for (const std::string* configHome : {&deep, &deeper}) {
+        for (bool installed : {false, true}) {
+            UserFolderInputs in;
+            in.workingFolderWritable = installed;
+            in.installedCopy = installed;
+            in.configHome = configHome->c_str();
+            in.home = "/home/p";
+            UserFiles files;
+            EXPECT_EQ(ChooseUserFolders(in, &files), 0);
+            EXPECT_EQ(files.inWorkingFolder, 0);
+            EXPECT_STREQ(files.configScript, "");
+            EXPECT_STREQ(files.demoFolder, "");
+            EXPECT_STREQ(files.screenshotFolder, "");
+        }
+    }
 }
 
 bool LogHas(const std::string& text) {
@@ -173,6 +189,18 @@ TEST_F(InstalledStart, RunsScriptsLeftInTheGameFolderUntilTheUserHasTheirOwn) {
     EXPECT_STREQ(userFiles.autoexecToRun, "autoexec.hbt");
     // Nothing in the game's folder was touched.
     EXPECT_TRUE(fs::is_regular_file("config.hbt"));
+}
+
+// An installed copy whose XDG_CONFIG_HOME is longer than a path can be: start-up says the
+// settings will not be saved, and the exit's save writes nothing, least of all into the
+// install tree it runs in.
+TEST_F(InstalledStart, AnOverlongConfigHomeWritesNothingBesideTheProgram) {
+    const std::string deep = "/" + std::string(kUserPathBytes + 100, 'd');
+    setenv("XDG_CONFIG_HOME", deep.c_str(), 1);
+    SetUpUserFiles();
+    EXPECT_TRUE(LogHas("No usable folder for the player's files: settings will not be saved"));
+    EXPECT_EQ(SaveConfiguration(), 0);
+    EXPECT_TRUE(fs::is_empty(root + "/game"));
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "base/Console.h"
 #include "core/ConfigSettings.h"
 #include "core/Commands.h"
+#include "screens/LiveGame.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,7 @@ TEST_F(VolumeCommands, WithoutAValuePrintTheirUsageWithTheCurrentOne) {
 
 TEST_F(VolumeCommands, AreSavedOnlyBelowFullAfterTheOtherLines) {
     EXPECT_EQ(ConfigLines().size(), 9u);
-    highScore = 120;
+    liveGame.highScore = 120;
     RunCommand("MUSIC_VOLUME 0");
     std::vector<std::string> lines = ConfigLines();
     ASSERT_EQ(lines.size(), 11u);
@@ -104,7 +105,7 @@ TEST_F(VolumeCommands, AreSavedOnlyBelowFullAfterTheOtherLines) {
     EXPECT_EQ(lines[11], "MUSIC_VOLUME 0");
     RunCommand("SND_VOLUME 100");
     RunCommand("MUSIC_VOLUME 100");
-    highScore = 0;
+    liveGame.highScore = 0;
     EXPECT_EQ(ConfigLines().size(), 9u);
 }
 

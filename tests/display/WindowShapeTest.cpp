@@ -13,9 +13,10 @@
 #include "platform/Renderer.h"
 #include "platform/ScreenCapture.h"
 #include "platform/System.h"
-#include "platform/UnprojectScreenPoint.h"
-#include "render/DebugMenu.h"
+#include "core/DebugMenu.h"
 #include "render/Draw2D.h"
+#include "render/View.h"
+#include "tests/ViewHelpers.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -71,15 +72,6 @@ bool ConsoleHas(const char* text) {
     return false;
 }
 
-void Quad2D(float x0, float y0, float x1, float y1) {
-    glBegin(GL_QUADS);
-    glVertex2f(x0, y0);
-    glVertex2f(x0, y1);
-    glVertex2f(x1, y1);
-    glVertex2f(x1, y0);
-    glEnd();
-}
-
 // A frame as the screens draw one: the 3D view (a green quad wider than the view, 100 units
 // ahead), then the 2D layer with a white square at its top-left corner and a red one at its
 // bottom-right corner.
@@ -87,19 +79,13 @@ void DrawTestFrame() {
     renderer.video.clearColour[0] = renderer.video.clearColour[1] = 0.5f;
     renderer.video.clearColour[2] = 0.5f;
     renderer.Clear();
-    renderer.view = ViewState();
-    renderer.view.yaw = 180.0f;  // looking down -z
-    renderer.SetupView3D();
+    LookDownMinusZ();
+    SetupView3D();
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_CULL_FACE);
     glColor3f(0.0f, 1.0f, 0.0f);
-    glBegin(GL_QUADS);
-    glVertex3f(-1000.0f, -1000.0f, -100.0f);
-    glVertex3f(1000.0f, -1000.0f, -100.0f);
-    glVertex3f(1000.0f, 1000.0f, -100.0f);
-    glVertex3f(-1000.0f, 1000.0f, -100.0f);
-    glEnd();
-    renderer.Begin2D();
+    QuadAtDepth(1000.0f, -100.0f);
+    Begin2D();
     glColor3f(1.0f, 1.0f, 1.0f);
     Quad2D(0.0f, 0.0f, 20.0f, 20.0f);
     glColor3f(1.0f, 0.0f, 0.0f);
@@ -136,7 +122,7 @@ void ExpectPictureAt(int left, int bottom, int width, int height, int drawableWi
     }
     const int32_t expected[4] = {left, bottom, width, height};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(renderer.view.savedViewport[i], expected[i]) << "3D viewport element " << i;
+        EXPECT_EQ(viewState.savedViewport[i], expected[i]) << "3D viewport element " << i;
     }
 }
 
@@ -466,7 +452,7 @@ TEST_F(Desktop, CaptureTextureTakesThePictureNotTheBar) {
     EXPECT_EQ(viewport[1], 0);
     EXPECT_EQ(viewport[2], 1024);
     EXPECT_EQ(viewport[3], 1024);
-    renderer.Begin2D();
+    Begin2D();
     glDisable(GL_TEXTURE_2D);
     glColor3f(0.0f, 1.0f, 0.0f);
     Quad2D(0.0f, 0.0f, 800.0f, 600.0f);
@@ -540,12 +526,12 @@ TEST_P(Pointer, LandsOnTheLayerWhereItIs) {
                                  std::to_string(p.x) + " " + std::to_string(p.y)));
         const bool arrived = PumpUntil(
             [&] {
-                return std::fabs(renderer.input.mouse2D[0] - p.vx) < 0.01f &&
-                       std::fabs(renderer.input.mouse2D[1] - p.vy) < 0.01f;
+                return std::fabs(inputState.mouse2D[0] - p.vx) < 0.01f &&
+                       std::fabs(inputState.mouse2D[1] - p.vy) < 0.01f;
             },
             kSettleMs);
         EXPECT_TRUE(arrived) << "pointer at " << p.x << ", " << p.y << " gave "
-                             << renderer.input.mouse2D[0] << ", " << renderer.input.mouse2D[1];
+                             << inputState.mouse2D[0] << ", " << inputState.mouse2D[1];
     }
     // A right click there opens the debug menu under the pointer: its box starts 10 below it.
     const auto& last = c.points[3];
@@ -554,8 +540,8 @@ TEST_P(Pointer, LandsOnTheLayerWhereItIs) {
     ASSERT_TRUE(RunOnDisplay("xdotool mousedown 3"));
     // Held until a tick has seen the button down, then released.
     EXPECT_TRUE(RunPassesUntil([] { return mainLoop.dragMode == 2; }, kSettleMs));
-    EXPECT_NEAR(renderer.input.mouse2D[0], last.vx, 0.01f);
-    EXPECT_NEAR(renderer.input.mouse2D[1], last.vy, 0.01f);
+    EXPECT_NEAR(inputState.mouse2D[0], last.vx, 0.01f);
+    EXPECT_NEAR(inputState.mouse2D[1], last.vy, 0.01f);
     ASSERT_TRUE(RunOnDisplay("xdotool mouseup 3"));
     RunPassesUntil([] { return debugMenu.visible != 0; }, kSettleMs);
     EXPECT_EQ(debugMenu.visible, 1);

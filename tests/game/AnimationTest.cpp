@@ -6,7 +6,6 @@
 #include "PlayFixture.h"
 
 #include "game/Actor.h"
-#include "game/GameGlobals.h"
 #include "game/PlaySteps.h"
 
 #include <gtest/gtest.h>
@@ -30,10 +29,10 @@ TEST_F(Animation, AJumpRunsFromTheCrouchToTheHeldFrameAndLandsIdle) {
     EXPECT_EQ(p->animState, 2);
     EXPECT_NEAR(p->animTime, 23.35f, kTolerance) << "23 at take-off, then one step";
     std::vector<int> frames = {p->currentFrame};
-    while (onGround == 0) {
+    while (g.onGround == 0) {
         Tick();
         frames.push_back(p->currentFrame);
-        if (onGround == 0) {
+        if (g.onGround == 0) {
             EXPECT_LE(p->animTime, 30.0f);
         }
     }
@@ -66,8 +65,8 @@ TEST_P(PropAnimation, FollowsTheRules) {
     Actor* a = ActorAt(slot);
     a->animState = c.state;
     a->animTime = c.time;
-    onGround = c.ground;
-    UpdateActors();
+    g.onGround = c.ground;
+    UpdateActors(g);
     EXPECT_EQ(a->animState, c.stateAfter);
     EXPECT_NEAR(a->animTime, c.timeAfter, kTolerance);
     EXPECT_EQ(a->currentFrame, static_cast<int>(c.timeAfter + kTolerance));
@@ -92,7 +91,7 @@ TEST_F(Animation, TheEndSequenceIdlesFasterOverNineFrames) {
     a->animState = 1;  // the end sequence plays only the idle loop
     std::vector<int> frames;
     for (int t = 0; t < 20; ++t) {
-        UpdateEndSequenceActors();
+        UpdateEndSequenceActors(g);
         frames.push_back(a->currentFrame);
     }
     // 0.48 a tick: 9.12 is past the loop on the 19th tick.
@@ -104,10 +103,10 @@ TEST_F(Animation, TheEndSequenceIdlesFasterOverNineFrames) {
 TEST_F(Animation, ACollapsingPlatformShowsItsCrumbleOnlyOnceStarted) {
     const int slot = AddActor("collapse", "collapse1", {}, {-10, -2, -10}, {10, 0, 10}, 8);
     Actor* a = ActorAt(slot);
-    UpdateActors();
+    UpdateActors(g);
     EXPECT_EQ(a->currentFrame, 0);
     a->animTime = 4.5f;
-    UpdateActors();
+    UpdateActors(g);
     EXPECT_EQ(a->currentFrame, 4);
     EXPECT_EQ(a->previousFrame, 0);
     EXPECT_FLOAT_EQ(a->animTime, 4.5f) << "the crumble advances only under the player";

@@ -2,13 +2,15 @@
 // Demos through the real ticks on small levels made in the test: a recorded play played back
 // gives the same game with every hash matching; a changed or missing level file is refused;
 // a hash that differs stops the playback; a recording ends by itself when the game leaves the
-// level, with the flow event it ended with; the live keys survive a playback tick.
+// level, with the flow event it ended with. And round the live game as the main loop ticks it:
+// a playback asked for before the game is up, the live keys and pad surviving a playback tick,
+// the debug keys doing nothing while a demo runs.
 #include "GameFixture.h"
 
 #include "game/Demo.h"
 #include "game/DemoSession.h"
-#include "game/Random.h"
 #include "game/StateHash.h"
+#include "screens/GameScreens.h"
 
 #include <cmath>
 #include <cstring>
@@ -18,38 +20,11 @@ namespace {
 
 using namespace gamefixture;
 
-constexpr uint8_t kUp = 0x26;
-constexpr uint8_t kLeft = 0x25;
-constexpr uint8_t kSpace = 0x20;
-constexpr uint8_t kPause = 0x50;
-
-// One game tick as the main loop runs it: the demo hooks round the state's tick.
-void GameTick() {
-    DemoBeforeTick();
-    if (gameState == GAME_PLAY) {
-        PlayTick();
-    } else if (gameState == GAME_END) {
-        EndSequenceTick();
-    }
-    DemoAfterTick();
-}
-
-void HoldKeys(std::initializer_list<uint8_t> keys) {
-    for (uint8_t key : {kUp, kLeft, kSpace}) {
-        renderer.input.keys[key] = 0;
-    }
-    for (uint8_t key : keys) {
-        renderer.input.keys[key] = 1;
-    }
-}
-
-// Runs ticks with the keys held (Space pressed again on each tick, as auto-repeat would).
-void Ticks(int n, std::initializer_list<uint8_t> keys) {
-    for (int i = 0; i < n; ++i) {
-        HoldKeys(keys);
-        GameTick();
-    }
-}
+// The live keys' virtual-key codes.
+constexpr uint8_t kUpKey = 0x26;
+constexpr uint8_t kLeftKey = 0x25;
+constexpr uint8_t kSpaceKey = 0x20;
+constexpr uint8_t kGKey = 0x47;
 
 LocationData FloorLevel(int tiles = 3) {
     return Level("Demo floor", {Entity("player", {0, 0, 0}, {0, 90, 0})}, tiles);
@@ -59,39 +34,78 @@ std::string DemoPath(const char* name) {
     return (Folder() / (std::string(name) + ".hdm")).string();
 }
 
+Demo Load(const char* name) {
+    Demo demo;
+    DemoError error;
+    EXPECT_TRUE(LoadDemo(DemoPath(name).c_str(), &demo, &error)) << error.line << ": " << error.message;
+    return demo;
+}
+
+// Records the scripted play of the floor level, each tick given its held keys by tickWith
+// (Space held again on each tick of its stretch, as auto-repeat would); returns the state hash
+// at its end.
+template <typename TickWith>
+uint64_t RecordFloorPlayWith(DemoSession& s, GameState& g, const char* name, TickWith tickWith) {
+    WriteLevel("01", FloorLevel());
+    EXPECT_TRUE(StartDemoRecording(s, g, name, DemoPath(name).c_str()));
+    const struct {
+        int ticks;
+        uint8_t held;
+    } script[] = {{30, TICK_KEY_UP}, {1, TICK_KEY_UP | TICK_KEY_JUMP}, {40, TICK_KEY_UP | TICK_KEY_LEFT}, {30, 0}};
+    for (const auto& stretch : script) {
+        for (int i = 0; i < stretch.ticks; ++i) {
+            tickWith(stretch.held);
+        }
+    }
+    const uint64_t hash = GameStateHash(g);
+    StopDemo(s, g);
+    return hash;
+}
+
+// Demos on a simulation of the test's own with a session of its own.
 class DemoSessionTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        demoSession.mode = DEMO_IDLE;
-        demoSession.freshHashes = 0;
+        session = DemoSession();
     }
-    void TearDown() override { StopDemo(); }
+    void TearDown() override {
+        StopDemo(session, g);
+        GameTest::TearDown();
+    }
 
-    // Records the scripted play of the floor level; returns the state hash at its end.
+    // One game tick as any owner of a state runs it: the demo hooks round the state's tick,
+    // its flow lines printed and its events dropped.
+    void GameTick(TickInput input) {
+        DemoBeforeTick(session, g, &input);
+        if (g.gameState == GAME_PLAY) {
+            PlayTick(g, input);
+        } else if (g.gameState == GAME_END) {
+            EndSequenceTick(g, input);
+        }
+        DemoAfterTick(session, g);
+        PrintFlowLines(g);
+        g.events.Clear();
+    }
+
+    void Ticks(int n, uint8_t held) {
+        TickInput input;
+        input.held = held;
+        for (int i = 0; i < n; ++i) {
+            GameTick(input);
+        }
+    }
+
     uint64_t RecordFloorPlay(const char* name) {
-        WriteLevel("01", FloorLevel());
-        EXPECT_TRUE(StartDemoRecording(name, DemoPath(name).c_str()));
-        Ticks(30, {kUp});
-        Ticks(1, {kUp, kSpace});
-        Ticks(40, {kUp, kLeft});
-        Ticks(30, {});
-        const uint64_t hash = GameStateHash();
-        StopDemo();
-        return hash;
+        return RecordFloorPlayWith(session, g, name, [this](uint8_t held) { Ticks(1, held); });
     }
 
-    Demo Load(const char* name) {
-        Demo demo;
-        DemoError error;
-        EXPECT_TRUE(LoadDemo(DemoPath(name).c_str(), &demo, &error)) << error.line << ": " << error.message;
-        return demo;
-    }
+    DemoSession session;
 };
 
 TEST_F(DemoSessionTest, ARecordedPlayPlaysBackTheSameGame) {
-    score = 700;
-    randomState = 12345;
+    g.score = 700;
+    g.random = 12345;
     const uint64_t endHash = RecordFloorPlay("round");
     const Demo demo = Load("round");
     EXPECT_EQ(demo.level, 1u);
@@ -106,40 +120,40 @@ TEST_F(DemoSessionTest, ARecordedPlayPlaysBackTheSameGame) {
     EXPECT_EQ(std::string(console.log[0]), "Demo round: recorded " + DemoPath("round") + ", 101 ticks");
 
     char why[160] = {};
-    ASSERT_TRUE(CheckDemoLevel(demo, why, sizeof why)) << why;
-    randomState = 999;  // the demo brings its own
-    ASSERT_TRUE(StartDemoPlayback(demo, "round"));
-    PlayDemoHeadless();
-    EXPECT_EQ(demoSession.result, DEMO_RESULT_ENDED);
-    EXPECT_EQ(demoSession.tick, 101u);
-    EXPECT_EQ(GameStateHash(), endHash);
+    ASSERT_TRUE(CheckDemoLevel(g.files, demo, why, sizeof why)) << why;
+    g.random = 999;  // the demo brings its own
+    ASSERT_TRUE(StartDemoPlayback(session, g, demo, "round"));
+    PlayDemoHeadless(session, g);
+    EXPECT_EQ(session.result, DEMO_RESULT_ENDED);
+    EXPECT_EQ(session.tick, 101u);
+    EXPECT_EQ(GameStateHash(g), endHash);
+    EXPECT_EQ(session.endHash, endHash);
     EXPECT_STREQ(console.log[0], "Demo round: end at tick 101, level 1, lives 3, score 0");
 }
 
 // A pad's stick steers relative to the camera and runs; the demo keeps its axes tick by tick.
 TEST_F(DemoSessionTest, TheSticksAxesPlayBackTheSame) {
     WriteLevel("01", FloorLevel());
-    ASSERT_TRUE(StartDemoRecording("stick", DemoPath("stick").c_str()));
-    renderer.input.stickRead = 1;
+    ASSERT_TRUE(StartDemoRecording(session, g, "stick", DemoPath("stick").c_str()));
     for (int i = 0; i < 60; ++i) {
-        renderer.input.stickX = i < 30 ? 65535 : 20000;  // right, then forward and left
-        renderer.input.stickY = i < 30 ? 32767 : 0;
-        Ticks(1, {});
+        TickInput input;
+        input.hasStick = 1;
+        input.stickX = i < 30 ? 65535 : 20000;  // right, then forward and left
+        input.stickY = i < 30 ? 32767 : 0;
+        GameTick(input);
     }
-    renderer.input.stickRead = 0;
-    const Vec3 end = player->position;
-    const uint64_t endHash = GameStateHash();
-    StopDemo();
+    const Vec3 end = g.Player()->position;
+    const uint64_t endHash = GameStateHash(g);
+    StopDemo(session, g);
     const Demo demo = Load("stick");
     EXPECT_EQ(demo.InputAt(1).hasStick, 1);
     EXPECT_EQ(demo.InputAt(1).stickX, 65535);
     EXPECT_EQ(demo.InputAt(31).stickY, 0);
     EXPECT_GT(std::fabs(end.x) + std::fabs(end.z), 20.0f);  // it did run
-    ASSERT_TRUE(StartDemoPlayback(demo, "stick"));
-    PlayDemoHeadless();
-    EXPECT_EQ(demoSession.result, DEMO_RESULT_ENDED);
-    EXPECT_EQ(GameStateHash(), endHash);
-    EXPECT_EQ(renderer.input.stickRead, 0);  // the live pad's reading is back
+    ASSERT_TRUE(StartDemoPlayback(session, g, demo, "stick"));
+    PlayDemoHeadless(session, g);
+    EXPECT_EQ(session.result, DEMO_RESULT_ENDED);
+    EXPECT_EQ(GameStateHash(g), endHash);
 }
 
 TEST_F(DemoSessionTest, AChangedOrMissingLevelFileIsRefused) {
@@ -147,10 +161,10 @@ TEST_F(DemoSessionTest, AChangedOrMissingLevelFileIsRefused) {
     const Demo demo = Load("level");
     char why[160] = {};
     WriteLevel("01", FloorLevel(4));
-    EXPECT_FALSE(CheckDemoLevel(demo, why, sizeof why));
+    EXPECT_FALSE(CheckDemoLevel(g.files, demo, why, sizeof why));
     EXPECT_STREQ(why, "levels\\01.hlc differs from the file it was made on");
     RemoveLevel("01");
-    EXPECT_FALSE(CheckDemoLevel(demo, why, sizeof why));
+    EXPECT_FALSE(CheckDemoLevel(g.files, demo, why, sizeof why));
     EXPECT_STREQ(why, "levels\\01.hlc is missing");
 }
 
@@ -158,68 +172,13 @@ TEST_F(DemoSessionTest, AHashThatDiffersStopsThePlayback) {
     RecordFloorPlay("differs");
     Demo demo = Load("differs");
     demo.hashes[1].hash ^= 1;
-    ASSERT_TRUE(StartDemoPlayback(demo, "differs"));
-    PlayDemoHeadless();
-    EXPECT_EQ(demoSession.result, DEMO_RESULT_DIFFERS);
-    EXPECT_EQ(demoSession.differsAt, 100u);
-    EXPECT_EQ(demoSession.mode, DEMO_IDLE);
+    ASSERT_TRUE(StartDemoPlayback(session, g, demo, "differs"));
+    PlayDemoHeadless(session, g);
+    EXPECT_EQ(session.result, DEMO_RESULT_DIFFERS);
+    EXPECT_EQ(session.differsAt, 100u);
+    EXPECT_EQ(session.mode, DEMO_IDLE);
     EXPECT_STREQ(console.log[0], "Demo differs: differs from the game at tick 100");
-    EXPECT_EQ(gameState, GAME_PLAY);  // the game goes on
-}
-
-// autoexec.hbt runs before the game's assets load: a playback asked for there starts at the
-// first tick, after the load, and plays as it would have later.
-TEST_F(DemoSessionTest, APlaybackAskedForBeforeTheGameIsUpStartsAtTheFirstTick) {
-    const uint64_t endHash = RecordFloorPlay("early");
-    const Demo demo = Load("early");
-    gameState = GAME_TITLE;
-    QueueDemoPlayback(demo, "early");
-    EXPECT_EQ(demoSession.mode, DEMO_IDLE);
-    LoadGameAssets();
-    EXPECT_EQ(player, nullptr);
-    GameTick();
-    EXPECT_EQ(demoSession.mode, DEMO_PLAYING);
-    EXPECT_EQ(demoSession.tick, 1u);
-    PlayDemoHeadless();
-    EXPECT_EQ(demoSession.result, DEMO_RESULT_ENDED);
-    EXPECT_EQ(GameStateHash(), endHash);
-}
-
-// A level started before the assets load (a command in autoexec.hbt) leaves no player behind
-// when the load empties the actor table.
-TEST_F(DemoSessionTest, LoadingTheAssetsAfterALevelStartLeavesNoPlayer) {
-    WriteLevel("01", FloorLevel());
-    ASSERT_TRUE(StartDemoLevel(1, 3, 0));
-    ASSERT_NE(player, nullptr);
-    LoadGameAssets();
-    EXPECT_EQ(player, nullptr);
-    Ticks(3, {kUp});  // the play tick without a player
-    EXPECT_EQ(gameState, GAME_PLAY);
-}
-
-TEST_F(DemoSessionTest, LiveKeysSurviveAPlaybackTickAndTheDemosKeysDoNotStay) {
-    RecordFloorPlay("keys");
-    const Demo demo = Load("keys");
-    ASSERT_TRUE(StartDemoPlayback(demo, "keys"));
-    renderer.input.keys[kSpace] = 1;  // held live: the demo does not jump, and Space stays
-    renderer.input.keys[kUp] = 0;
-    for (int i = 0; i < 20; ++i) {
-        GameTick();
-        EXPECT_EQ(renderer.input.keys[kSpace], 1) << "tick " << i;
-        EXPECT_EQ(renderer.input.keys[kUp], 0) << "tick " << i;
-    }
-    EXPECT_EQ(demoSession.mode, DEMO_PLAYING);
-    EXPECT_EQ(player->animState, 1);  // running on the demo's Up, not jumping on the live Space
-}
-
-TEST_F(DemoSessionTest, DebugKeysDoNothingWhileADemoRuns) {
-    debugSwitches.overlay = 1;
-    WriteLevel("01", FloorLevel());
-    ASSERT_TRUE(StartDemoRecording("debug", DemoPath("debug").c_str()));
-    renderer.input.keys[0x47] = 1;  // G would end the game
-    GameTick();
-    EXPECT_EQ(gameState, GAME_PLAY);
-    EXPECT_EQ(lives, 3);
+    EXPECT_EQ(g.gameState, GAME_PLAY);  // the game goes on
 }
 
 struct EndCase {
@@ -249,38 +208,122 @@ TEST_F(DemoSessionTest, ARecordingEndsWhenTheGameLeavesTheLevel) {
             level.objects.push_back(finish);
         }
         WriteLevel("01", level);
-        ASSERT_TRUE(StartDemoRecording("ends", DemoPath("ends").c_str())) << c.label;
-        for (int i = 0; i < 400 && demoSession.mode == DEMO_RECORDING; ++i) {
-            Ticks(1, {});
+        ASSERT_TRUE(StartDemoRecording(session, g, "ends", DemoPath("ends").c_str())) << c.label;
+        for (int i = 0; i < 400 && session.mode == DEMO_RECORDING; ++i) {
+            Ticks(1, 0);
         }
-        EXPECT_EQ(demoSession.mode, DEMO_IDLE) << c.label;
-        EXPECT_EQ(gameState, c.stateAfter) << c.label;
+        EXPECT_EQ(session.mode, DEMO_IDLE) << c.label;
+        EXPECT_EQ(g.gameState, c.stateAfter) << c.label;
         const Demo demo = Load("ends");
         EXPECT_EQ(demo.expect, c.outcome) << c.label;
-        EXPECT_EQ(demo.end, demoSession.tick) << c.label;
+        EXPECT_EQ(demo.end, session.tick) << c.label;
 
-        ASSERT_TRUE(StartDemoPlayback(demo, "ends")) << c.label;
-        PlayDemoHeadless();
-        EXPECT_EQ(demoSession.result, DEMO_RESULT_ENDED) << c.label;
-        EXPECT_EQ(demoSession.outcome, c.outcome) << c.label;
+        ASSERT_TRUE(StartDemoPlayback(session, g, demo, "ends")) << c.label;
+        PlayDemoHeadless(session, g);
+        EXPECT_EQ(session.result, DEMO_RESULT_ENDED) << c.label;
+        EXPECT_EQ(session.outcome, c.outcome) << c.label;
     }
 }
 
 TEST_F(DemoSessionTest, RecordingFromTheTitleStartsLevelOneAfresh) {
     WriteLevel("01", FloorLevel());
-    gameState = GAME_TITLE;
-    levelNumber = 7;
-    lives = 1;
-    score = 4000;
-    ASSERT_TRUE(StartDemoRecording("title", DemoPath("title").c_str()));
-    EXPECT_EQ(gameState, GAME_PLAY);
-    EXPECT_EQ(levelNumber, 1u);
-    EXPECT_EQ(lives, 3);
-    EXPECT_EQ(score, 0u);
+    g.gameState = GAME_TITLE;
+    g.levelNumber = 7;
+    g.lives = 1;
+    g.score = 4000;
+    ASSERT_TRUE(StartDemoRecording(session, g, "title", DemoPath("title").c_str()));
+    EXPECT_EQ(g.gameState, GAME_PLAY);
+    EXPECT_EQ(g.levelNumber, 1u);
+    EXPECT_EQ(g.lives, 3);
+    EXPECT_EQ(g.score, 0u);
     RemoveLevel("01");
-    gameState = GAME_TITLE;
-    EXPECT_FALSE(StartDemoRecording("none", DemoPath("none").c_str()));
+    g.gameState = GAME_TITLE;
+    EXPECT_FALSE(StartDemoRecording(session, g, "none", DemoPath("none").c_str()));
     EXPECT_STREQ(console.log[0], "Demo none: level 1 cannot be loaded");
+}
+
+// The main loop's session round the live game, ticked as the main loop ticks it (the input
+// from the live key flags and the pad, the events played).
+class LiveDemoSession : public LiveGameTest {
+protected:
+    void TearDown() override {
+        StopDemo(demoSession, g);
+        LiveGameTest::TearDown();
+    }
+
+    // The live key flags of the game's keys as held, then one main-loop tick.
+    static void Ticks(int n, uint8_t held) {
+        for (int i = 0; i < n; ++i) {
+            inputState.keys[kUpKey] = (held & TICK_KEY_UP) != 0 ? 1 : 0;
+            inputState.keys[kLeftKey] = (held & TICK_KEY_LEFT) != 0 ? 1 : 0;
+            inputState.keys[kSpaceKey] = (held & TICK_KEY_JUMP) != 0 ? 1 : 0;
+            TickGameScreen();
+        }
+    }
+
+    uint64_t RecordFloorPlay(const char* name) {
+        return RecordFloorPlayWith(demoSession, g, name, [](uint8_t held) { Ticks(1, held); });
+    }
+};
+
+// autoexec.hbt runs before the game's assets load: a playback asked for there starts at the
+// first tick, after the load, and plays as it would have later.
+TEST_F(LiveDemoSession, APlaybackAskedForBeforeTheGameIsUpStartsAtTheFirstTick) {
+    const uint64_t endHash = RecordFloorPlay("early");
+    const Demo demo = Load("early");
+    g.gameState = GAME_TITLE;
+    QueueDemoPlayback(demoSession, demo, "early");
+    EXPECT_EQ(demoSession.mode, DEMO_IDLE);
+    LoadLiveGameAssets();
+    EXPECT_EQ(g.Player(), nullptr);
+    TickGameScreen();
+    EXPECT_EQ(demoSession.mode, DEMO_PLAYING);
+    EXPECT_EQ(demoSession.tick, 1u);
+    PlayDemoHeadless(demoSession, g);
+    EXPECT_EQ(demoSession.result, DEMO_RESULT_ENDED);
+    EXPECT_EQ(GameStateHash(g), endHash);
+}
+
+// A level started before the assets load (a command in autoexec.hbt) leaves no player behind
+// when the load empties the actor table.
+TEST_F(LiveDemoSession, LoadingTheAssetsAfterALevelStartLeavesNoPlayer) {
+    WriteLevel("01", FloorLevel());
+    ASSERT_TRUE(StartDemoLevel(g, 1, 3, 0));
+    ASSERT_NE(g.Player(), nullptr);
+    LoadLiveGameAssets();
+    EXPECT_EQ(g.Player(), nullptr);
+    Ticks(3, TICK_KEY_UP);  // the play tick without a player
+    EXPECT_EQ(g.gameState, GAME_PLAY);
+}
+
+TEST_F(LiveDemoSession, LiveKeysAndPadSurviveAPlaybackTickAndTheDemosKeysDoNotStay) {
+    RecordFloorPlay("keys");
+    const Demo demo = Load("keys");
+    ASSERT_TRUE(StartDemoPlayback(demoSession, g, demo, "keys"));
+    inputState.keys[kSpaceKey] = 1;  // held live: the demo does not jump, and Space stays
+    inputState.keys[kUpKey] = 0;
+    inputState.stickRead = 1;  // the live pad pushed hard left: the demo does not turn
+    inputState.stickX = 0;
+    for (int i = 0; i < 20; ++i) {
+        TickGameScreen();
+        EXPECT_EQ(inputState.keys[kSpaceKey], 1) << "tick " << i;
+        EXPECT_EQ(inputState.keys[kUpKey], 0) << "tick " << i;
+        EXPECT_EQ(inputState.stickRead, 1) << "tick " << i;
+        EXPECT_EQ(inputState.stickX, 0u) << "tick " << i;
+    }
+    EXPECT_EQ(demoSession.mode, DEMO_PLAYING);
+    EXPECT_EQ(g.Player()->animState, 1);  // running on the demo's Up, not jumping on the live Space
+    EXPECT_FLOAT_EQ(g.Player()->rotation.y, 90.0f) << "the live stick did not steer";
+}
+
+TEST_F(LiveDemoSession, DebugKeysDoNothingWhileADemoRuns) {
+    debugSwitches.overlay = 1;
+    WriteLevel("01", FloorLevel());
+    ASSERT_TRUE(StartDemoRecording(demoSession, g, "debug", DemoPath("debug").c_str()));
+    inputState.keys[kGKey] = 1;  // G would end the game
+    TickGameScreen();
+    EXPECT_EQ(g.gameState, GAME_PLAY);
+    EXPECT_EQ(g.lives, 3);
 }
 
 TEST(DemoNames, PlainFileNamesOnly) {

@@ -81,9 +81,9 @@ TEST_P(Effects, SpawnWithinTheirValues) {
     std::set<float> sizes;
     std::set<float> rates;
     for (int i = 0; i < 300; ++i) {
-        const int slot = SpawnEffect(c.kind, {1, 2, 3});
+        const int slot = SpawnEffect(g, c.kind, {1, 2, 3});
         ASSERT_GE(slot, 0);
-        const Particle& p = particleSystem.pool[slot];
+        const Particle& p = g.particles.pool[slot];
         EXPECT_STREQ(p.texture, c.texture);
         EXPECT_FLOAT_EQ(p.position.y, 2.0f);
         EXPECT_EQ(p.frameCount, c.frames[0]);
@@ -115,7 +115,7 @@ TEST_P(Effects, SpawnWithinTheirValues) {
         ExpectMotion(c.kind, p.velocity);
         sizes.insert(p.startSize[0]);
         rates.insert(p.ageRate);
-        particleSystem.pool[slot].active = 0;
+        g.particles.pool[slot].active = 0;
     }
     EXPECT_EQ(sizes.size() > 1, c.startSize.hi > c.startSize.lo);
     EXPECT_EQ(rates.size() > 1, c.ageRate.hi > c.ageRate.lo);
@@ -147,9 +147,9 @@ class EffectPool : public PlayTest {};
 
 TEST_F(EffectPool, AFullPoolDropsTheEffect) {
     for (int i = 0; i < kMaxParticles; ++i) {
-        ASSERT_EQ(SpawnEffect(EFFECT_DUST, {}), i);
+        ASSERT_EQ(SpawnEffect(g, EFFECT_DUST, {}), i);
     }
-    EXPECT_EQ(SpawnEffect(EFFECT_GIB, {}), -1);
+    EXPECT_EQ(SpawnEffect(g, EFFECT_GIB, {}), -1);
 }
 
 }  // namespace

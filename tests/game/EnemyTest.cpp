@@ -30,20 +30,23 @@ LocationData RouteLevel(const std::vector<Vec3>& points) {
     return level;
 }
 
-// An enemy as the level build makes it: placed on its point 00 when there is one.
-Actor* AddEnemy(int frames = 4) {
-    const int slot = AddActor("enemy", "enemy_bat", {500, 0, 500}, kEnemyMin, kEnemyMax, frames);
-    Actor* e = ActorAt(slot);
-    int target = -1;
-    if (RouteLookup(e->name, 0, &target)) {
-        e->hasRoute = 1;
-        e->target = target;
-        e->position = levelLocation.entities[target]->position;
+class EnemyTest : public PlayTest {
+protected:
+    // An enemy as the level build makes it: placed on its point 00 when there is one.
+    Actor* AddEnemy(int frames = 4) {
+        const int slot = AddActor("enemy", "enemy_bat", {500, 0, 500}, kEnemyMin, kEnemyMax, frames);
+        Actor* e = ActorAt(slot);
+        int target = -1;
+        if (RouteLookup(*g.level, e->name, 0, &target)) {
+            e->hasRoute = 1;
+            e->target = target;
+            e->position = g.level->entities[target]->position;
+        }
+        return e;
     }
-    return e;
-}
+};
 
-class Enemies : public PlayTest {};
+class Enemies : public EnemyTest {};
 
 TEST_F(Enemies, RouteLookupFindsPointsByNumber) {
     ASSERT_TRUE(LoadLevel(RouteLevel({{0, 0, 0}, {10, 0, 0}, {10, 0, 10}})));
@@ -58,7 +61,7 @@ TEST_F(Enemies, RouteLookupFindsPointsByNumber) {
                           {"Enemy_bat", 0, false, 77}};
     for (const Case& c : cases) {
         int index = 77;
-        EXPECT_EQ(RouteLookup(c.name, c.n, &index), c.found) << c.name << " " << c.n;
+        EXPECT_EQ(RouteLookup(*g.level, c.name, c.n, &index), c.found) << c.name << " " << c.n;
         EXPECT_EQ(index, c.index) << c.name << " " << c.n;
     }
 }
@@ -69,7 +72,7 @@ TEST_F(Enemies, ThreePointsAreVisitedInOrderAndLoopBack) {
     std::vector<int> aims;
     int lastTarget = e->target;
     for (int t = 0; t < 120; ++t) {
-        UpdateActors();
+        UpdateActors(g);
         if (e->target != lastTarget) {
             aims.push_back(e->step);
             lastTarget = e->target;
@@ -90,14 +93,14 @@ void PrintTo(const FacingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class Facing : public PlayTest, public ::testing::WithParamInterface<FacingCase> {};
+class Facing : public EnemyTest, public ::testing::WithParamInterface<FacingCase> {};
 
 TEST_P(Facing, FacesItsTargetByTheRule) {
     const FacingCase& c = GetParam();
     ASSERT_TRUE(LoadLevel(RouteLevel({{0, 0, 0}, c.to})));
     Actor* e = AddEnemy();
-    UpdateActors();  // at point 00: snaps and aims at 01
-    UpdateActors();
+    UpdateActors(g);  // at point 00: snaps and aims at 01
+    UpdateActors(g);
     // Straight along z the angle helper's guard for a zero horizontal span shows as 0.015.
     EXPECT_NEAR(e->rotation.y, c.yaw, 0.02f);
 }
@@ -114,14 +117,14 @@ TEST_F(Enemies, ATenUnitLegIsThreeStepsAndASnap) {
     ASSERT_TRUE(LoadLevel(RouteLevel({{0, 0, 0}, {10, 0, 0}})));
     Actor* e = AddEnemy();
     const int slot = 0;
-    UpdateActors();  // snaps onto 00 and aims at 01
+    UpdateActors(g);  // snaps onto 00 and aims at 01
     ASSERT_EQ(e->step, 1);
     const float expected[] = {1.9f, 3.8f, 5.7f, 10.0f};
     const float boxAt[] = {1.9f, 3.8f, 5.7f, 5.7f};  // the snap leaves the box behind
     for (int t = 0; t < 4; ++t) {
-        UpdateActors();
+        UpdateActors(g);
         EXPECT_NEAR(e->position.x, expected[t], 1e-4f) << "tick " << t;
-        EXPECT_NEAR(collisionSet.Body(slot)->boxes[0].position.x, boxAt[t], 1e-4f) << t;
+        EXPECT_NEAR(g.collision.Body(slot)->boxes[0].position.x, boxAt[t], 1e-4f) << t;
     }
     EXPECT_EQ(e->step, 0) << "after the last point the enemy heads back to 00";
 }
@@ -135,7 +138,7 @@ TEST_F(Enemies, AnEnemyWithoutRouteStandsAndAnimates) {
     e->position = {7, 8, 9};
     std::vector<int> frames;
     for (int t = 0; t < 14; ++t) {
-        UpdateActors();
+        UpdateActors(g);
         frames.push_back(e->currentFrame);
     }
     EXPECT_EQ(e->hasRoute, 0);

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A data folder of the game's own made in the test: small box models under the names the
 // per-kind table loads, and levels written with the location writer. The game reads it
-// through the package system with no window and no GL, as a headless player would. Every
-// test starts from the game's state at program start.
+// through the package system with no window and no GL, as a headless player would. Tests of
+// the rules play a simulation of their own; tests of the live game (its HUD, its commands, its
+// screens, the main loop's demo session) play the live game. Every test starts from the state
+// at program start.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,19 +15,24 @@
 #include "formats/LocationWriter.h"
 #include "formats/ModelWriter.h"
 #include "game/Actor.h"
+#include "game/DemoSession.h"
+#include "game/FlowLines.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
 #include "game/GameHooks.h"
+#include "game/GameState.h"
 #include "game/LevelLoad.h"
 #include "game/ParticleSystem.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "resources/PackageSystem.h"
+#include "screens/LiveGame.h"
 #include "world/CollisionSet.h"
 #include "world/Location.h"
+#include "render/View.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,39 +106,37 @@ inline void WriteModels() {
     }
 }
 
-// The game's globals as at program start, and nothing loaded.
-inline void ResetGame() {
-    DeleteAllActors();
+// A state as a new simulation has it, made in place (tests hold on to it), reading through
+// the same files; the locations it had go with it.
+inline void ResetState(GameState& g) {
+    PackageSystem* files = g.files;
+    const auto fresh = std::make_unique<GameState>();
+    g = *fresh;
+    g.files = files;
+    g.WritableLevel();
+    g.WritableEndScene();
+}
+
+// The live game as at program start, with nothing loaded, no hooks, no key flags, the debug
+// switches, the view and the demo session at their defaults. It plays in the program's own
+// locations again; only its count of level starts runs on, as the HUD follows that count.
+inline void ResetLiveGame() {
+    DeleteAllActors(liveGame);
     levelLocation.Clear();
     endLocation.Clear();
     titleLocation.Clear();
-    particleSystem.Clear();
-    gameState = GAME_TITLE;
-    levelNumber = 0;
-    loadedLevel = 0;
-    lives = 3;
-    score = 0;
-    highScore = 0;
-    air = 100.0f;
-    levelComplete = 0;
-    blipCountdown = 0;
-    sceneClock = 0.0f;
-    orbitMode = 0;
-    orbitClock = 0.0f;
-    playerSlot = 0;
-    onGround = 0;
-    lastGround = {};
-    GameInit();
-    camera = Camera();
-    renderer.fadeAlpha = 0.0f;
-    for (uint8_t& key : renderer.input.keys) {
-        key = 0;
-    }
-    debugSwitches = DebugSwitches();
+    liveGame.Reset();
     gameHooks = GameHooks();
+    camera = Camera();
+    inputState = InputState();
+    viewState.fieldOfView = ViewState().fieldOfView;
+    debugSwitches = DebugSwitches();
+    demoSession = DemoSession();
 }
 
-class GameTest : public ::testing::Test {
+// The test's data folder is the game's data folder while the suite runs, and the live game's
+// assets (its samples, the HUD panels' labels, the player's light) come from it.
+class GameDataSuite : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         fs::remove_all(Folder());
@@ -142,23 +147,47 @@ protected:
         levelNamePanel.Clear();
         scorePanel.Clear();
         completedPanel.Clear();
-        LoadGameAssets();
+        LoadLiveGameAssets();
     }
 
     // The tests after these in the same program find the data folder they started with.
     static void TearDownTestSuite() {
-        ResetGame();
+        ResetLiveGame();
         fs::remove_all(Folder());
         std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "%s", previousFolder);
     }
 
+    static inline char previousFolder[sizeof packageSystem.folder] = {};
+};
+
+// The rules on a simulation of the test's own, reading the test's data folder.
+class GameTest : public GameDataSuite {
+protected:
+    GameTest() : sim(&packageSystem), g(sim.state) {}
+
     void SetUp() override {
         fs::remove_all(Folder() / "levels");
-        ResetGame();
+        ResetState(g);
+        ResetLiveGame();
         console.Clear();
     }
+    void TearDown() override { ResetLiveGame(); }
 
-    static inline char previousFolder[sizeof packageSystem.folder] = {};
+    Simulation sim;
+    GameState& g;
+};
+
+// The live game: the state the window plays, with its HUD, commands, screens and demo session.
+class LiveGameTest : public GameDataSuite {
+protected:
+    void SetUp() override {
+        fs::remove_all(Folder() / "levels");
+        ResetLiveGame();
+        console.Clear();
+    }
+    void TearDown() override { ResetLiveGame(); }
+
+    GameState& g = liveGame;
 };
 
 // The text of a panel's label, read back from its font cells.
@@ -172,15 +201,37 @@ inline std::string LabelText(const TextPanel& panel, int label) {
 }
 
 // The actors of a kind, in slot order.
-inline std::vector<int> SlotsOfKind(const char* kind) {
+inline std::vector<int> SlotsOfKind(const GameState& g, const char* kind) {
     std::vector<int> slots;
     for (int i = 0; i < kMaxActors; ++i) {
-        const Actor* a = actorTable.slots[i].get();
+        const Actor* a = g.actors.slots[i].get();
         if (a != nullptr && std::string(a->kind) == kind) {
             slots.push_back(i);
         }
     }
     return slots;
+}
+
+// A tick of the state as the live loop runs one: the input from the key flags (the debug keys
+// only with the debug overlay on), the state's tick, the flags of the keys it took cleared, its
+// flow lines printed to the console and its events dropped.
+inline void LiveKeysTick(GameState& g) {
+    const TickInput input = LiveTickInput();
+    if (g.gameState == GAME_END) {
+        EndSequenceTick(g, input);
+    } else {
+        PlayTick(g, input);
+    }
+    ClearTakenKeys(g);
+    PrintFlowLines(g);
+    g.events.Clear();
+}
+
+// A play tick with no key held, its flow lines printed and its events dropped.
+inline void QuietTick(GameState& g) {
+    PlayTick(g, TickInput{});
+    PrintFlowLines(g);
+    g.events.Clear();
 }
 
 }  // namespace gamefixture

@@ -7,12 +7,9 @@
 
 #include "base/Console.h"
 #include "game/Actor.h"
-#include "game/GameGlobals.h"
 #include "game/GameSound.h"
 #include "game/ParticleSystem.h"
 #include "game/PlaySteps.h"
-#include "platform/Camera.h"
-#include "platform/Renderer.h"
 #include "world/CollisionSet.h"
 
 #include <gtest/gtest.h>
@@ -37,9 +34,9 @@ LocationData FloorLevel() {
     return level;
 }
 
-int FreshParticles() {
+int FreshParticles(const GameState& g) {
     int n = 0;
-    for (const Particle& q : particleSystem.pool) {
+    for (const Particle& q : g.particles.pool) {
         n += (q.active != 0 && q.age == 0.0f) ? 1 : 0;
     }
     return n;
@@ -58,7 +55,7 @@ TEST_F(Items, ThreeKeysOpenTheDoorWhichRises80In80Ticks) {
     for (int i = 0; i < 3; ++i) {
         p->position = keys[i];
         Tick();
-        EXPECT_EQ(score, 100u * static_cast<uint32_t>(i + 1)) << "key " << i;
+        EXPECT_EQ(g.score, 100u * static_cast<uint32_t>(i + 1)) << "key " << i;
         const int rising = i < 2 ? 0 : 79;  // the last key starts it and it rises at once
         EXPECT_EQ(ActorAt(door)->target, rising) << "key " << i;
     }
@@ -66,14 +63,14 @@ TEST_F(Items, ThreeKeysOpenTheDoorWhichRises80In80Ticks) {
         Tick();
     }
     EXPECT_FLOAT_EQ(ActorAt(door)->position.y, 80.0f);
-    EXPECT_FLOAT_EQ(collisionSet.Body(door)->boxes[0].position.y, 80.0f);
+    EXPECT_FLOAT_EQ(g.collision.Body(door)->boxes[0].position.y, 80.0f);
     for (int t = 0; t < 20; ++t) {
         Tick();
     }
     EXPECT_FLOAT_EQ(ActorAt(door)->position.y, 80.0f) << "the door stays open";
     for (int slot = 0; slot < 3; ++slot) {
         EXPECT_EQ(ActorAt(slot), nullptr);
-        EXPECT_EQ(collisionSet.Body(slot), nullptr);
+        EXPECT_EQ(g.collision.Body(slot), nullptr);
     }
 }
 
@@ -91,14 +88,14 @@ TEST_F(Items, ACollapsingPlatformCrumblesForSixTicksAndIsGone) {
         EXPECT_FLOAT_EQ(ActorAt(slot)->animTime, counters[t]);
         EXPECT_FLOAT_EQ(ActorAt(slot)->position.y, 50.0f - 0.5f * static_cast<float>(t + 1));
         EXPECT_EQ(ActorAt(slot)->currentFrame, frames[t]);
-        EXPECT_EQ(onGround, 1);
+        EXPECT_EQ(g.onGround, 1);
     }
     Tick();
     EXPECT_EQ(ActorAt(slot), nullptr) << "gone on the sixth tick (counter 9.0)";
-    EXPECT_EQ(collisionSet.Body(slot), nullptr);
+    EXPECT_EQ(g.collision.Body(slot), nullptr);
     const float y = p->position.y;
     Tick();
-    EXPECT_EQ(onGround, 0);
+    EXPECT_EQ(g.onGround, 0);
     EXPECT_LT(p->position.y, y) << "the player falls";
 }
 
@@ -139,7 +136,7 @@ TEST_F(Items, APlatformHitFromBelowIsLiftedByTheOverlap) {
         lastY = y;
     }
     EXPECT_NEAR(ActorAt(slot)->position.y, 58.75f + 36.0f + 4.0f, 1e-3f);
-    EXPECT_FLOAT_EQ(collisionSet.Body(slot)->boxes[0].position.y, ActorAt(slot)->position.y);
+    EXPECT_FLOAT_EQ(g.collision.Body(slot)->boxes[0].position.y, ActorAt(slot)->position.y);
 }
 
 // Stood on, a platform sinks 1.0 a tick while above -10; landing on it after any fall is safe.
@@ -148,12 +145,12 @@ TEST_F(Items, APlatformSinksWhileStoodOnDownToMinus10) {
     ASSERT_TRUE(LoadLevel(level));
     const int slot = AddActor("platform", "platform1", {0, -7.5f, 0}, kPlankMin, kPlankMax);
     Actor* p = AddPlayer({0, 20, 0}, 0);
-    lastGround.y = 500.0f;
-    onGround = 0;
+    g.lastGround.y = 500.0f;
+    g.onGround = 0;
     std::vector<float> heights;
     for (int t = 0; t < 30; ++t) {
         Tick();
-        if (onGround != 0) {
+        if (g.onGround != 0) {
             heights.push_back(ActorAt(slot)->position.y);
         }
     }
@@ -190,10 +187,10 @@ TEST_P(SlotOrder, DecidesBetweenSpikesAndAKey) {
     }
     AddPlayer(at, 0);
     Tick();
-    EXPECT_EQ(score, c.score);
+    EXPECT_EQ(g.score, c.score);
     EXPECT_EQ(LivesLost(), 1);
     EXPECT_STREQ(LastLine(), "Level 0: ") << "the level started again";
-    EXPECT_EQ(gameSampleRequests[7], c.score / 100);
+    EXPECT_EQ(g.sampleRequests[7], c.score / 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SlotOrder,
@@ -229,7 +226,7 @@ TEST_P(DoorSides, ClearTheSpeedAcrossThem) {
     ASSERT_TRUE(LoadLevel(LocationData{}));
     AddActor("exit", "exit", {0, 0, 0}, kDoorMin, kDoorMax);
     Actor* p = AddPlayer(c.from, 0);
-    onGround = 0;
+    g.onGround = 0;
     p->velocity = c.velocity;
     Tick();
     EXPECT_FLOAT_EQ(p->velocity.x, c.after.x);
@@ -255,19 +252,19 @@ TEST_F(Items, TouchingTheFinishCompletesTheLevelEveryTickAndEndsIt) {
     level.objects.push_back(SolidBox("FINISH", {-10, 0, -10}, {10, 50, 10}));
     ASSERT_TRUE(LoadLevel(level));
     AddPlayer({0, 0, 0}, 0);
-    camera.position = {1, 2, 3};
+    g.camera.position = {1, 2, 3};
     for (int t = 0; t < 3; ++t) {
-        const float airBefore = air;
-        renderer.fadeAlpha = 0.0f;
+        const float airBefore = g.air;
+        g.fadeAlpha = 0.0f;
         Tick();
-        EXPECT_EQ(levelComplete, 1u);
-        EXPECT_FLOAT_EQ(renderer.fadeAlpha, 0.4f);
-        EXPECT_FLOAT_EQ(renderer.fadeColour[2], 1.0f);
-        EXPECT_FLOAT_EQ(renderer.fadeColour[0], 0.0f);
-        EXPECT_FLOAT_EQ(camera.position.x, 1.0f) << "the rest of the tick is skipped";
+        EXPECT_EQ(g.levelComplete, 1u);
+        EXPECT_FLOAT_EQ(g.fadeAlpha, 0.4f);
+        EXPECT_FLOAT_EQ(g.fadeColour[2], 1.0f);
+        EXPECT_FLOAT_EQ(g.fadeColour[0], 0.0f);
+        EXPECT_FLOAT_EQ(g.camera.position.x, 1.0f) << "the rest of the tick is skipped";
         // The count-down comes earlier in the tick and runs on.
-        EXPECT_EQ(score, 10u * static_cast<uint32_t>(t));
-        EXPECT_NEAR(airBefore - air, t == 0 ? 0.0286f : 0.8f, 1e-4f);
+        EXPECT_EQ(g.score, 10u * static_cast<uint32_t>(t));
+        EXPECT_NEAR(airBefore - g.air, t == 0 ? 0.0286f : 0.8f, 1e-4f);
     }
 }
 
@@ -276,20 +273,20 @@ TEST_F(Items, ContactsDuringTheCountDownStillCostALife) {
     ASSERT_TRUE(LoadLevel(level));
     AddActor("spikes", "spike1", {0, 0, 0}, kKeyMin, kKeyMax);
     AddPlayer({0, 0, 0}, 0);
-    levelComplete = 1;
-    air = 50.0f;
+    g.levelComplete = 1;
+    g.air = 50.0f;
     Tick();
     EXPECT_EQ(LivesLost(), 1);
     EXPECT_STREQ(console.log[1], "Life lost (spikes), 2 left");
-    EXPECT_EQ(levelComplete, 0u) << "the level starts again as not completed";
-    EXPECT_FLOAT_EQ(air, 100.0f);
+    EXPECT_EQ(g.levelComplete, 0u) << "the level starts again as not completed";
+    EXPECT_FLOAT_EQ(g.air, 100.0f);
 }
 
 TEST_F(Items, WhileCompletedTheControlsAreIgnoredButGravityGoesOn) {
     ASSERT_TRUE(LoadLevel(FloorLevel()));
     Actor* p = AddPlayer({0, 30, 0}, 0);
-    onGround = 0;
-    levelComplete = 1;
+    g.onGround = 0;
+    g.levelComplete = 1;
     Hold(kUp);
     Hold(kLeft);
     for (int t = 0; t < 30; ++t) {
@@ -308,9 +305,9 @@ TEST_F(Items, TheFootSquashesThePropAndThrowsGore) {
     const int prop = AddActor("player", "Player_Prop", {0, 0, 0}, kKeyMin, kKeyMax);
     int bursts = 0;
     for (int t = 1; t <= 70; ++t) {
-        particleSystem.Update();
-        UpdateEndSequenceActors();
-        const int fresh = FreshParticles();
+        g.particles.Update(&g.random);
+        UpdateEndSequenceActors(g);
+        const int fresh = FreshParticles(g);
         EXPECT_EQ(fresh % 3, 0);
         if (t <= 56) {
             EXPECT_EQ(fresh, 0) << "no gore before the last ten ticks, tick " << t;
@@ -321,7 +318,7 @@ TEST_F(Items, TheFootSquashesThePropAndThrowsGore) {
     EXPECT_FLOAT_EQ(ActorAt(foot)->position.y, 4.0f);
     EXPECT_EQ(ActorAt(foot)->step, 0);
     EXPECT_GT(bursts, 0);
-    EXPECT_EQ(gameSampleRequests[9], static_cast<uint32_t>(bursts)) << "a splat each burst";
+    EXPECT_EQ(g.sampleRequests[9], static_cast<uint32_t>(bursts)) << "a splat each burst";
 }
 
 TEST_F(Items, InPlayTheFootIsSilent) {
@@ -329,12 +326,12 @@ TEST_F(Items, InPlayTheFootIsSilent) {
     ActorAt(foot)->step = 10;
     int fresh = 0;
     for (int t = 0; t < 10; ++t) {
-        particleSystem.Update();
-        UpdateActors();
-        fresh += FreshParticles();
+        g.particles.Update(&g.random);
+        UpdateActors(g);
+        fresh += FreshParticles(g);
     }
     EXPECT_GT(fresh, 0);
-    EXPECT_EQ(gameSampleRequests[9], 0u);
+    EXPECT_EQ(g.sampleRequests[9], 0u);
 }
 
 // The emitters fill the box round the axis at their own height, whatever their x and z.
@@ -346,8 +343,8 @@ TEST_F(Items, AmbientEmittersSpawnRoundTheAxisAtTheirHeight) {
     int dust = 0;
     int stars = 0;
     for (int t = 0; t < 2000; ++t) {
-        RunAmbientEmitters();
-        for (const Particle& q : particleSystem.pool) {
+        RunAmbientEmitters(g);
+        for (const Particle& q : g.particles.pool) {
             if (q.active == 0 || q.age != 0.0f) {
                 continue;
             }
@@ -360,7 +357,7 @@ TEST_F(Items, AmbientEmittersSpawnRoundTheAxisAtTheirHeight) {
             EXPECT_LE(q.position.z, half);
             (isDust ? dust : stars) += 1;
         }
-        particleSystem.Update();
+        g.particles.Update(&g.random);
     }
     // 5 in 50 and 5 in 100 a tick.
     EXPECT_NEAR(dust, 200, 45);

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Turning a level file into actors, with no window: entity names matched by the per-kind
 // table, models and skins, the player's narrowed box, the first camera, collision bodies for
-// slots below 128 only, and the load's own steps (the loading bar, the texture set, the HUD
-// labels, a failed load leaving the old level).
+// slots below 128 only, and the load's own steps (the loading bar, the texture set, a failed
+// load leaving the old level); in the live game, the HUD labels of a level start and the
+// player's light.
 #include "tests/game/GameFixture.h"
 
 #include "base/StopRequest.h"
@@ -44,10 +45,10 @@ class EntityNames : public GameTest, public ::testing::WithParamInterface<NameCa
 TEST_P(EntityNames, BecomeTheActorsOfTheirKind) {
     const NameCase& c = GetParam();
     WriteLevel("01", Level("Names", {Entity(c.entity, {5, 6, 7})}));
-    levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
-    BuildLevelActors();
-    const Actor* actor = actorTable.slots[0].get();
+    g.levelNumber = 1;
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
+    BuildLevelActors(g);
+    const Actor* actor = g.actors.slots[0].get();
     if (c.kind == nullptr) {
         EXPECT_EQ(actor, nullptr);
         return;
@@ -57,8 +58,10 @@ TEST_P(EntityNames, BecomeTheActorsOfTheirKind) {
     EXPECT_STREQ(actor->name, c.entity);
     EXPECT_STREQ(actor->textureName, c.skin);
     ASSERT_NE(actor->model, nullptr);
-    EXPECT_FALSE(actor->model->vertices.empty());  // frame 0 is built
-    EXPECT_NE(collisionSet.Body(0), nullptr);
+    // Its key frames are loaded; the vertices are blended from them when it is drawn.
+    EXPECT_GT(actor->model->frameCount, 0);
+    EXPECT_NE(actor->model->Frame(0), nullptr);
+    EXPECT_NE(g.collision.Body(0), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EntityNames, ::testing::ValuesIn(kNameCases),
@@ -67,39 +70,43 @@ INSTANTIATE_TEST_SUITE_P(Cases, EntityNames, ::testing::ValuesIn(kNameCases),
 TEST_F(GameTest, TwoPlayersBothActTheLaterIsThePlayer) {
     WriteLevel("01", Level("Two", {Entity("player", {0, 0, 0}), Entity("key1"),
                                    Entity("player", {50, 0, 0})}));
-    levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
-    BuildLevelActors();
-    EXPECT_EQ(SlotsOfKind("player"), (std::vector<int>{0, 2}));
-    EXPECT_EQ(playerSlot, 2u);
-    EXPECT_EQ(player, actorTable.slots[2].get());
-    EXPECT_FLOAT_EQ(lastGround.x, 50.0f);
+    g.levelNumber = 1;
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
+    BuildLevelActors(g);
+    EXPECT_EQ(SlotsOfKind(g, "player"), (std::vector<int>{0, 2}));
+    EXPECT_EQ(g.playerSlot, 2u);
+    EXPECT_EQ(g.Player(), g.actors.slots[2].get());
+    EXPECT_FLOAT_EQ(g.lastGround.x, 50.0f);
+}
+
+// The light drawn with the player is one of the live game's assets, loaded once at start-up.
+TEST_F(LiveGameTest, TheLiveAssetsHoldThePlayersLight) {
     EXPECT_GT(playerLight.frameCount, 0);
 }
 
 TEST_F(GameTest, AMissingEnemyModelFreesItsSlotForTheNextActor) {
     WriteLevel("01", Level("Bats", {Entity("enemy_bat"), Entity("key1"), Entity("enemy_ant")}));
-    levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
-    BuildLevelActors();
-    EXPECT_EQ(SlotsOfKind("key"), (std::vector<int>{0}));
-    EXPECT_EQ(SlotsOfKind("enemy"), (std::vector<int>{1}));
-    EXPECT_EQ(actorTable.slots[2], nullptr);
+    g.levelNumber = 1;
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
+    BuildLevelActors(g);
+    EXPECT_EQ(SlotsOfKind(g, "key"), (std::vector<int>{0}));
+    EXPECT_EQ(SlotsOfKind(g, "enemy"), (std::vector<int>{1}));
+    EXPECT_EQ(g.actors.slots[2], nullptr);
 }
 
 TEST_F(GameTest, AnyOtherMissingModelLeavesAnInertActor) {
     fs::remove(Folder() / "keys.hmd");
     WriteLevel("01", Level("Inert", {Entity("key1", {1, 2, 3}), Entity("spike")}));
-    levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
-    BuildLevelActors();
+    g.levelNumber = 1;
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
+    BuildLevelActors(g);
     WriteModels();
-    const Actor* inert = actorTable.slots[0].get();
+    const Actor* inert = g.actors.slots[0].get();
     ASSERT_NE(inert, nullptr);
     EXPECT_STREQ(inert->kind, "");
-    EXPECT_TRUE(inert->model == nullptr || inert->model->vertices.empty());
-    EXPECT_EQ(collisionSet.Body(0), nullptr);
-    EXPECT_EQ(SlotsOfKind("spikes"), (std::vector<int>{1}));
+    EXPECT_EQ(inert->model, nullptr);
+    EXPECT_EQ(g.collision.Body(0), nullptr);
+    EXPECT_EQ(SlotsOfKind(g, "spikes"), (std::vector<int>{1}));
 }
 
 TEST_F(GameTest, ActorsFromSlot128OnHaveNoCollisionBody) {
@@ -108,45 +115,45 @@ TEST_F(GameTest, ActorsFromSlot128OnHaveNoCollisionBody) {
         keys.push_back(Entity("key" + std::to_string(i), {static_cast<float>(i), 0, 0}));
     }
     WriteLevel("01", Level("Many", keys));
-    levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
-    BuildLevelActors();
+    g.levelNumber = 1;
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
+    BuildLevelActors(g);
     // The table holds 256; the rest are ignored.
-    EXPECT_EQ(SlotsOfKind("key").size(), static_cast<size_t>(kMaxActors));
-    EXPECT_STREQ(actorTable.slots[255]->name, "key255");
-    EXPECT_NE(collisionSet.Body(127), nullptr);
+    EXPECT_EQ(SlotsOfKind(g, "key").size(), static_cast<size_t>(kMaxActors));
+    EXPECT_STREQ(g.actors.slots[255]->name, "key255");
+    EXPECT_NE(g.collision.Body(127), nullptr);
     for (int slot = 128; slot < kMaxActors; ++slot) {
-        ASSERT_EQ(collisionSet.Body(slot), nullptr) << slot;
+        ASSERT_EQ(g.collision.Body(slot), nullptr) << slot;
     }
 }
 
 TEST_F(GameTest, ThePlayersBoxIsNarrowedAndTheCameraStandsInFrontOfIt) {
     WriteLevel("01", Level("Boxes", {Entity("key1", {30, 0, 0}), Entity("player", {5, 20, -5},
                                                                           {0, 90, 0})}));
-    levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
-    BuildLevelActors();
-    ASSERT_NE(player, nullptr);
-    const CollisionBox& box = collisionSet.Body(1)->boxes[0];
+    g.levelNumber = 1;
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
+    BuildLevelActors(g);
+    ASSERT_NE(g.Player(), nullptr);
+    const CollisionBox& box = g.collision.Body(1)->boxes[0];
     EXPECT_EQ(box.active, 1);
     EXPECT_FLOAT_EQ(box.minimumOffset.x, kPlayerMin.x * 0.7f);
     EXPECT_FLOAT_EQ(box.maximumOffset.z, kPlayerMax.z * 0.7f);
     EXPECT_FLOAT_EQ(box.maximumOffset.y, kPlayerMax.y);  // the height stays
     EXPECT_FLOAT_EQ(box.position.y, 20.0f);
-    const CollisionBox& keyBox = collisionSet.Body(0)->boxes[0];
+    const CollisionBox& keyBox = g.collision.Body(0)->boxes[0];
     EXPECT_FLOAT_EQ(keyBox.minimumOffset.x, kPropMin.x);  // keys keep their width
     // Yaw 90 faces +x: the camera is 10 units along it.
-    EXPECT_NEAR(camera.position.x, 15.0f, 1e-4f);
-    EXPECT_NEAR(camera.position.z, -5.0f, 1e-4f);
-    EXPECT_FLOAT_EQ(camera.position.y, 20.0f);
+    EXPECT_NEAR(g.camera.position.x, 15.0f, 1e-4f);
+    EXPECT_NEAR(g.camera.position.z, -5.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(g.camera.position.y, 20.0f);
 }
 
 TEST_F(GameTest, TheFootStartsHighWithItsDescent) {
     WriteLevel("01", Level("Foot", {Entity("foot", {0, 10, 0})}));
-    levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
-    BuildLevelActors();
-    const Actor* foot = actorTable.slots[0].get();
+    g.levelNumber = 1;
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
+    BuildLevelActors(g);
+    const Actor* foot = g.actors.slots[0].get();
     ASSERT_NE(foot, nullptr);
     EXPECT_FLOAT_EQ(foot->position.y, 410.0f);
     EXPECT_EQ(foot->step, 66);
@@ -156,10 +163,10 @@ TEST_F(GameTest, LongNamesAreCutToTheirFields) {
     const std::string name = "enemy_" + std::string(40, 'x');
     WriteBoxModel(name + ".hmd", kPropMin, kPropMax);
     WriteLevel("01", Level("Long", {Entity(name)}));
-    levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
-    BuildLevelActors();
-    const Actor* enemy = actorTable.slots[0].get();
+    g.levelNumber = 1;
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
+    BuildLevelActors(g);
+    const Actor* enemy = g.actors.slots[0].get();
     ASSERT_NE(enemy, nullptr);
     EXPECT_EQ(std::string(enemy->name), name.substr(0, 19));
     EXPECT_EQ(std::string(enemy->textureName), (name + ".tga").substr(0, 49));
@@ -174,65 +181,80 @@ TEST_F(GameTest, TheLoadingBarStepsOncePerObjectAndNeverShowsFull) {
     loadingSteps.clear();
     cachedTextures.clear();
     purges = 0;
-    gameHooks.showLoading = [](float progress) { loadingSteps.push_back(progress); };
-    gameHooks.cacheTexture = [](const char* name) { cachedTextures.push_back(name); };
-    gameHooks.purgeTextures = [] { ++purges; };
+    GameHooks hooks;
+    hooks.showLoading = [](float progress) { loadingSteps.push_back(progress); };
+    hooks.cacheTexture = [](const char* name) { cachedTextures.push_back(name); };
+    hooks.purgeTextures = [] { ++purges; };
+    g.hooks = &hooks;
     WriteLevel("01", Level("Four", {Entity("player")}, 4));
-    levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
+    g.levelNumber = 1;
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
     EXPECT_EQ(loadingSteps, (std::vector<float>{0.0f, 0.25f, 0.5f, 0.75f}));
     EXPECT_EQ(cachedTextures, (std::vector<std::string>{"textures\\tile0.tga",
                                                         "textures\\tile1.tga",
                                                         "textures\\tile2.tga",
                                                         "textures\\tile3.tga"}));
     EXPECT_EQ(purges, 1);
+    g.hooks = nullptr;
 }
 
 // A stop request (the program is ending) raised while the third texture loads ends the
 // preload there; the load itself still finishes.
 TEST_F(GameTest, AStopRequestEndsTheTexturePreloadEarly) {
     cachedTextures.clear();
-    gameHooks.cacheTexture = [](const char* name) {
+    GameHooks hooks;
+    hooks.cacheTexture = [](const char* name) {
         cachedTextures.push_back(name);
         if (cachedTextures.size() == 3) {
             stopRequest.Raise();
         }
     };
+    g.hooks = &hooks;
     WriteLevel("01", Level("Stopped", {Entity("player")}, 8));
-    levelNumber = 1;
-    const bool loaded = LoadLevel();
+    g.levelNumber = 1;
+    const bool loaded = LoadLevel(g) == LEVEL_LOADED;
     stopRequest.Clear();
-    gameHooks.cacheTexture = nullptr;
+    g.hooks = nullptr;
     EXPECT_TRUE(loaded);
     EXPECT_EQ(cachedTextures.size(), 3u);
-    EXPECT_STREQ(levelLocation.name, "Stopped");
+    EXPECT_STREQ(g.level->name, "Stopped");
 }
 
-TEST_F(GameTest, ALoadSetsTheStateTheHudAndClearsParticles) {
+TEST_F(GameTest, ALoadSetsTheStateAndClearsParticles) {
     WriteLevel("07", Level("Seventh", {Entity("player")}));
-    levelNumber = 7;
-    highScore = 1234;
-    score = 56;
+    g.levelNumber = 7;
     ParticleSpawn spark;
     spark.ageRate = 0.01f;
-    particleSystem.Spawn(spark);
-    ASSERT_TRUE(LoadLevel());
-    EXPECT_EQ(gameState, GAME_PLAY);
-    EXPECT_EQ(loadedLevel, 7u);
+    g.particles.Spawn(spark);
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
+    EXPECT_EQ(g.gameState, GAME_PLAY);
+    EXPECT_EQ(g.loadedLevel, 7u);
+    EXPECT_STREQ(g.level->name, "Seventh");
+    EXPECT_EQ(g.particles.pool[0].active, 0);
+}
+
+// The live game's HUD shows a level's name and the scores when the level starts.
+TEST_F(LiveGameTest, ALevelStartShowsItsNameAndTheScoresInTheHud) {
+    WriteLevel("07", Level("Seventh", {Entity("player")}));
+    g.levelNumber = 7;
+    g.highScore = 1234;
+    g.score = 56;
+    StartLevel(g);
+    ASSERT_EQ(g.gameState, GAME_PLAY);
+    PlayLiveGameEvents();
     EXPECT_EQ(LabelText(levelNamePanel, 0), "Seventh");
     EXPECT_EQ(LabelText(scorePanel, 0), "High-score:01234");
     EXPECT_EQ(LabelText(scorePanel, 1), "Score:00056");
-    EXPECT_EQ(particleSystem.pool[0].active, 0);
 }
 
 TEST_F(GameTest, AFailedLoadKeepsTheOldLevel) {
     WriteLevel("01", Level("Kept", {Entity("player")}));
-    levelNumber = 1;
-    ASSERT_TRUE(LoadLevel());
-    levelNumber = 2;
-    EXPECT_FALSE(LoadLevel());
-    EXPECT_STREQ(levelLocation.name, "Kept");
-    EXPECT_EQ(loadedLevel, 2u);
+    g.levelNumber = 1;
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
+    g.levelNumber = 2;
+    EXPECT_EQ(LoadLevel(g), LEVEL_MISSING);
+    EXPECT_STREQ(g.level->name, "Kept");
+    EXPECT_EQ(g.loadedLevel, 2u);
 }
 
 TEST(LevelPath, NumbersAreTwoDigitsOrMore) {

@@ -8,10 +8,6 @@
 #include "base/Console.h"
 #include "game/Actor.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
-#include "game/LevelLoad.h"
-#include "game/Random.h"
-#include "platform/Renderer.h"
 #include "resources/PackageSystem.h"
 
 #include <gtest/gtest.h>
@@ -33,38 +29,42 @@ struct Stretch {
 };
 
 const Stretch kRoute[] = {
-    {20, "U", "run -z towards ledge A"},
-    {1, "UJ", "jump onto ledge A"},
-    {39, "U", "land on A over key1"},
-    {1, "UJ", "jump onto ledge B"},
-    {39, "U", "land on B"},
-    {37, "U", "over key2 to z -91"},
+    {98, "U", "run -z from the meadow towards the first ledge"},
+    {1, "UJ", "jump onto the right side's first ledge"},
+    {87, "U", "land, over key1 and into the wall at the corner"},
     {20, "L", "turn to -x"},
-    {1, "UJ", "jump onto ledge C"},
-    {39, "U", "land on C"},
-    {27, "U", "over key3 to x -90"},
+    {9, "U", "run towards the next ledge"},
+    {1, "UJ", "jump onto the ledge at 72, -x along the back"},
+    {82, "U", "land, over key2 and into the wall at the corner"},
     {20, "L", "turn to +z"},
-    {1, "UJ", "jump onto ledge D"},
-    {39, "U", "land on D"},
-    {60, "U", "over key4 to z 135"},
+    {11, "U", "run towards the next ledge"},
+    {1, "UJ", "jump onto the ledge at 108, +z along the left"},
+    {82, "U", "land, over key3 and into the wall at the corner"},
     {20, "L", "turn to +x"},
-    {1, "UJ", "jump onto ledge E"},
-    {39, "U", "land on E"},
-    {33, "U", "along the front to x 75"},
+    {10, "U", "run towards the next ledge"},
+    {1, "UJ", "jump onto the ledge at 144, +x along the front"},
+    {82, "U", "land, over key4 and into the wall at the corner"},
     {20, "L", "turn to -z"},
-    {40, "U", "through the door to the finish"},
+    {10, "U", "run towards the next ledge"},
+    {1, "UJ", "jump onto the ledge at 180, -z along the right"},
+    {82, "U", "land, over key5 and into the wall at the corner"},
+    {20, "L", "turn to -x"},
+    {10, "U", "run towards the next ledge"},
+    {1, "UJ", "jump onto the ledge at 216, -x along the back"},
+    {82, "U", "land, over key6 and into the wall at the corner"},
+    {20, "L", "turn to +z"},
+    {11, "U", "run towards the next ledge"},
+    {1, "UJ", "jump onto the ledge at 252, +z along the left"},
+    {90, "U", "land, over key7 to z 135"},
+    {20, "L", "turn to +x"},
+    {10, "U", "run towards the front ledge"},
+    {1, "UJ", "jump onto the front ledge at 288"},
+    {91, "U", "along the front strip into the wall at its end"},
+    {41, "D", "step back to the door's line"},
+    {20, "L", "turn to -z"},
+    {102, "U", "through the door to the finish"},
     {120, "", "the air counted into the score"},
 };
-
-void HoldKeys(const char* keys, bool first) {
-    Hold(kUp, std::strchr(keys, 'U') != nullptr);
-    Hold(kDown, std::strchr(keys, 'D') != nullptr);
-    Hold(kLeft, std::strchr(keys, 'L') != nullptr);
-    Hold(kRight, std::strchr(keys, 'R') != nullptr);
-    if (first && std::strchr(keys, 'J') != nullptr) {
-        Hold(kSpace);
-    }
-}
 
 // What a run leaves behind, compared between two runs.
 struct Snapshot {
@@ -82,35 +82,52 @@ struct Snapshot {
     }
 };
 
-Snapshot Take() {
+Snapshot Take(const GameState& g) {
     Snapshot s{};
-    if (player != nullptr) {
+    if (const Actor* player = g.Player()) {
         s.position = player->position;
         s.yaw = player->rotation.y;
     }
-    s.score = score;
-    s.air = air;
-    s.random = randomState;
-    s.state = gameState;
-    s.completed = static_cast<uint8_t>(levelComplete);
+    s.score = g.score;
+    s.air = g.air;
+    s.random = g.random;
+    s.state = g.gameState;
+    s.completed = static_cast<uint8_t>(g.levelComplete);
     return s;
+}
+
+// The built data folder, read through a package system of the test's own.
+PackageSystem* DataFiles() {
+    static PackageSystem files;
+    std::snprintf(files.folder, sizeof files.folder, "data");
+    return &files;
 }
 
 class LevelOne : public PlayTest {
 protected:
     void SetUp() override {
         PlayTest::SetUp();
-        std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "data");
+        g.files = DataFiles();
         StartGame();
     }
 
     // A new game from the title, from the generator's first state.
     void StartGame() {
         ResetPlay();
-        gameState = GAME_TITLE;
-        levelNumber = 0;
-        loadedLevel = 0;
-        NewGame();
+        g.gameState = GAME_TITLE;
+        g.levelNumber = 0;
+        g.loadedLevel = 0;
+        NewGame(g);
+    }
+
+    void HoldKeys(const char* held, bool first) {
+        Hold(kUp, std::strchr(held, 'U') != nullptr);
+        Hold(kDown, std::strchr(held, 'D') != nullptr);
+        Hold(kLeft, std::strchr(held, 'L') != nullptr);
+        Hold(kRight, std::strchr(held, 'R') != nullptr);
+        if (first && std::strchr(held, 'J') != nullptr) {
+            Hold(kSpace);
+        }
     }
 
     // Plays the script; returns a snapshot after every tick.
@@ -119,21 +136,23 @@ protected:
         for (const Stretch& s : kRoute) {
             for (int t = 0; t < s.ticks; ++t) {
                 HoldKeys(s.keys, t == 0);
-                PlayTick();
-                ticks.push_back(Take());
+                Tick();
+                ticks.push_back(Take(g));
+                const Actor* player = g.Player();
                 if (trace && std::getenv("LEVEL_TRACE") != nullptr && player != nullptr) {
                     std::printf("  %4zu %7.2f %7.2f %7.2f yaw %6.1f ground %d\n", ticks.size(),
                                 player->position.x, player->position.y, player->position.z,
-                                player->rotation.y, onGround);
+                                player->rotation.y, g.onGround);
                 }
-                if (gameState != GAME_PLAY || levelNumber != 1) {
+                if (g.gameState != GAME_PLAY || g.levelNumber != 1) {
                     return ticks;
                 }
             }
+            const Actor* player = g.Player();
             if (trace && player != nullptr) {
                 std::printf("%-40s at %7.2f %7.2f %7.2f yaw %6.1f ground %d score %u air %.1f\n",
                             s.what, player->position.x, player->position.y,
-                            player->position.z, player->rotation.y, onGround, score, air);
+                            player->position.z, player->rotation.y, g.onGround, g.score, g.air);
             }
         }
         return ticks;
@@ -151,22 +170,22 @@ bool PrintedCompletion(uint32_t* points) {
 }
 
 TEST_F(LevelOne, TheRouteFinishesTheLevelWithAirToSpare) {
-    ASSERT_EQ(gameState, GAME_PLAY);
-    ASSERT_NE(player, nullptr);
+    ASSERT_EQ(g.gameState, GAME_PLAY);
+    ASSERT_NE(g.Player(), nullptr);
     const std::vector<Snapshot> ticks = Play(true);
     size_t finished = 0;
     while (finished < ticks.size() && ticks[finished].completed == 0) {
         ++finished;
     }
     ASSERT_LT(finished, ticks.size()) << "the finish was never touched";
-    EXPECT_EQ(ticks[finished].score, 400u) << "all four keys taken";
-    EXPECT_GT(ticks[finished].air, 75.0f) << "air to spare at the finish";
-    EXPECT_EQ(levelNumber, 2u) << "the count-down ended and the next level started";
+    EXPECT_EQ(ticks[finished].score, 700u) << "all seven keys taken";
+    EXPECT_GT(ticks[finished].air, 60.0f) << "air to spare at the finish";
+    EXPECT_EQ(g.levelNumber, 2u) << "the count-down ended and the next level started";
     uint32_t points = 0;
     ASSERT_TRUE(PrintedCompletion(&points));
-    EXPECT_EQ(points, score);
-    EXPECT_GT(score, 400u + 900u) << "the air left became points";
-    EXPECT_EQ(lives, 3) << "no life lost on the way";
+    EXPECT_EQ(points, g.score);
+    EXPECT_GT(g.score, 700u + 800u) << "the air left became points";
+    EXPECT_EQ(g.lives, 3) << "no life lost on the way";
 }
 
 TEST_F(LevelOne, TheSameInputGivesTheSameGameTickForTick) {

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include "game/ParticleSystem.h"
-#include "game/Random.h"
 
 #include <memory>
 
@@ -43,6 +42,7 @@ TEST(ParticlePool, SpawnsIntoTheLowestFreeSlot) {
 
 TEST(ParticlePool, AFullPoolDropsTheSpawnAndChangesNothing) {
     auto pool = FreshPool();
+    uint32_t random = 1;  // the generator the updates draw from
     for (int i = 0; i < kMaxParticles; ++i) {
         ASSERT_EQ(pool->Spawn(Plain(0.001f)), i);
     }
@@ -52,27 +52,28 @@ TEST(ParticlePool, AFullPoolDropsTheSpawnAndChangesNothing) {
     for (int i = 0; i < kMaxParticles; ++i) {
         ASSERT_STREQ(pool->pool[i].texture, "particle_fire.tga") << i;
     }
-    pool->Update();
+    pool->Update(&random);
     EXPECT_EQ(pool->drawCount, kMaxParticles);
 }
 
 TEST(ParticlePool, DiesAfterItsLifeButIsDrawnInTheUpdateItDiesIn) {
     auto pool = FreshPool();
+    uint32_t random = 1;  // the generator the updates draw from
     ParticleSpawn s = Plain(0.5f);
     s.velocity = {1, 0, 0};
     s.acceleration = {0.5f, 0, 0};
     pool->Spawn(s);
-    pool->Update();
+    pool->Update(&random);
     ASSERT_EQ(pool->drawCount, 1);
     EXPECT_EQ(pool->pool[0].active, 1);
     EXPECT_FLOAT_EQ(pool->pool[0].age, 0.5f);
     EXPECT_FLOAT_EQ(pool->pool[0].position.x, 1.5f);  // velocity gains the acceleration first
-    pool->Update();
+    pool->Update(&random);
     EXPECT_EQ(pool->drawCount, 1);
-    EXPECT_EQ(pool->drawList[0], &pool->pool[0]);
+    EXPECT_EQ(pool->drawList[0], 0);
     EXPECT_EQ(pool->pool[0].active, 0);
     EXPECT_FLOAT_EQ(pool->pool[0].age, 1.0f);
-    pool->Update();
+    pool->Update(&random);
     EXPECT_EQ(pool->drawCount, 0);
 }
 
@@ -97,14 +98,15 @@ class DriftingStar : public ::testing::TestWithParam<StarCase> {};
 TEST_P(DriftingStar, DiesInTheUpdateThatTakesItOutOfTheBox) {
     const StarCase& c = GetParam();
     auto pool = FreshPool();
+    uint32_t random = 1;  // the generator the updates draw from
     ParticleSpawn s = Plain(0.003f);
     s.position = c.position;
     s.velocity = c.velocity;
     s.behaviour = PARTICLE_DRIFTING_STAR;
     pool->Spawn(s);
-    const uint32_t before = randomState;
-    pool->Update();
-    EXPECT_NE(randomState, before);  // the drift draws from the shared generator
+    const uint32_t before = random;
+    pool->Update(&random);
+    EXPECT_NE(random, before);  // the drift draws from the generator
     EXPECT_EQ(pool->pool[0].active, c.dies ? 0 : 1);
     EXPECT_EQ(pool->drawCount, 1);
 }
@@ -114,14 +116,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, DriftingStar, ::testing::ValuesIn(kStarCases),
 
 TEST(ParticlePool, PlainParticlesDrawNoRandomNumbers) {
     auto pool = FreshPool();
+    uint32_t random = 1;  // the generator the updates draw from
     pool->Spawn(Plain(0.01f));
-    const uint32_t before = randomState;
-    pool->Update();
-    EXPECT_EQ(randomState, before);
+    const uint32_t before = random;
+    pool->Update(&random);
+    EXPECT_EQ(random, before);
 }
 
 TEST(ParticlePool, TheFrameRestartsWhenItLeavesItsWindow) {
     auto pool = FreshPool();
+    uint32_t random = 1;  // the generator the updates draw from
     // The jump flame: cells 0 to 13 play, then cell 14 holds.
     ParticleSpawn s = Plain(0.001f);
     s.frameCount = 16;
@@ -131,12 +135,12 @@ TEST(ParticlePool, TheFrameRestartsWhenItLeavesItsWindow) {
     s.frameSpeed = 2.2f;
     pool->Spawn(s);
     for (int i = 0; i < 6; ++i) {
-        pool->Update();
+        pool->Update(&random);
     }
     EXPECT_NEAR(pool->pool[0].frame, 13.2f, 1e-4f);
-    pool->Update();  // 15.4 reaches the end: back to 14
+    pool->Update(&random);  // 15.4 reaches the end: back to 14
     EXPECT_FLOAT_EQ(pool->pool[0].frame, 14.0f);
-    pool->Update();  // 16.2
+    pool->Update(&random);  // 16.2
     EXPECT_FLOAT_EQ(pool->pool[0].frame, 14.0f);
 
     // A still frame below the window is never moved.
@@ -146,16 +150,17 @@ TEST(ParticlePool, TheFrameRestartsWhenItLeavesItsWindow) {
     still.restartFrame = 14;
     still.frame = 3.0f;
     const int slot = pool->Spawn(still);
-    pool->Update();
+    pool->Update(&random);
     EXPECT_FLOAT_EQ(pool->pool[slot].frame, 3.0f);
 }
 
 TEST(ParticlePool, ClearRemovesEveryParticleAtOnce) {
     auto pool = FreshPool();
+    uint32_t random = 1;  // the generator the updates draw from
     for (int i = 0; i < 100; ++i) {
         pool->Spawn(Plain(0.001f));
     }
-    pool->Update();
+    pool->Update(&random);
     pool->Clear();
     EXPECT_EQ(pool->drawCount, 0);
     for (const Particle& p : pool->pool) {

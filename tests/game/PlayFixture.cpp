@@ -3,22 +3,15 @@
 #include "PlayFixture.h"
 
 #include "base/Console.h"
-#include "base/DebugSwitches.h"
 #include "formats/ModelWriter.h"
 #include "game/Actor.h"
+#include "game/FlowLines.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
-#include "game/GameSound.h"
-#include "game/ParticleSystem.h"
-#include "game/PlaySteps.h"
-#include "game/Random.h"
-#include "platform/Camera.h"
-#include "platform/Renderer.h"
+#include "resources/PackageSystem.h"
 #include "world/CollisionSet.h"
 #include "world/Location.h"
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 
 LocationObjectData SolidBox(const std::string& name, Vec3 lo, Vec3 hi,
@@ -30,14 +23,9 @@ LocationEntityData Entity(const std::string& name, Vec3 position) {
     return LocationEntityData{name, position, Vec3{}, ""};
 }
 
-bool LoadLevel(const LocationData& level) {
-    const std::vector<uint8_t> bytes = EncodeLocation(level);
-    return levelLocation.Parse(bytes.data(), static_cast<uint32_t>(bytes.size())) != 0;
-}
-
 namespace {
 
-std::unique_ptr<Model> BoxActorModel(Vec3 lo, Vec3 hi, int frames) {
+std::shared_ptr<Model> BoxActorModel(Vec3 lo, Vec3 hi, int frames) {
     ModelData data = BoxModel(lo, hi);
     for (int i = 1; i < frames; ++i) {
         MeshData frame;
@@ -46,95 +34,89 @@ std::unique_ptr<Model> BoxActorModel(Vec3 lo, Vec3 hi, int frames) {
         data.frames.push_back(frame);
     }
     const std::vector<uint8_t> bytes = EncodeModel(data);
-    auto model = std::make_unique<Model>();
+    auto model = std::make_shared<Model>();
     if (model->Parse(bytes.data(), static_cast<uint32_t>(bytes.size())) == 0) {
         ADD_FAILURE() << "the box model does not parse";
     }
-    model->Interpolate(0, 0, 1.0f);
     return model;
 }
 
 }  // namespace
 
-int AddActor(const char* kind, const char* name, Vec3 position, Vec3 boxMin, Vec3 boxMax,
-             int frames) {
-    const int slot = actorTable.Add();
+PlayTest::PlayTest() : sim(&packageSystem), g(sim.state) {}
+
+bool PlayTest::LoadLevel(const LocationData& level) {
+    const std::vector<uint8_t> bytes = EncodeLocation(level);
+    return g.WritableLevel()->Parse(bytes.data(), static_cast<uint32_t>(bytes.size())) != 0;
+}
+
+int PlayTest::AddActor(const char* kind, const char* name, Vec3 position, Vec3 boxMin,
+                       Vec3 boxMax, int frames) {
+    const int slot = g.actors.Add();
     if (slot < 0) {
         ADD_FAILURE() << "the actor table is full";
         return -1;
     }
-    Actor& a = *actorTable.slots[slot];
+    Actor& a = *g.actors.slots[slot];
     std::snprintf(a.kind, sizeof a.kind, "%s", kind);
     std::snprintf(a.name, sizeof a.name, "%s", name);
     a.position = position;
     a.model = BoxActorModel(boxMin, boxMax, frames);
     if (slot < kCollisionSlots) {
-        collisionSet.CreateBody(slot);
-        collisionSet.Body(slot)->SetBox(0, &boxMin, &boxMax, &position);
+        g.collision.CreateBody(slot);
+        g.collision.Body(slot)->SetBox(0, &boxMin, &boxMax, &position);
     }
     return slot;
 }
 
-Actor* AddPlayer(Vec3 position, float yaw) {
+Actor* PlayTest::AddPlayer(Vec3 position, float yaw) {
     const int slot = AddActor("player", "player", position, kPlayerMin, kPlayerMax, 32);
-    player = actorTable.slots[slot].get();
+    g.hasPlayer = 1;
+    g.playerSlot = static_cast<uint32_t>(slot);
+    Actor* player = g.Player();
     player->rotation.y = yaw;
-    playerSlot = static_cast<uint32_t>(slot);
-    lastGround = position;
-    onGround = 1;
+    g.lastGround = position;
+    g.onGround = 1;
     return player;
 }
 
-Actor* ActorAt(int slot) {
-    return actorTable.slots[slot].get();
+Actor* PlayTest::ActorAt(int slot) {
+    return g.actors.slots[slot].get();
 }
 
-void ResetPlay() {
-    actorTable.Clear();
-    collisionSet.RemoveAll();
-    levelLocation.Clear();
-    particleSystem.Clear();
-    player = nullptr;
-    playerSlot = 0;
-    onGround = 0;
-    onConveyor = 0;
-    lastGround = Vec3{};
-    levelComplete = 0;
-    blipCountdown = 0;
-    air = 100.0f;
-    score = 0;
-    highScore = 0;
-    lives = 3;
-    gameState = GAME_PLAY;
-    orbitMode = 0;
-    sceneClock = 0.0f;
-    randomState = 1;
-    renderer.input = InputState();
-    renderer.fadeAlpha = 0.0f;
-    renderer.fadeColour[0] = renderer.fadeColour[1] = renderer.fadeColour[2] = 1.0f;
-    renderer.view.fieldOfView = 60.0f;
-    camera = Camera();
-    debugSwitches = DebugSwitches();
-    std::memset(gameSampleRequests, 0, sizeof gameSampleRequests);
+void PlayTest::ResetPlay() {
+    PackageSystem* files = g.files;
+    // A fresh state in place (the tests hold on to g); the locations of the old one go with it.
+    const auto fresh = std::make_unique<GameState>();
+    g = *fresh;
+    g.files = files;
+    g.WritableLevel();
+    g.WritableEndScene();
+    g.gameState = GAME_PLAY;
+    g.fieldOfView = 60.0f;
+    keys = TickInput();
     console.Clear();
 }
 
-int LivesLost() {
-    return 3 - lives;
+int PlayTest::LivesLost() const {
+    return 3 - g.lives;
 }
 
-const char* LastLine() {
+const char* PlayTest::LastLine() {
     return console.log[0];
 }
 
-void Tick() {
-    PlayTick();
+void PlayTest::Tick() {
+    PlayTick(g, keys);
+    keys.held = static_cast<uint8_t>(keys.held & ~g.taken);
+    PrintFlowLines(g);
+    g.events.Clear();
 }
 
-void Hold(uint8_t key, bool down) {
-    renderer.input.keys[key] = down ? 1 : 0;
+void PlayTest::Hold(uint8_t key, bool down) {
+    keys.held = static_cast<uint8_t>(down ? keys.held | key : keys.held & ~key);
 }
 
-void Release(uint8_t key) {
+void PlayTest::Release(uint8_t key) {
     Hold(key, false);
 }

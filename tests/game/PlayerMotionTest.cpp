@@ -7,12 +7,9 @@
 
 #include "base/Console.h"
 #include "game/Actor.h"
-#include "game/GameGlobals.h"
 #include "game/GameSound.h"
 #include "game/ParticleSystem.h"
 #include "game/PlaySteps.h"
-#include "platform/Camera.h"
-#include "platform/Renderer.h"
 
 #include <gtest/gtest.h>
 
@@ -30,18 +27,19 @@ LocationData FloorLevel() {
     return level;
 }
 
-// Ticks until the player stands again (at most limit); returns the ticks taken.
-int TicksUntilLanded(int limit) {
-    for (int t = 1; t <= limit; ++t) {
-        Tick();
-        if (onGround != 0) {
-            return t;
+class PlayerMotion : public PlayTest {
+protected:
+    // Ticks until the player stands again (at most limit); returns the ticks taken.
+    int TicksUntilLanded(int limit) {
+        for (int t = 1; t <= limit; ++t) {
+            Tick();
+            if (g.onGround != 0) {
+                return t;
+            }
         }
+        return -1;
     }
-    return -1;
-}
-
-class PlayerMotion : public PlayTest {};
+};
 
 TEST_F(PlayerMotion, StandingJumpRises24TicksTo58Point9AndLandsOnTheSameSpot) {
     ASSERT_TRUE(LoadLevel(FloorLevel()));
@@ -51,7 +49,7 @@ TEST_F(PlayerMotion, StandingJumpRises24TicksTo58Point9AndLandsOnTheSameSpot) {
     float top = 0.0f;
     int topTick = 0;
     int airborne = 0;
-    for (int t = 1; t <= 100 && (t == 1 || onGround == 0); ++t) {
+    for (int t = 1; t <= 100 && (t == 1 || g.onGround == 0); ++t) {
         Tick();
         ++airborne;
         if (p->position.y > top) {
@@ -59,7 +57,7 @@ TEST_F(PlayerMotion, StandingJumpRises24TicksTo58Point9AndLandsOnTheSameSpot) {
             topTick = t;
         }
     }
-    EXPECT_EQ(renderer.input.keys[kSpace], 0) << "the jump takes the Space flag";
+    EXPECT_EQ(keys.held & kSpace, 0) << "the jump takes the Space flag";
     EXPECT_EQ(topTick, 24);
     EXPECT_NEAR(top, 58.9f, kTolerance);
     EXPECT_EQ(airborne, 49) << "ticks from take-off to the landing tick";
@@ -82,7 +80,7 @@ TEST_F(PlayerMotion, RunningJumpMoves2Point25PerTickWhateverTheKeysInTheAir) {
     Hold(kLeft);
     float z = p->position.z;
     int flight = 1;
-    while (onGround == 0 && flight < 100) {
+    while (g.onGround == 0 && flight < 100) {
         Tick();
         ++flight;
         EXPECT_NEAR(p->position.z - z, 2.25f, kTolerance) << "tick " << flight;
@@ -109,12 +107,12 @@ TEST_F(PlayerMotion, WalkingOffALedgeDropsStraightDown) {
     Hold(kUp);
     float edgeZ = 0.0f;
     int ticks = 0;
-    while (onGround != 0 && ticks < 20) {
+    while (g.onGround != 0 && ticks < 20) {
         edgeZ = p->position.z;
         Tick();
         ++ticks;
     }
-    ASSERT_EQ(onGround, 0);
+    ASSERT_EQ(g.onGround, 0);
     const float leftAt = p->position.z;
     EXPECT_GT(leftAt, edgeZ);
     EXPECT_EQ(TicksUntilLanded(60) > 0, true);
@@ -202,11 +200,11 @@ TEST_P(Ceiling, OneWayPlatformsArePassedFromBelow) {
     Hold(kSpace);
     float highest = 0.0f;
     Tick();
-    for (int t = 0; t < 100 && onGround == 0; ++t) {
+    for (int t = 0; t < 100 && g.onGround == 0; ++t) {
         Tick();
         highest = std::fmax(highest, p->position.y);
     }
-    ASSERT_EQ(onGround, 1);
+    ASSERT_EQ(g.onGround, 1);
     EXPECT_NEAR(p->position.y, c.landsAt, kTolerance);
     EXPECT_LE(highest, c.highest);
 }
@@ -239,7 +237,7 @@ TEST_P(Conveyor, CarriesThePlayerTowardsMinusZ) {
     ASSERT_TRUE(LoadLevel(level));
     Actor* p = AddPlayer({0, 0, 100}, 0);
     Tick();  // lands on the belt
-    ASSERT_EQ(onConveyor, 1);
+    ASSERT_EQ(g.onConveyor, 1);
     if (c.key != 0) {
         Hold(static_cast<uint8_t>(c.key));
     }
@@ -250,7 +248,7 @@ TEST_P(Conveyor, CarriesThePlayerTowardsMinusZ) {
         EXPECT_NEAR(p->position.z - z, c.perTick, kTolerance);
         EXPECT_NEAR(p->position.x, 0.0f, kTolerance);
         EXPECT_FLOAT_EQ(p->rotation.y, 180.0f);
-        EXPECT_EQ(onConveyor, 1);
+        EXPECT_EQ(g.onConveyor, 1);
     }
 }
 
@@ -261,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, Conveyor,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The player meets the floor (top 0) from above at y -0.5 after its move; the drop is
-// lastGround y + 0.5.
+// g.lastGround y + 0.5.
 struct DropCase {
     const char* name;
     float lastGroundY;
@@ -279,16 +277,16 @@ TEST_P(Drop, LandsBelow80AndDiesAbove90) {
     const DropCase& c = GetParam();
     ASSERT_TRUE(LoadLevel(FloorLevel()));
     Actor* p = AddPlayer({0, 1.0f, 0}, 0);
-    onGround = 0;
+    g.onGround = 0;
     p->velocity.y = 1.5f;
-    lastGround.y = c.lastGroundY;
+    g.lastGround.y = c.lastGroundY;
     Tick();
     EXPECT_EQ(LivesLost(), c.dies ? 1 : 0);
     if (c.dies) {
         EXPECT_STREQ(console.log[1], "Life lost (fall), 2 left");
         return;
     }
-    EXPECT_EQ(onGround, c.lands ? 1 : 0);
+    EXPECT_EQ(g.onGround, c.lands ? 1 : 0);
     if (!c.lands) {
         EXPECT_FLOAT_EQ(p->position.y, -0.5f) << "neither pushed up nor stopped";
     }
@@ -306,9 +304,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, Drop,
 TEST_F(PlayerMotion, ADropOf80KillsOnAFollowingTick) {
     ASSERT_TRUE(LoadLevel(FloorLevel()));
     Actor* p = AddPlayer({0, 1.0f, 0}, 0);
-    onGround = 0;
+    g.onGround = 0;
     p->velocity.y = 1.5f;
-    lastGround.y = 79.5f;
+    g.lastGround.y = 79.5f;
     int ticks = 0;
     while (LivesLost() == 0 && ticks < 10) {
         Tick();
@@ -318,9 +316,8 @@ TEST_F(PlayerMotion, ADropOf80KillsOnAFollowingTick) {
     EXPECT_GT(ticks, 1);
 }
 
-uint32_t StepsRequested() {
-    return gameSampleRequests[1] + gameSampleRequests[2] + gameSampleRequests[3] +
-           gameSampleRequests[4];
+uint32_t StepsRequested(const GameState& g) {
+    return g.sampleRequests[1] + g.sampleRequests[2] + g.sampleRequests[3] + g.sampleRequests[4];
 }
 
 TEST_F(PlayerMotion, RunCycleAndItsFootsteps) {
@@ -331,11 +328,11 @@ TEST_F(PlayerMotion, RunCycleAndItsFootsteps) {
     std::vector<float> stepTimes;  // animTime at the start of each tick that played a step
     for (int t = 0; t < 51; ++t) {
         const float before = p->animTime;
-        const uint32_t steps = StepsRequested();
+        const uint32_t steps = StepsRequested(g);
         Tick();
         times.push_back(p->animTime);
-        if (StepsRequested() != steps) {
-            EXPECT_EQ(StepsRequested(), steps + 1);
+        if (StepsRequested(g) != steps) {
+            EXPECT_EQ(StepsRequested(g), steps + 1);
             stepTimes.push_back(before);
         }
     }
@@ -357,13 +354,13 @@ TEST_F(PlayerMotion, TheJumpIsHeardAndFlamesBurnWhileRisingFast) {
     AddPlayer({0, 0, 0}, 90);
     Hold(kSpace);
     Tick();
-    EXPECT_EQ(gameSampleRequests[5], 1u);
+    EXPECT_EQ(g.sampleRequests[5], 1u);
     // Rising faster than 3.0 for nine ticks: two new flames each, 10 behind (yaw 90: -x) and
     // 3 to either side.
     std::vector<int> newFlames;
     for (int t = 1; t <= 12; ++t) {
         int fresh = 0;
-        for (const Particle& q : particleSystem.pool) {
+        for (const Particle& q : g.particles.pool) {
             if (q.active == 0 || q.age != 0.0f) {
                 continue;
             }
@@ -378,12 +375,12 @@ TEST_F(PlayerMotion, TheJumpIsHeardAndFlamesBurnWhileRisingFast) {
     EXPECT_EQ(newFlames, (std::vector<int>{2, 2, 2, 2, 2, 2, 2, 2, 2, 0, 0, 0}));
 }
 
-// The stick steers relative to the camera and runs while pushed; the Up it held is let go
-// on the next tick.
+// The stick steers relative to the camera and runs while pushed; the run key it held is let
+// go on the next tick.
 struct StickCase {
     const char* name;
-    uint32_t x;
-    uint32_t y;
+    uint16_t x;
+    uint16_t y;
     float yaw;  // with the camera's yaw at 180
 };
 
@@ -397,20 +394,20 @@ TEST_P(Stick, SteersRelativeToTheCamera) {
     const StickCase& c = GetParam();
     ASSERT_TRUE(LoadLevel(FloorLevel()));
     Actor* p = AddPlayer({0, 0, 0}, 45);
-    camera.rotation.y = 180.0f;
-    renderer.input.stickRead = 1;
-    renderer.input.stickX = c.x;
-    renderer.input.stickY = c.y;
-    PlayerInputAndMotion();
+    g.camera.rotation.y = 180.0f;
+    keys.hasStick = 1;
+    keys.stickX = c.x;
+    keys.stickY = c.y;
+    PlayerInputAndMotion(g, keys);
     EXPECT_NEAR(p->rotation.y, c.yaw, 0.01f);
-    EXPECT_EQ(renderer.input.keys[kUp], 1);
+    EXPECT_EQ(g.stickSteering, 1) << "the stick holds the run key";
     EXPECT_EQ(p->animState, 1);
-    renderer.input.stickX = 32767;
-    renderer.input.stickY = 32767;
-    onGround = 1;
-    PlayerInputAndMotion();
-    EXPECT_EQ(renderer.input.keys[kUp], 0);
-    EXPECT_EQ(renderer.input.joystickSteering, 0);
+    keys.stickX = kStickCentre;
+    keys.stickY = kStickCentre;
+    g.onGround = 1;
+    PlayerInputAndMotion(g, keys);
+    EXPECT_EQ(g.stickSteering, 0);
+    EXPECT_EQ(p->animState, 0) << "the run key the stick held is let go";
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, Stick,
@@ -422,14 +419,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, Stick,
 
 TEST_F(PlayerMotion, APadPulledOutWhileSteeringLetsGoOfUp) {
     ASSERT_TRUE(LoadLevel(FloorLevel()));
-    AddPlayer({0, 0, 0}, 0);
-    renderer.input.stickRead = 1;
-    renderer.input.stickX = 65535;
-    PlayerInputAndMotion();
-    ASSERT_EQ(renderer.input.keys[kUp], 1);
-    renderer.input.stickRead = 0;
-    PlayerInputAndMotion();
-    EXPECT_EQ(renderer.input.keys[kUp], 0);
+    Actor* p = AddPlayer({0, 0, 0}, 0);
+    keys.hasStick = 1;
+    keys.stickX = 65535;
+    PlayerInputAndMotion(g, keys);
+    ASSERT_EQ(g.stickSteering, 1);
+    ASSERT_EQ(p->animState, 1);
+    keys.hasStick = 0;
+    g.onGround = 1;
+    PlayerInputAndMotion(g, keys);
+    EXPECT_EQ(g.stickSteering, 0);
+    EXPECT_EQ(p->animState, 0) << "the run key the stick held is let go";
 }
 
 // Within 30 of the axis the camera looks from the front; beyond it from the circle of 505
@@ -450,7 +450,7 @@ void PrintTo(const CameraCase& c, std::ostream* os) {
 class FollowCamera : public PlayTest, public ::testing::WithParamInterface<CameraCase> {};
 
 // The point the camera's angles look at, at the given distance.
-Vec3 Sight(float distance) {
+Vec3 Sight(const Camera& camera, float distance) {
     Vec3 out;
     PointAtAngles(&camera.position, &out, camera.rotation.y, camera.rotation.x, distance);
     return out;
@@ -459,18 +459,18 @@ Vec3 Sight(float distance) {
 TEST_P(FollowCamera, PlacesTheEyeByTheTwoRules) {
     const CameraCase& c = GetParam();
     AddPlayer(c.position, c.yaw);
-    PlaceFollowCamera();
-    EXPECT_NEAR(camera.position.x, c.eye.x, 0.01f);
-    EXPECT_NEAR(camera.position.y, c.eye.y, 0.01f);
-    EXPECT_NEAR(camera.position.z, c.eye.z, 0.01f);
+    PlaceFollowCamera(g);
+    EXPECT_NEAR(g.camera.position.x, c.eye.x, 0.01f);
+    EXPECT_NEAR(g.camera.position.y, c.eye.y, 0.01f);
+    EXPECT_NEAR(g.camera.position.z, c.eye.z, 0.01f);
     const float d = std::sqrt((c.lookAt.x - c.eye.x) * (c.lookAt.x - c.eye.x) +
                               (c.lookAt.y - c.eye.y) * (c.lookAt.y - c.eye.y) +
                               (c.lookAt.z - c.eye.z) * (c.lookAt.z - c.eye.z));
-    const Vec3 seen = Sight(d);
+    const Vec3 seen = Sight(g.camera, d);
     EXPECT_NEAR(seen.x, c.lookAt.x, 0.05f);
     EXPECT_NEAR(seen.y, c.lookAt.y, 0.05f);
     EXPECT_NEAR(seen.z, c.lookAt.z, 0.05f);
-    EXPECT_FLOAT_EQ(renderer.view.fieldOfView, c.fieldOfView);
+    EXPECT_FLOAT_EQ(g.fieldOfView, c.fieldOfView);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -486,21 +486,21 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PlayerMotion, CameraFieldOfViewStays30AfterComingBackInside) {
     Actor* p = AddPlayer({100, 0, 0}, 0);
-    PlaceFollowCamera();
-    ASSERT_FLOAT_EQ(renderer.view.fieldOfView, 30.0f);
+    PlaceFollowCamera(g);
+    ASSERT_FLOAT_EQ(g.fieldOfView, 30.0f);
     p->position = {0, 0, 0};
-    PlaceFollowCamera();
-    EXPECT_FLOAT_EQ(renderer.view.fieldOfView, 30.0f);
-    EXPECT_NEAR(camera.position.z, 500.0f, kTolerance);
+    PlaceFollowCamera(g);
+    EXPECT_FLOAT_EQ(g.fieldOfView, 30.0f);
+    EXPECT_NEAR(g.camera.position.z, 500.0f, kTolerance);
 }
 
 TEST_F(PlayerMotion, WithoutAPlayerTheCameraStandsAtTheFixedPoint) {
-    camera.rotation = {12, 34, 0};
-    PlaceFollowCamera();
-    EXPECT_FLOAT_EQ(camera.position.x, 5.6f);
-    EXPECT_FLOAT_EQ(camera.position.y, 206.2f);
-    EXPECT_FLOAT_EQ(camera.position.z, 1080.9f);
-    EXPECT_FLOAT_EQ(camera.rotation.y, 34.0f) << "its rotation is not changed";
+    g.camera.rotation = {12, 34, 0};
+    PlaceFollowCamera(g);
+    EXPECT_FLOAT_EQ(g.camera.position.x, 5.6f);
+    EXPECT_FLOAT_EQ(g.camera.position.y, 206.2f);
+    EXPECT_FLOAT_EQ(g.camera.position.z, 1080.9f);
+    EXPECT_FLOAT_EQ(g.camera.rotation.y, 34.0f) << "its rotation is not changed";
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 #include "PlayFixture.h"
 
 #include "game/Actor.h"
-#include "game/GameGlobals.h"
 #include "game/PlaySteps.h"
 #include "world/CollisionSet.h"
 #include "world/Location.h"
@@ -21,8 +20,11 @@
 namespace {
 
 // The rules as written, with nothing skipped.
-Vec3 ReferenceLanding(const Vec3& p, float yaw) {
-    const int slot = static_cast<int>(playerSlot);
+Vec3 ReferenceLanding(GameState& g, const Vec3& p, float yaw) {
+    const Location& level = *g.level;
+    const Actor* player = g.Player();
+    CollisionSet& collisionSet = g.collision;
+    const int slot = static_cast<int>(g.playerSlot);
     CollisionBox& box = collisionSet.Body(slot)->boxes[0];
     const Vec3 saved = box.position;
     Vec3 s = p;
@@ -35,8 +37,8 @@ Vec3 ReferenceLanding(const Vec3& p, float yaw) {
         w += 0.2f;
         s.x += h.x;
         s.z += h.z;
-        for (int i = 0; i < levelLocation.objectCount; ++i) {
-            const LocationObject& o = *levelLocation.objects[i];
+        for (int i = 0; i < level.objectCount; ++i) {
+            const LocationObject& o = *level.objects[i];
             if ((o.model.flags & MF_SOLID) == 0) {
                 continue;
             }
@@ -54,7 +56,7 @@ Vec3 ReferenceLanding(const Vec3& p, float yaw) {
             } else if (f == 6 && player->velocity.y < 0.0f && !oneWay) {
                 w = 0.0f;
             } else if (f == 5 && player->velocity.y > 0.0f &&
-                       lastGround.y - player->position.y < 80.0f) {
+                       g.lastGround.y - player->position.y < 80.0f) {
                 box.position = saved;
                 return s;
             }
@@ -106,21 +108,21 @@ TEST_P(PredictLandingMatch, GivesTheReferenceAnswer) {
             const float yaw = turn(rng);
             p->position = from;
             p->velocity.y = GetParam().velocityY;
-            lastGround = {0, from.y + 10.0f, 0};
-            collisionSet.Body(0)->boxes[0].position = {1, 2, 3};
-            collisionSet.lastHit = CollisionHit{};
-            const Vec3 expected = ReferenceLanding(from, yaw);
-            const CollisionHit expectedHit = collisionSet.lastHit;
-            collisionSet.lastHit = CollisionHit{};
-            const Vec3 got = PredictLanding(from, yaw);
+            g.lastGround = {0, from.y + 10.0f, 0};
+            g.collision.Body(0)->boxes[0].position = {1, 2, 3};
+            g.collision.lastHit = CollisionHit{};
+            const Vec3 expected = ReferenceLanding(g, from, yaw);
+            const CollisionHit expectedHit = g.collision.lastHit;
+            g.collision.lastHit = CollisionHit{};
+            const Vec3 got = PredictLanding(g, from, yaw);
             ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
                 << "level " << level << " jump " << jump << ": " << got.y << " vs "
                 << expected.y;
-            EXPECT_EQ(collisionSet.lastHit.face, expectedHit.face);
-            EXPECT_EQ(std::memcmp(&collisionSet.lastHit.push, &expectedHit.push,
+            EXPECT_EQ(g.collision.lastHit.face, expectedHit.face);
+            EXPECT_EQ(std::memcmp(&g.collision.lastHit.push, &expectedHit.push,
                                   sizeof expectedHit.push),
                       0);
-            EXPECT_FLOAT_EQ(collisionSet.Body(0)->boxes[0].position.y, 2.0f);
+            EXPECT_FLOAT_EQ(g.collision.Body(0)->boxes[0].position.y, 2.0f);
             landings += got.y != from.y ? 1 : 0;
         }
     }

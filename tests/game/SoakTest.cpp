@@ -51,38 +51,38 @@ protected:
     // One round of play: a few ticks with the particles and the actors moving.
     void PlaySome() {
         for (int i = 0; i < 3; ++i) {
-            PlayTick();
+            QuietTick(g);
         }
     }
 };
 
 TEST_F(Soak, TenThousandRestartsKeepTheirMemory) {
-    NewGame();
-    ASSERT_EQ(gameState, GAME_PLAY);
+    NewGame(g);
+    ASSERT_EQ(g.gameState, GAME_PLAY);
     long before = 0;
     for (int round = 0; round < 10000; ++round) {
         if (round == 100) {
             before = ResidentBytes();
         }
-        lives = 3;
-        StartLevel();  // the same level again: actors rebuilt from the location in memory
+        g.lives = 3;
+        StartLevel(g);  // the same level again: actors rebuilt from the location in memory
         PlaySome();
     }
-    EXPECT_EQ(gameState, GAME_PLAY);
+    EXPECT_EQ(g.gameState, GAME_PLAY);
     ExpectNoGrowth(before);
 }
 
 TEST_F(Soak, ThousandLevelLoadsKeepTheirMemory) {
-    NewGame();
+    NewGame(g);
     long before = 0;
     for (int round = 0; round < 1000; ++round) {
         if (round == 20) {
             before = ResidentBytes();
         }
-        levelNumber = 1u + static_cast<uint32_t>(round % 2);
-        lives = 3;
-        StartLevel();  // a different level number: the location is read again
-        ASSERT_EQ(loadedLevel, levelNumber);
+        g.levelNumber = 1u + static_cast<uint32_t>(round % 2);
+        g.lives = 3;
+        StartLevel(g);  // a different level number: the location is read again
+        ASSERT_EQ(g.loadedLevel, g.levelNumber);
         PlaySome();
     }
     ExpectNoGrowth(before);

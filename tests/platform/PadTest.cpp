@@ -8,12 +8,14 @@
 
 #include "base/Console.h"
 #include "core/MainLoop.h"
-#include "game/GameGlobals.h"
 #include "platform/Renderer.h"
+#include "screens/LiveGame.h"
 
 #include <SDL.h>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -236,6 +238,46 @@ TEST_F(Pads, AMappingFileBesideTheGameIsHonoured) {
     EXPECT_NE(Lines().back().find("Halvek Test Pad"), std::string::npos) << Lines().back();
 }
 
+// A mapping file that is not a regular file (a FIFO nobody writes, a link to /dev/zero, a
+// folder) neither stalls the start-up nor is read: one line says so, and the pads still open.
+TEST_F(Pads, AMappingFileOfTheWrongKindIsRefusedWithALine) {
+    const fs::path folder = fs::temp_directory_path() / ("halvek_padfile_" + std::to_string(getpid()));
+    const fs::path before = fs::current_path();
+    struct Restore {
+        fs::path before;
+        fs::path folder;
+        ~Restore() {
+            fs::current_path(before);
+            std::error_code ignored;
+            fs::remove_all(folder, ignored);
+        }
+    } restore{before, folder};
+    const struct {
+        const char* label;
+        void (*make)(const fs::path& file);
+    } cases[] = {
+        {"a FIFO", [](const fs::path& file) { ASSERT_EQ(mkfifo(file.c_str(), 0644), 0); }},
+        {"a link to /dev/zero", [](const fs::path& file) { fs::create_symlink("/dev/zero", file); }},
+        {"a folder", [](const fs::path& file) { fs::create_directory(file); }},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        c.make(folder / kPadMappingFile);
+        fs::current_path(folder);
+        ClosePads();
+        console.Clear();
+        OpenPads(&input);
+        fs::current_path(before);
+        bool said = false;
+        for (const std::string& line : Lines()) {
+            said = said || line == std::string("Pad mappings: ") + kPadMappingFile +
+                                       " is not a regular file";
+        }
+        EXPECT_TRUE(said) << c.label;
+    }
+}
+
 TEST_F(Pads, TheConfigVariableIsHonoured) {
     const std::string guid = RawPadGuid();
     Pump();
@@ -253,29 +295,29 @@ TEST_F(Pads, TheConfigVariableIsHonoured) {
 // holds Space and the D-pad the arrows, and a pad pulled out lets go of them.
 TEST_F(Pads, TheTickTurnsThePadIntoTheStickAndKeys) {
     // In play with no level the flags stay as the pad left them (no jump takes Space).
-    const uint8_t state = gameState;
-    gameState = GAME_PLAY;
-    renderer.input = InputState();
+    const uint8_t state = liveGame.gameState;
+    liveGame.gameState = GAME_PLAY;
+    inputState = InputState();
     ClosePads();
-    OpenPads(&renderer.input);
+    OpenPads(&inputState);
     VirtualPad& pad = Plug(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                            SDL_CONTROLLER_BUTTON_MAX, 0);
     SDL_JoystickSetVirtualAxis(pad.handle, SDL_CONTROLLER_AXIS_LEFTX, 32767);
     SDL_JoystickSetVirtualButton(pad.handle, SDL_CONTROLLER_BUTTON_A, 1);
     SDL_JoystickSetVirtualButton(pad.handle, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 1);
     GameTick();
-    EXPECT_EQ(renderer.input.stickRead, 1);
-    EXPECT_EQ(renderer.input.stickX, 65535u);
-    EXPECT_EQ(renderer.input.keys[0x20], 1);
-    EXPECT_EQ(renderer.input.keys[0x25], 1);
+    EXPECT_EQ(inputState.stickRead, 1);
+    EXPECT_EQ(inputState.stickX, 65535u);
+    EXPECT_EQ(inputState.keys[0x20], 1);
+    EXPECT_EQ(inputState.keys[0x25], 1);
     Unplug(0);
     GameTick();
-    EXPECT_EQ(renderer.input.stickRead, 0);
-    EXPECT_EQ(renderer.input.keys[0x20], 0);
-    EXPECT_EQ(renderer.input.keys[0x25], 0);
+    EXPECT_EQ(inputState.stickRead, 0);
+    EXPECT_EQ(inputState.keys[0x20], 0);
+    EXPECT_EQ(inputState.keys[0x25], 0);
     ClosePads();
-    renderer.input = InputState();
-    gameState = state;
+    inputState = InputState();
+    liveGame.gameState = state;
 }
 
 #else

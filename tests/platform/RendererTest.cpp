@@ -5,12 +5,14 @@
 // SIGTERM ending the loop).
 #include "platform/Renderer.h"
 
+#include "base/Console.h"
 #include "core/MainLoop.h"
 #include "base/Timer.h"
 #include "platform/System.h"
 #include "base/StopRequest.h"
 #include "tests/DisplayGuard.h"
 #include "tests/KeyEvents.h"
+#include "render/View.h"
 
 #include <SDL.h>
 #include <SDL_opengl.h>
@@ -55,13 +57,13 @@ protected:
         REQUIRE_DISPLAY();
         messageBoxesShown = false;
         mainLoop = MainLoopState();
-        renderer.input = InputState();
+        inputState = InputState();
         renderer.video.windowActive = 1;
         ASSERT_EQ(renderer.Create("Halvek2", 640, 480, 0), 1);
         DrainEvents();
         mainLoop.quitRequested = 0;
-        renderer.input = InputState();
-        renderer.input.nonUkLayout = 1;
+        inputState = InputState();
+        inputState.nonUkLayout = 1;
     }
     void TearDown() override {
         SDL_SetEventFilter(nullptr, nullptr);
@@ -153,6 +155,64 @@ TEST_F(RendererFixture, SizeWithoutADisplayModeGoesFullScreenOnTheDesktop) {
     EXPECT_EQ(renderer.layout.drawableHeight, desktop.h);
 }
 
+bool LogHas(const std::string& text) {
+    for (const auto& line : console.log) {
+        if (text == line) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// A window asked larger than the desktop (VID_SIZE 16000,12000 would hold gigabytes of
+// buffers) is made at the desktop's usable size, centred there, with one line saying so.
+TEST_F(RendererFixture, AnOversizedWindowIsClampedToTheDesktop) {
+    SDL_Rect usable = {};
+    ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
+    const struct {
+        int32_t width;
+        int32_t height;
+    } cases[] = {{16000, 12000}, {usable.w + 1, 300}, {300, usable.h + 50}};
+    for (const auto& c : cases) {
+        console.Clear();
+        ASSERT_EQ(renderer.Create(nullptr, c.width, c.height, 0), 1);
+        const int32_t w = c.width < usable.w ? c.width : usable.w;
+        const int32_t h = c.height < usable.h ? c.height : usable.h;
+        int windowW = 0;
+        int windowH = 0;
+        SDL_GetWindowSize(renderer.window, &windowW, &windowH);
+        EXPECT_EQ(windowW, w) << c.width;
+        EXPECT_EQ(windowH, h) << c.height;
+        int drawableW = 0;
+        int drawableH = 0;
+        SDL_GL_GetDrawableSize(renderer.window, &drawableW, &drawableH);
+        EXPECT_LE(drawableW, usable.w);
+        EXPECT_LE(drawableH, usable.h);
+        EXPECT_EQ(renderer.video.width, w);
+        EXPECT_EQ(renderer.video.height, h);
+        EXPECT_TRUE(LogHas("Window " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                           " is too large for the desktop (" + std::to_string(usable.w) + " x " +
+                           std::to_string(usable.h) + "): made " + std::to_string(w) + " x " +
+                           std::to_string(h)));
+    }
+}
+
+// The desktop's full screen is made at the desktop's size whatever VID_SIZE says; the setting
+// itself stays as it was asked.
+TEST_F(RendererFixture, DesktopFullScreenIsTheDesktopsSize) {
+    ASSERT_EQ(renderer.Create(nullptr, 16000, 12000, FULLSCREEN_DESKTOP), 1);
+    EXPECT_EQ(renderer.fullScreenMade, FULLSCREEN_DESKTOP);
+    SDL_DisplayMode desktop;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &desktop), 0);
+    int drawableW = 0;
+    int drawableH = 0;
+    SDL_GL_GetDrawableSize(renderer.window, &drawableW, &drawableH);
+    EXPECT_EQ(drawableW, desktop.w);
+    EXPECT_EQ(drawableH, desktop.h);
+    EXPECT_EQ(renderer.video.width, 16000);
+    EXPECT_EQ(renderer.video.height, 12000);
+}
+
 TEST_F(RendererFixture, ZeroSizeKeepsTheCurrentOneAndRecreates) {
     SDL_Window* first = renderer.window;
     (void)first;
@@ -222,66 +282,69 @@ TEST_F(RendererFixture, ResizeKeepsHeightAboveZero) {
 // these check that the window's events reach them.
 
 TEST_F(RendererFixture, MoveWithOneButtonSetsItsModeAndThePointer) {
-    renderer.input.buttonMode = 9;
+    inputState.buttonMode = 9;
     SDL_SetModState(KMOD_NONE);
     WindowProc(MotionEvent(320, 240, SDL_BUTTON_LMASK));
-    EXPECT_EQ(renderer.input.buttonMode, 1);
-    EXPECT_FLOAT_EQ(renderer.input.mouse2D[0], 400.0f);
-    EXPECT_FLOAT_EQ(renderer.input.mouse2D[1], 300.0f);
+    EXPECT_EQ(inputState.buttonMode, 1);
+    EXPECT_FLOAT_EQ(inputState.mouse2D[0], 400.0f);
+    EXPECT_FLOAT_EQ(inputState.mouse2D[1], 300.0f);
     SDL_SetModState(KMOD_LSHIFT);
     WindowProc(MotionEvent(10, 10, SDL_BUTTON_LMASK));
     SDL_SetModState(KMOD_NONE);
-    EXPECT_EQ(renderer.input.buttonMode, 0);
+    EXPECT_EQ(inputState.buttonMode, 0);
 }
 
 TEST_F(RendererFixture, DoubleClickIsAnOrdinaryPress) {
     WindowProc(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 320, 120, 2));
-    EXPECT_EQ(renderer.input.buttonMode, 1);
-    EXPECT_EQ(renderer.input.buttonsDown, 1);
-    EXPECT_FLOAT_EQ(renderer.input.mouse2D[0], 400.0f);
-    EXPECT_FLOAT_EQ(renderer.input.mouse2D[1], 150.0f);
+    EXPECT_EQ(inputState.buttonMode, 1);
+    EXPECT_EQ(inputState.buttonsDown, 1);
+    EXPECT_FLOAT_EQ(inputState.mouse2D[0], 400.0f);
+    EXPECT_FLOAT_EQ(inputState.mouse2D[1], 150.0f);
     WindowProc(ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 320, 120));
-    EXPECT_EQ(renderer.input.buttonMode, 0);
-    EXPECT_EQ(renderer.input.buttonsDown, 0);
+    EXPECT_EQ(inputState.buttonMode, 0);
+    EXPECT_EQ(inputState.buttonsDown, 0);
 }
 
 TEST_F(RendererFixture, SecondButtonKeepsTheFirstDown) {
     WindowProc(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 0, 0));
     WindowProc(ButtonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 0, 0));
-    EXPECT_EQ(renderer.input.buttonMode, 2);
+    EXPECT_EQ(inputState.buttonMode, 2);
     WindowProc(ButtonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 0, 0));
-    EXPECT_EQ(renderer.input.buttonMode, 0);
-    EXPECT_EQ(renderer.input.buttonsDown, 1);
+    EXPECT_EQ(inputState.buttonMode, 0);
+    EXPECT_EQ(inputState.buttonsDown, 1);
 }
 
 TEST_F(RendererFixture, Mouse3DUnprojectsTheDepthUnderTheCursor) {
     // Identity matrices: the far plane (depth 1) unprojects to z = 1 and the window to -1..1.
     for (int i = 0; i < 16; ++i) {
-        renderer.view.savedModelview[i] = (i % 5 == 0) ? 1.0 : 0.0;
-        renderer.view.savedProjection[i] = (i % 5 == 0) ? 1.0 : 0.0;
+        viewState.savedModelview[i] = (i % 5 == 0) ? 1.0 : 0.0;
+        viewState.savedProjection[i] = (i % 5 == 0) ? 1.0 : 0.0;
     }
     const int32_t viewport[4] = {0, 0, 640, 480};
-    std::memcpy(renderer.view.savedViewport, viewport, sizeof(viewport));
+    std::memcpy(viewState.savedViewport, viewport, sizeof(viewport));
     glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
     WindowProc(MotionEvent(320, 240, 0));
-    EXPECT_NEAR(renderer.input.mouse3D[0], 0.0f, 1e-4f);
-    EXPECT_NEAR(renderer.input.mouse3D[1], 0.0f, 1e-4f);
-    EXPECT_NEAR(renderer.input.mouse3D[2], 1.0f, 1e-4f);
+    ApplyInputToView();
+    EXPECT_NEAR(inputState.mouse3D[0], 0.0f, 1e-4f);
+    EXPECT_NEAR(inputState.mouse3D[1], 0.0f, 1e-4f);
+    EXPECT_NEAR(inputState.mouse3D[2], 1.0f, 1e-4f);
     WindowProc(MotionEvent(0, 0, 0));
-    EXPECT_NEAR(renderer.input.mouse3D[0], -1.0f, 1e-4f);
-    EXPECT_NEAR(renderer.input.mouse3D[1], 1.0f, 1e-4f);
+    ApplyInputToView();
+    EXPECT_NEAR(inputState.mouse3D[0], -1.0f, 1e-4f);
+    EXPECT_NEAR(inputState.mouse3D[1], 1.0f, 1e-4f);
     // Depth 0.5 is the middle of the clip range: z = 0.
     glClearDepth(0.5);
     glClear(GL_DEPTH_BUFFER_BIT);
     WindowProc(MotionEvent(480, 120, 0));
-    EXPECT_NEAR(renderer.input.mouse3D[0], 0.5f, 1e-4f);
-    EXPECT_NEAR(renderer.input.mouse3D[1], 0.5f, 1e-4f);
-    EXPECT_NEAR(renderer.input.mouse3D[2], 0.0f, 1e-3f);
+    ApplyInputToView();
+    EXPECT_NEAR(inputState.mouse3D[0], 0.5f, 1e-4f);
+    EXPECT_NEAR(inputState.mouse3D[1], 0.5f, 1e-4f);
+    EXPECT_NEAR(inputState.mouse3D[2], 0.0f, 1e-3f);
 }
 
 TEST_F(RendererFixture, WheelChangesTheFieldOfViewByFive) {
-    renderer.view.fieldOfView = 20.0f;
+    viewState.fieldOfView = 20.0f;
     SDL_Event e = {};
     e.type = SDL_MOUSEWHEEL;
     e.wheel.windowID = renderer.windowId;
@@ -298,36 +361,37 @@ TEST_F(RendererFixture, WheelChangesTheFieldOfViewByFive) {
         e.wheel.y = s.y;
         e.wheel.direction = s.direction;
         WindowProc(e);
-        EXPECT_FLOAT_EQ(renderer.view.fieldOfView, s.fov);
+        ApplyInputToView();
+        EXPECT_FLOAT_EQ(viewState.fieldOfView, s.fov);
     }
 }
 
 TEST_F(RendererFixture, KeysSetAndClearTheirFlags) {
     WindowProc(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A));
-    EXPECT_EQ(renderer.input.keys[0x41], 1);
-    renderer.input.keys[0x41] = 0;  // a consumer acted on it
+    EXPECT_EQ(inputState.keys[0x41], 1);
+    inputState.keys[0x41] = 0;  // a consumer acted on it
     WindowProc(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_A));  // auto-repeat
-    EXPECT_EQ(renderer.input.keys[0x41], 1);
+    EXPECT_EQ(inputState.keys[0x41], 1);
     WindowProc(KeyEvent(SDL_KEYUP, SDL_SCANCODE_A));
-    EXPECT_EQ(renderer.input.keys[0x41], 0);
+    EXPECT_EQ(inputState.keys[0x41], 0);
     WindowProc(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, KMOD_LSHIFT));
     WindowProc(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_GRAVE, KMOD_LSHIFT));
-    EXPECT_EQ(renderer.input.keys[0x10], 1);
-    EXPECT_EQ(renderer.input.keys[0xC0], 1);
+    EXPECT_EQ(inputState.keys[0x10], 1);
+    EXPECT_EQ(inputState.keys[0xC0], 1);
 }
 
 TEST_F(RendererFixture, AltCombinationsAreSystemKeys) {
     WindowProc(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LALT, KMOD_LALT));
     WindowProc(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT));
-    EXPECT_EQ(renderer.input.keys[0x0D], 0);
-    EXPECT_EQ(renderer.input.keys[0x12], 1);
+    EXPECT_EQ(inputState.keys[0x0D], 0);
+    EXPECT_EQ(inputState.keys[0x12], 1);
     // Control with Alt is not a system combination.
     WindowProc(KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_E, KMOD_LALT | KMOD_LCTRL));
-    EXPECT_EQ(renderer.input.keys[0x45], 1);
+    EXPECT_EQ(inputState.keys[0x45], 1);
     // Releases always clear.
-    renderer.input.keys[0x0D] = 1;
+    inputState.keys[0x0D] = 1;
     WindowProc(KeyEvent(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_LALT));
-    EXPECT_EQ(renderer.input.keys[0x0D], 0);
+    EXPECT_EQ(inputState.keys[0x0D], 0);
 }
 
 TEST_F(RendererFixture, FullScreenIgnoresSizeChanges) {
@@ -363,12 +427,12 @@ TEST_F(RendererFixture, EventsOfNoWindowAreDiscarded) {
     } cases[] = {{"no window", 0, 0}, {"other window", renderer.windowId + 100, 0},
                  {"this window", renderer.windowId, 1}};
     for (const auto& c : cases) {
-        renderer.input.keys[0x42] = 0;
+        inputState.keys[0x42] = 0;
         SDL_Event e = KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_B);
         e.key.windowID = c.windowId;
         ASSERT_EQ(SDL_PushEvent(&e), 1);
         EXPECT_EQ(PumpMessage(), 1) << c.label;
-        EXPECT_EQ(renderer.input.keys[0x42], c.flag) << c.label;
+        EXPECT_EQ(inputState.keys[0x42], c.flag) << c.label;
     }
     // A joystick event belongs to no window.
     SDL_Event e = {};
@@ -385,10 +449,10 @@ TEST_F(RendererFixture, PumpTakesOneEventPerCall) {
         SDL_PushEvent(&e);
     }
     EXPECT_EQ(PumpMessage(), 1);
-    EXPECT_EQ(renderer.input.keys[0x43], 1);
-    EXPECT_EQ(renderer.input.keys[0x44], 0);
+    EXPECT_EQ(inputState.keys[0x43], 1);
+    EXPECT_EQ(inputState.keys[0x44], 0);
     EXPECT_EQ(PumpMessage(), 1);
-    EXPECT_EQ(renderer.input.keys[0x44], 1);
+    EXPECT_EQ(inputState.keys[0x44], 1);
 }
 
 class LoopFixture : public RendererFixture {
@@ -460,7 +524,7 @@ TEST_F(LoopFixture, PendingEventsComeBeforeTicks) {
         } else if (mainLoop.ticksThisPass > 0) {
             ticked = true;
             // The key event was handled in an earlier pass, before any tick ran.
-            EXPECT_EQ(renderer.input.keys[0x78], 1);
+            EXPECT_EQ(inputState.keys[0x78], 1);
         }
     }
     EXPECT_TRUE(ticked);

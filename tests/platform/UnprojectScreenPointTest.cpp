@@ -10,8 +10,8 @@
 
 #include "platform/Renderer.h"
 #include "base/VectorMath.h"
-#include "platform/UnprojectScreenPoint.h"
 #include "tests/DisplayGuard.h"
+#include "render/View.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ protected:
         ASSERT_NE(context, nullptr) << SDL_GetError();
         glViewport(0, 0, kSide, kSide);
         renderer.layout.Set(kSide, kSide, kSide, kSide);
-        ViewState& view = renderer.view;
+        ViewState& view = viewState;
         const int32_t viewport[4] = {0, 0, kSide, kSide};
         for (int i = 0; i < 4; ++i) {
             view.savedViewport[i] = viewport[i];
@@ -42,7 +42,7 @@ protected:
         }
     }
     void TearDown() override {
-        renderer.view = ViewState();
+        viewState = ViewState();
         renderer.layout = PictureLayout();
         if (context != nullptr) {
             SDL_GL_DeleteContext(context);
@@ -88,8 +88,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Unproject, WithoutASavedViewLeavesThePointAlone) {
-    renderer.view.savedModelview[0] = 0.0;
-    renderer.view.savedModelview[5] = 0.0;
+    viewState.savedModelview[0] = 0.0;
+    viewState.savedModelview[5] = 0.0;
     glClear(GL_DEPTH_BUFFER_BIT);
     Vec3 out{1, 2, 3};
     UnprojectScreenPoint(32, 32, &out);

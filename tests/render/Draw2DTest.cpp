@@ -5,12 +5,13 @@
 #include "render/Draw2D.h"
 
 #include "base/Console.h"
-#include "render/DebugMenu.h"
+#include "core/DebugMenu.h"
 #include "core/MainLoop.h"
 #include "render/Panels.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 
 #include "GlTestWindow.h"
+#include "render/View.h"
 
 #include <gtest/gtest.h>
 
@@ -99,7 +100,7 @@ TEST(LoadingScreen, CaptionSitsInTheBox) {
 // (-1 when the band is not drawn).
 int BandBottom() {
     ClearToGrey();
-    renderer.Begin2D();
+    Begin2D();
     if (ConsoleShown(&console)) {
         DrawConsole(&console, 0, console.slideOffset, 0, 0, 0, 0);
     }
@@ -145,7 +146,7 @@ TEST(ConsoleBand, NewestLineSitsAboveTheInputLine) {
     console.slideOffset = 0.0f;
     console.Print("MMMM");
     ClearToGrey();
-    renderer.Begin2D();
+    Begin2D();
     const uint32_t before = renderer.polygonCount;
     DrawConsole(&console, 0, 0, 0, 0, 0, 0);
     // Input line: only the cursor (1 character); log line 0: 4 characters.
@@ -170,7 +171,7 @@ TEST(DebugMenuDrawing, HighlightBarCoversItsRow) {
     menu.height = 90;
     menu.highlight = 3;
     ClearToGrey();
-    renderer.Begin2D();
+    Begin2D();
     DrawDebugMenu(&menu);
     // Rows are 15 units from the menu's origin: row 3 spans y 130 to 145.
     const Rgba inside = VirtualPixel(180, 137);

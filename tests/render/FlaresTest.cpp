@@ -4,10 +4,12 @@
 #include "render/Flares.h"
 
 #include "formats/FlareListWriter.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "world/FlareList.h"
 
 #include "GlTestWindow.h"
+#include "render/View.h"
+#include "tests/ViewHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -45,26 +47,17 @@ TEST_P(Flares, DrawOrNot) {
     FlareList list;
     ASSERT_EQ(list.Parse(bytes.data(), bytes.size()), 1u);
 
-    renderer.view.position[0] = renderer.view.position[1] = renderer.view.position[2] = 0.0f;
-    renderer.view.yaw = 180.0f;  // looking down -z
-    renderer.view.pitch = 0.0f;
-    renderer.view.roll = 0.0f;
-    renderer.view.fieldOfView = 60.0f;
+    LookDownMinusZ();
     ClearToBlack();
-    renderer.SetupView3D();
+    SetupView3D();
     if (c.occluder) {
         glDisable(GL_TEXTURE_2D);
         glColor3f(0.0f, 0.0f, 1.0f);
-        glBegin(GL_QUADS);
-        glVertex3f(-50, -50, -100);
-        glVertex3f(50, -50, -100);
-        glVertex3f(50, 50, -100);
-        glVertex3f(-50, 50, -100);
-        glEnd();
+        QuadAtDepth(50.0f, -100.0f);
         glEnable(GL_TEXTURE_2D);
     }
     const Rgba before = ReadPixel(400, 300);
-    renderer.Begin2D();
+    Begin2D();
     DrawFlares(&list);
     const Rgba after = ReadPixel(400, 300);
     if (c.drawn) {
@@ -123,14 +116,10 @@ TEST_P(FlareFades, AlphaFollowsTheFades) {
     FlareList list;
     ASSERT_EQ(list.Parse(bytes.data(), bytes.size()), 1u);
 
-    renderer.view.position[0] = renderer.view.position[1] = renderer.view.position[2] = 0.0f;
-    renderer.view.yaw = 180.0f;
-    renderer.view.pitch = 0.0f;
-    renderer.view.roll = 0.0f;
-    renderer.view.fieldOfView = 60.0f;
+    LookDownMinusZ();
     ClearToBlack();
-    renderer.SetupView3D();
-    renderer.Begin2D();
+    SetupView3D();
+    Begin2D();
     DrawFlares(&list);
     EXPECT_NEAR(ReadPixel(c.x, 299).r, c.red, 2);
 }

@@ -2,6 +2,7 @@
 // Sphere culling against the frustum planes: touching the outside of a plane culls, a hair
 // inside draws, and every plane in the list can reject.
 #include "platform/Renderer.h"
+#include "render/View.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,7 @@
 namespace {
 
 // A box frustum: inside where -100 < x < 100, -50 < y < 50, -1000 < z < -10.
-void SetBoxFrustum(Renderer* r) {
+void SetBoxFrustum() {
     const float planes[6][4] = {
         {-1, 0, 0, 100},   // right
         {1, 0, 0, 100},    // left
@@ -21,7 +22,7 @@ void SetBoxFrustum(Renderer* r) {
     };
     for (int p = 0; p < 6; ++p) {
         for (int e = 0; e < 4; ++e) {
-            r->view.frustum[p][e] = planes[p][e];
+            viewState.frustum[p][e] = planes[p][e];
         }
     }
 }
@@ -32,17 +33,16 @@ struct SphereCase {
     int expected;
 };
 
-class SphereInFrustum : public ::testing::TestWithParam<SphereCase> {};
+class SphereCulling : public ::testing::TestWithParam<SphereCase> {};
 
-TEST_P(SphereInFrustum, Decides) {
-    static Renderer r;
-    SetBoxFrustum(&r);
+TEST_P(SphereCulling, Decides) {
+    SetBoxFrustum();
     const SphereCase& c = GetParam();
-    EXPECT_EQ(r.SphereInFrustum(c.x, c.y, c.z, c.radius), c.expected);
+    EXPECT_EQ(SphereInFrustum(c.x, c.y, c.z, c.radius), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Planes, SphereInFrustum,
+    Planes, SphereCulling,
     ::testing::Values(SphereCase{"centre", 0, 0, -500, 0, 1},
                       SphereCase{"point_on_right_plane", 100, 0, -500, 0, 0},
                       SphereCase{"point_hair_inside_right", 99.99f, 0, -500, 0, 1},
@@ -65,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
 }  // namespace
 
 #include "GlTestWindow.h"
+#include "render/View.h"
+#include "tests/ViewHelpers.h"
 
 namespace {
 
@@ -82,14 +84,14 @@ class ExtractedFrustum : public ::testing::TestWithParam<ViewCase> {};
 TEST_P(ExtractedFrustum, CullsAroundTheEye) {
     REQUIRE_WINDOW(800, 600);
     const ViewCase& c = GetParam();
-    renderer.view.position[0] = renderer.view.position[1] = renderer.view.position[2] = 0.0f;
-    renderer.view.yaw = c.yaw;
-    renderer.view.pitch = c.pitch;
-    renderer.view.roll = 0.0f;
-    renderer.view.fieldOfView = 60.0f;
-    renderer.view.updateFrustum = 1;
-    renderer.SetupView3D();
-    EXPECT_EQ(renderer.SphereInFrustum(c.x, c.y, c.z, c.radius), c.expected);
+    viewState.position[0] = viewState.position[1] = viewState.position[2] = 0.0f;
+    viewState.yaw = c.yaw;
+    viewState.pitch = c.pitch;
+    viewState.roll = 0.0f;
+    viewState.fieldOfView = 60.0f;
+    viewState.updateFrustum = 1;
+    SetupView3D();
+    EXPECT_EQ(SphereInFrustum(c.x, c.y, c.z, c.radius), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -115,19 +117,16 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ExtractedFrustum, FrozenWhenUpdatesAreOff) {
     REQUIRE_WINDOW(800, 600);
-    renderer.view.position[0] = renderer.view.position[1] = renderer.view.position[2] = 0.0f;
-    renderer.view.yaw = 180.0f;
-    renderer.view.pitch = 0.0f;
-    renderer.view.updateFrustum = 1;
-    renderer.SetupView3D();
-    renderer.view.updateFrustum = 0;
-    renderer.view.yaw = 0.0f;  // turn round: the planes stay those of the old view
-    renderer.SetupView3D();
-    EXPECT_EQ(renderer.SphereInFrustum(0, 0, -100, 0), 1);
-    EXPECT_EQ(renderer.SphereInFrustum(0, 0, 100, 0), 0);
-    renderer.view.updateFrustum = 1;
-    renderer.SetupView3D();
-    EXPECT_EQ(renderer.SphereInFrustum(0, 0, 100, 0), 1);
+    LookDownMinusZ();
+    SetupView3D();
+    viewState.updateFrustum = 0;
+    viewState.yaw = 0.0f;  // turn round: the planes stay those of the old view
+    SetupView3D();
+    EXPECT_EQ(SphereInFrustum(0, 0, -100, 0), 1);
+    EXPECT_EQ(SphereInFrustum(0, 0, 100, 0), 0);
+    viewState.updateFrustum = 1;
+    SetupView3D();
+    EXPECT_EQ(SphereInFrustum(0, 0, 100, 0), 1);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "world/Model.h"
 
 #include "GlTestWindow.h"
+#include "render/View.h"
+#include "render/Draw.h"
 
 #include <gtest/gtest.h>
 
@@ -83,11 +85,11 @@ Picture DrawQuad(Path path, uint32_t* submitted) {
     sheets[0] = light;
 
     ClearToBlack();
-    renderer.Begin2D();
+    Begin2D();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, base);
     const uint32_t before = renderer.polygonCount;
-    renderer.DrawLightmappedMesh(vertices.data(), 3, corners.data(), sheets, 0, 0, 0, 0, 0, 0, 1,
+    DrawLightmappedMesh(vertices.data(), 3, corners.data(), sheets, 0, 0, 0, 0, 0, 0, 1,
                                  1, 1);
     *submitted = renderer.polygonCount - before;
     renderer.activeTexture = activeTexture;
@@ -155,9 +157,9 @@ TEST(LightmappedMesh, NullArraysDrawAndCountNothing) {
     const LightmapCorner c[3] = {};
     uint32_t sheets[kMaxSheets] = {};
     const uint32_t before = renderer.polygonCount;
-    renderer.DrawLightmappedMesh(nullptr, 1, c, sheets, 0, 0, 0, 0, 0, 0, 1, 1, 1);
-    renderer.DrawLightmappedMesh(v, 1, nullptr, sheets, 0, 0, 0, 0, 0, 0, 1, 1, 1);
-    renderer.DrawMesh(nullptr, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1);
+    DrawLightmappedMesh(nullptr, 1, c, sheets, 0, 0, 0, 0, 0, 0, 1, 1, 1);
+    DrawLightmappedMesh(v, 1, nullptr, sheets, 0, 0, 0, 0, 0, 0, 1, 1, 1);
+    DrawMesh(nullptr, 1, 0, 0, 0, 0, 0, 0, 1, 1, 1);
     EXPECT_EQ(renderer.polygonCount, before);
 }
 

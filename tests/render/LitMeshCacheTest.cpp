@@ -6,27 +6,21 @@
 
 #include "render/LightmapTextures.h"
 #include "render/LitMeshes.h"
-#include "resources/TextureCache.h"
+#include "render/Passes.h"
+#include "render/TextureCache.h"
+#include "render/View.h"
 #include "world/Lightmapper.h"
 #include "world/Location.h"
 
 #include "GlTestWindow.h"
 #include "SceneTestHelpers.h"
+#include "tests/ViewHelpers.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
-
-void LookDownMinusZ() {
-    renderer.view.position[0] = renderer.view.position[1] = renderer.view.position[2] = 0.0f;
-    renderer.view.yaw = 180.0f;
-    renderer.view.pitch = 0.0f;
-    renderer.view.roll = 0.0f;
-    renderer.view.fieldOfView = 60.0f;
-    renderer.view.updateFrustum = 1;
-}
 
 // A white quad ahead of the eye, lit by a white lightmap sheet.
 struct LitQuadScene {
@@ -47,8 +41,8 @@ struct LitQuadScene {
     void Draw() {
         LookDownMinusZ();
         ClearToBlack();
-        renderer.SetupView3D();
-        renderer.DrawLocationPass(location.get());
+        SetupView3D();
+        DrawLocationPass(location.get());
     }
     void MoveRight(float by) {
         for (ModelVertex& v : object->model.vertices) {

@@ -5,7 +5,7 @@
 #include "base/Console.h"
 #include "formats/LocationWriter.h"
 #include "resources/PackageSystem.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "world/Location.h"
 
 #include "GlTestWindow.h"

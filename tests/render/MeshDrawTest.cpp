@@ -7,6 +7,9 @@
 #include "world/Model.h"
 
 #include "GlTestWindow.h"
+#include "render/View.h"
+#include "render/Draw.h"
+#include "tests/ViewHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +31,14 @@ std::vector<ModelVertex> SideNormalTriangle() {
 // Eye at the origin looking down -z; the triangle scaled by 20 at z -100, so its normal lines
 // reach 20 units (about 100 pixels) to the right of it.
 std::vector<Rgba> DrawAndReadRow(uint8_t showNormals, float colourAfter[4]) {
-    renderer.view.position[0] = renderer.view.position[1] = renderer.view.position[2] = 0.0f;
-    renderer.view.yaw = 180.0f;
-    renderer.view.pitch = 0.0f;
-    renderer.view.roll = 0.0f;
-    renderer.view.fieldOfView = 60.0f;
+    LookDownMinusZ();
     ClearToBlack();
-    renderer.SetupView3D();
+    SetupView3D();
     glDisable(GL_TEXTURE_2D);
     glColor4f(0.25f, 0.5f, 0.75f, 1.0f);
     renderer.video.showNormals = showNormals;
     const std::vector<ModelVertex> triangle = SideNormalTriangle();
-    renderer.DrawMesh(triangle.data(), 1, 0, 0, -100, 0, 0, 0, 20, 20, 20);
+    DrawMesh(triangle.data(), 1, 0, 0, -100, 0, 0, 0, 20, 20, 20);
     renderer.video.showNormals = 0;
     glGetFloatv(GL_CURRENT_COLOR, colourAfter);
     glEnable(GL_TEXTURE_2D);

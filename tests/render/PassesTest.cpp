@@ -7,12 +7,15 @@
 #include "game/Actor.h"
 #include "render/Passes.h"
 #include "screens/ActorDraws.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "world/Lightmapper.h"
 #include "world/Location.h"
 
 #include "GlTestWindow.h"
 #include "SceneTestHelpers.h"
+#include "render/View.h"
+#include "render/Draw.h"
+#include "tests/ViewHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +24,6 @@
 #include <vector>
 
 namespace {
-
-void LookDownMinusZ() {
-    renderer.view.position[0] = renderer.view.position[1] = renderer.view.position[2] = 0.0f;
-    renderer.view.yaw = 180.0f;
-    renderer.view.pitch = 0.0f;
-    renderer.view.roll = 0.0f;
-    renderer.view.fieldOfView = 60.0f;
-    renderer.view.updateFrustum = 1;
-}
 
 TEST(LocationPass, CulledAndHiddenObjectsAddNothing) {
     REQUIRE_WINDOW(800, 600);
@@ -50,8 +44,8 @@ TEST(LocationPass, CulledAndHiddenObjectsAddNothing) {
 
     LookDownMinusZ();
     ClearToBlack();
-    renderer.SetupView3D();
-    renderer.DrawLocationPass(location.get());
+    SetupView3D();
+    DrawLocationPass(location.get());
     EXPECT_EQ(renderer.polygonCount, 2u + 16u + 32u);
     EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
@@ -65,17 +59,17 @@ TEST(LocationPass, FrozenFrustumKeepsCullingTheOldView) {
     AddObject(location.get(), RepeatedQuad(1, -10, -10, 10, 10, -100), 0);  // ahead
     AddObject(location.get(), RepeatedQuad(2, -10, -10, 10, 10, 100), 0);   // behind
     LookDownMinusZ();
-    renderer.SetupView3D();
-    renderer.view.updateFrustum = 0;
-    renderer.view.yaw = 0.0f;  // turned round, but the planes stay
+    SetupView3D();
+    viewState.updateFrustum = 0;
+    viewState.yaw = 0.0f;  // turned round, but the planes stay
     ClearToBlack();
-    renderer.SetupView3D();
-    renderer.DrawLocationPass(location.get());
+    SetupView3D();
+    DrawLocationPass(location.get());
     EXPECT_EQ(renderer.polygonCount, 2u);
-    renderer.view.updateFrustum = 1;
+    viewState.updateFrustum = 1;
     ClearToBlack();
-    renderer.SetupView3D();
-    renderer.DrawLocationPass(location.get());
+    SetupView3D();
+    DrawLocationPass(location.get());
     EXPECT_EQ(renderer.polygonCount, 4u);
 }
 
@@ -84,15 +78,15 @@ TEST(LocationPass, FrozenFrustumKeepsCullingTheOldView) {
 TEST(ActorPass, DrawsTheOccupiedSlotsInView) {
     REQUIRE_WINDOW(800, 600);
     textureCache.packages = nullptr;
-    actorTable.Clear();
+    ActorTable actorTable;
     const int near = actorTable.Add();
     const int behind = actorTable.Add();
     const int empty = actorTable.Add();
     ASSERT_EQ(near, 0);
-    actorTable.slots[near]->model = std::make_unique<Model>();
+    actorTable.slots[near]->model = std::make_shared<Model>();
     SetModel(actorTable.slots[near]->model.get(), RepeatedQuad(1, -1, -1, 1, 1, 0), 0);
     actorTable.slots[near]->position = {0, 0, -50};
-    actorTable.slots[behind]->model = std::make_unique<Model>();
+    actorTable.slots[behind]->model = std::make_shared<Model>();
     SetModel(actorTable.slots[behind]->model.get(), RepeatedQuad(2, -1, -1, 1, 1, 0), 0);
     actorTable.slots[behind]->position = {0, 0, 50};
     (void)empty;  // an actor without a model draws nothing
@@ -100,23 +94,22 @@ TEST(ActorPass, DrawsTheOccupiedSlotsInView) {
 
     LookDownMinusZ();
     ClearToBlack();
-    renderer.SetupView3D();
+    SetupView3D();
     DrawActorTable(actorTable, location.get());
     EXPECT_EQ(renderer.polygonCount, 2u);
     EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
     // No lights in the location: lighting is off for the actors.
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
-    actorTable.Clear();
 }
 
 TEST(ActorPass, LeavesTheLastActorsLightsWhenItIsCulled) {
     REQUIRE_WINDOW(800, 600);
     textureCache.packages = nullptr;
-    actorTable.Clear();
+    ActorTable actorTable;
     const Vec3 at[2] = {{0, 0, -50}, {0, 0, 50}};  // in view, then behind the eye
     for (const Vec3& p : at) {
         const int slot = actorTable.Add();
-        actorTable.slots[slot]->model = std::make_unique<Model>();
+        actorTable.slots[slot]->model = std::make_shared<Model>();
         SetModel(actorTable.slots[slot]->model.get(), RepeatedQuad(1, -1, -1, 1, 1, 0), 0);
         actorTable.slots[slot]->position = p;
     }
@@ -126,14 +119,13 @@ TEST(ActorPass, LeavesTheLastActorsLightsWhenItIsCulled) {
 
     LookDownMinusZ();
     ClearToBlack();
-    renderer.SetupView3D();
+    SetupView3D();
     DrawActorTable(actorTable, location.get());
     EXPECT_EQ(renderer.polygonCount, 2u);
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
     EXPECT_TRUE(glIsEnabled(GL_LIGHT0)) << "the lights of the last actor, culled as it is";
     glDisable(GL_LIGHTING);
     glDisable(GL_LIGHT0);
-    actorTable.Clear();
 }
 
 // ---- lights -------------------------------------------------------------------------------
@@ -168,7 +160,7 @@ TEST_P(LocationLights, ChoosesAndScalesLights) {
     renderer.lightScale = 0.8f;
     // A light left on from before must be switched off.
     glEnable(GL_LIGHT7);
-    renderer.SetupLocationLights(&lm, c.hasFocus ? c.focus : nullptr);
+    SetupLocationLights(&lm, c.hasFocus ? c.focus : nullptr);
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
     for (int n = 0; n < 8; ++n) {
         const GLenum light = GL_LIGHT0 + n;
@@ -230,7 +222,7 @@ TEST(LocationLights, EmptyListSwitchesLightingOff) {
     REQUIRE_WINDOW(800, 600);
     auto location = std::make_unique<Location>();
     glEnable(GL_LIGHTING);
-    renderer.SetupLocationLights(&location->lightmaps, nullptr);
+    SetupLocationLights(&location->lightmaps, nullptr);
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
 }
 
@@ -239,7 +231,7 @@ TEST(StudioLights, SixDirectionalLights) {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glEnable(GL_LIGHT6);
-    renderer.SetupStudioLights(0.5f);
+    SetupStudioLights(0.5f);
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
     const GLfloat direction[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 0, 1},
                                      {0, 0, -1}, {0, -1, 0}, {0, 1, 0}};
@@ -296,9 +288,9 @@ TEST(LocationPass, NearestFirstGivesTheStoredOrdersPicture) {
         passOptions.frontToBack = order == 1;
         LookDownMinusZ();
         ClearToBlack();
-        renderer.SetupView3D();
-        renderer.SetupLocationLights(&store, nullptr);
-        renderer.DrawLocationPass(location.get());
+        SetupView3D();
+        SetupLocationLights(&store, nullptr);
+        DrawLocationPass(location.get());
         pictures[order].resize(800 * 600 * 4);
         glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, pictures[order].data());
         const Rgba left = ReadPixel(200, 300);

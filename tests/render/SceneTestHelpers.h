@@ -6,6 +6,8 @@
 #include "world/Location.h"
 #include "world/Model.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,13 +26,31 @@ inline std::vector<ModelVertex> QuadFacingZ(float x0, float y0, float x1, float 
             v(x1, y1, 1, 1), v(x0, y1, 0, 1), v(x0, y0, 0, 0)};
 }
 
-// Fills a model with the triangles (its interpolated array) and a frame 0 whose box is the
-// triangles' bounds, radius the largest half-extent.
+// Fills a model with the triangles (its interpolated array) and a frame 0 that holds the same
+// triangles, one vertex and one texture coordinate per corner, so interpolating frame 0 (as
+// the actors' drawing does) gives the array back; its box is the triangles' bounds, radius the
+// largest half-extent.
 inline void SetModel(Model* model, const std::vector<ModelVertex>& vertices, uint8_t flags) {
     model->vertices = vertices;
     model->triangleCount = static_cast<uint32_t>(vertices.size() / 3);
     model->flags = flags;
     auto mesh = std::make_unique<Mesh>();
+    const uint16_t corners = static_cast<uint16_t>(vertices.size());
+    mesh->vertexCount = corners;
+    mesh->triangleCount = static_cast<uint16_t>(corners / 3);
+    mesh->texCoordCount = corners;
+    mesh->texTriangleCount = mesh->triangleCount;
+    for (uint16_t i = 0; i < corners; ++i) {
+        const ModelVertex& v = vertices[i];
+        mesh->positions.push_back(v.position);
+        mesh->triangles.push_back(i);
+        mesh->texTriangles.push_back(i);
+        mesh->texCoords.insert(mesh->texCoords.end(), {v.u, v.v, 0.0f});
+        if (i % 3 == 0) {
+            mesh->normals.push_back(v.normal);  // the face's normal: its first corner's
+        }
+        mesh->normals.push_back(v.normal);
+    }
     Vec3 lo = vertices[0].position, hi = vertices[0].position;
     for (const ModelVertex& v : vertices) {
         lo = {std::min(lo.x, v.position.x), std::min(lo.y, v.position.y),

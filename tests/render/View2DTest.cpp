@@ -5,6 +5,8 @@
 #include "platform/Renderer.h"
 
 #include "GlTestWindow.h"
+#include "render/View.h"
+#include "tests/ViewHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -22,12 +24,7 @@ class Layer2D : public ::testing::TestWithParam<WindowCase> {};
 
 void FillVirtual(float x0, float y0, float x1, float y1, float r, float g, float b) {
     glColor3f(r, g, b);
-    glBegin(GL_QUADS);
-    glVertex2f(x0, y0);
-    glVertex2f(x0, y1);
-    glVertex2f(x1, y1);
-    glVertex2f(x1, y0);
-    glEnd();
+    Quad2D(x0, y0, x1, y1);
 }
 
 TEST_P(Layer2D, VirtualScreenCoversThePicture) {
@@ -37,7 +34,7 @@ TEST_P(Layer2D, VirtualScreenCoversThePicture) {
     renderer.video.clearColour[0] = renderer.video.clearColour[1] = 0.5f;
     renderer.video.clearColour[2] = 0.5f;
     renderer.Clear();
-    renderer.Begin2D();
+    Begin2D();
     glDisable(GL_TEXTURE_2D);
     // A small white square around the virtual centre, a red one in the top-left corner and
     // a green one in the bottom-right corner.

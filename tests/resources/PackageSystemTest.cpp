@@ -234,4 +234,57 @@ TEST(PackageSystem, PackageCutInHalfIsReportedOnce) {
     EXPECT_STREQ(console.log[2], "");
 }
 
+// A package cut inside its header, its magic still there, is damage too, and said once.
+TEST(PackageSystem, APackageCutInsideItsHeaderIsReported) {
+    DataFolder folder;
+    folder.Write("cut.hpk", HeaderOnlyPart());
+    PackageSystem system;
+    folder.Attach(&system);
+    console.Clear();
+    EXPECT_EQ(system.ReadFile("gui\\air.tga"), nullptr);
+    EXPECT_EQ(system.ReadFile("gui\\air.tga"), nullptr);
+    const std::string expected = "Package " + (folder.path / "cut.hpk").string() +
+                                 " is damaged; files it cannot supply are skipped";
+    EXPECT_EQ(std::string(console.log[1]) + console.log[0], expected);
+    EXPECT_STREQ(console.log[2], "");
+}
+
+// Names that would leave the data folder are refused before any file is opened, with one line
+// naming each (once, however often it is asked for): the files they point at are there and are
+// never read. A refused read leaves the last buffer as it was.
+TEST(PackageSystem, NamesLeavingTheDataFolderAreRefused) {
+    DataFolder folder;
+    folder.Write("outside/secret.tga", Bytes("secret"));
+    folder.Write("d1/d2/d3/inside.tga", Bytes("inside"));
+    PackageSystem system;
+    std::snprintf(system.folder, sizeof system.folder, "%s",
+                  (folder.path / "d1" / "d2" / "d3").string().c_str());
+    ASSERT_NE(system.ReadFile("inside.tga"), nullptr);
+    const uint8_t* kept = system.data;
+    const std::string absolute = fs::absolute(folder.path / "outside" / "secret.tga").string();
+    const struct {
+        std::string name;
+        const char* fault;
+    } cases[] = {
+        {"..\\..\\..\\outside\\secret.tga", "has a '..' part"},
+        {"../../../outside/secret.tga", "has a '..' part"},
+        {"sub\\..\\..\\..\\..\\outside\\secret.tga", "has a '..' part"},
+        {absolute, "starts with a separator"},
+        {"\\etc\\passwd", "starts with a separator"},
+        {"C:\\outside\\secret.tga", "has a drive letter"},
+    };
+    for (const auto& c : cases) {
+        console.Clear();
+        EXPECT_EQ(system.ReadFile(c.name.c_str()), nullptr) << c.name;
+        EXPECT_EQ(system.ReadFile(c.name.c_str()), nullptr) << c.name;
+        EXPECT_EQ(system.lastRead.status, FILE_READ_REFUSED) << c.name;
+        EXPECT_EQ(system.data, kept) << c.name;
+        std::string logged;
+        for (int i = kConsoleLines - 1; i >= 0; --i) {
+            logged += console.log[i];
+        }
+        EXPECT_EQ(logged, "Data name " + c.name + " refused: it " + c.fault);
+    }
+}
+
 }  // namespace

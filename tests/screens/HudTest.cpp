@@ -6,11 +6,13 @@
 
 #include "base/DebugSwitches.h"
 #include "game/Actor.h"
-#include "game/GameGlobals.h"
 #include "platform/Renderer.h"
 #include "screens/FrameParts.h"
 #include "screens/GameScenes.h"
+#include "screens/LiveGame.h"
+#include "tests/game/GameFixture.h"
 #include "world/Location.h"
+#include "render/View.h"
 
 #include <vector>
 
@@ -29,22 +31,23 @@ protected:
             completedPanel.AddLabel("Completed!", 0, 0, 800, 64, 1, TEXT_ALIGN_CENTRE);
             completedPanel.Build();
         }
-        player = &actor;
-        lives = 3;
-        air = 100;
-        levelComplete = 0;
-        sceneClock = 0;
+        gamefixture::ResetLiveGame();
+        GivePlayer();
     }
     void TearDown() override {
-        player = nullptr;
-        lives = 3;
-        air = 100;
-        levelComplete = 0;
+        gamefixture::ResetLiveGame();
         ScreenFixture::TearDown();
+    }
+    // The live game's player: an actor in slot 0.
+    static void GivePlayer() {
+        const int slot = liveGame.actors.Add();
+        ASSERT_EQ(slot, 0);
+        liveGame.hasPlayer = 1;
+        liveGame.playerSlot = 0;
     }
     static void DrawHud() {
         ClearToBlack();
-        renderer.Begin2D();
+        Begin2D();
         DrawPlayHud();
     }
     static bool FullAir(float x) {
@@ -55,7 +58,6 @@ protected:
         const Rgba c = At(x, kBarY);
         return c.b < 110 && c.b > 10;
     }
-    Actor actor;
 };
 
 TEST_F(HudFixture, TheAirBarIsSplitAtTheAirLeft) {
@@ -70,7 +72,7 @@ TEST_F(HudFixture, TheAirBarIsSplitAtTheAirLeft) {
         {50, {310, 500, 528}, {540, 600, 760}},  // split at 278 + 256 = 534
     };
     for (const AirCase& c : cases) {
-        air = c.air;
+        liveGame.air = c.air;
         DrawHud();
         for (float x : c.full) {
             EXPECT_TRUE(FullAir(x)) << "air " << c.air << " at " << x;
@@ -90,7 +92,7 @@ TEST_F(HudFixture, SpareLifeIconsStandInARowWithoutTheLifeInPlay) {
     };
     for (const LivesCase& c : {LivesCase{3, 2}, LivesCase{1, 0}, LivesCase{0, 0},
                                LivesCase{4, 3}}) {
-        lives = c.lives;
+        liveGame.lives = c.lives;
         DrawHud();
         for (int i = 0; i < 4; ++i) {
             const float x = 30 + 38 * static_cast<float>(i);
@@ -98,14 +100,14 @@ TEST_F(HudFixture, SpareLifeIconsStandInARowWithoutTheLifeInPlay) {
             EXPECT_EQ(shown, i < c.icons) << c.lives << " lives, icon " << i;
         }
     }
-    lives = 3;
-    player = nullptr;
+    liveGame.lives = 3;
+    DeleteAllActors(liveGame);
     DrawHud();
     EXPECT_LT(Brightness(At(30, 552)), 60) << "no icons without a player";
 }
 
 TEST_F(HudFixture, SpareLifeIconsDoNotTouch) {
-    lives = 4;
+    liveGame.lives = 4;
     DrawHud();
     // Between two icons' middles the picture has a gap of the band's black.
     for (int i = 0; i < 2; ++i) {
@@ -121,7 +123,7 @@ TEST_F(HudFixture, SpareLifeIconsDoNotTouch) {
 TEST_F(HudFixture, CompletedShowsOnlyWhileTheLevelIsComplete) {
     DrawHud();
     const int before = BrightPixels(144, 210, 656, 274, 600);
-    levelComplete = 1;
+    liveGame.levelComplete = 1;
     DrawHud();
     const int during = BrightPixels(144, 210, 656, 274, 600);
     EXPECT_EQ(before, 0);
@@ -173,7 +175,7 @@ TEST_F(LightmapViewerFixture, SheetsStandInAColumnAt536OneEvery260WithTheirTrian
         debugSwitches.overlay = s.overlay;
         debugSwitches.page = s.page;
         ClearToBlack();
-        renderer.Begin2D();
+        Begin2D();
         DrawLightmapViewer(location);
         const Rgba first = At(536 + 128, 8 + 128);
         const Rgba second = At(536 + 128, 268 + 200);
@@ -199,10 +201,10 @@ TEST_F(HudFixture, TheFadeIsUnderTheHudInPlayAndOverItInTheEndSequence) {
         void (*frame)();
         bool hudCovered;
     };
-    renderer.fadeColour[0] = 0;
-    renderer.fadeColour[1] = 0;
-    renderer.fadeColour[2] = 1;
-    renderer.fadeAlpha = 1;
+    liveGame.fadeColour[0] = 0;
+    liveGame.fadeColour[1] = 0;
+    liveGame.fadeColour[2] = 1;
+    liveGame.fadeAlpha = 1;
     for (const FadeCase& c : {FadeCase{GameSceneRender, false}, FadeCase{EndSceneRender, true}}) {
         ClearToBlack();
         c.frame();
@@ -220,8 +222,6 @@ TEST_F(HudFixture, TheFadeIsUnderTheHudInPlayAndOverItInTheEndSequence) {
             EXPECT_TRUE(Near(band, Rgba{0, 0, 0, 255}, 3)) << "the black band over the fade";
         }
     }
-    renderer.fadeAlpha = 0;
-    renderer.fadeColour[0] = renderer.fadeColour[1] = renderer.fadeColour[2] = 1;
 }
 
 }  // namespace

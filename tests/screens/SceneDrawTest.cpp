@@ -5,25 +5,19 @@
 #include "tests/game/GameFixture.h"
 
 #include "render/ParticleDraw.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "screens/GameScreens.h"
 #include "tests/render/GlTestWindow.h"
 #include "tests/render/SceneTestHelpers.h"
+#include "tests/ViewHelpers.h"
+#include "render/View.h"
+#include "render/Passes.h"
 
 #include <memory>
 
 namespace {
 
 using namespace gamefixture;
-
-void LookDownMinusZ() {
-    renderer.view.position[0] = renderer.view.position[1] = renderer.view.position[2] = 0.0f;
-    renderer.view.yaw = 180.0f;
-    renderer.view.pitch = 0.0f;
-    renderer.view.roll = 0.0f;
-    renderer.view.fieldOfView = 60.0f;
-    renderer.view.updateFrustum = 1;
-}
 
 ParticleDraw Square(float r, float g, float b, float z) {
     ParticleDraw d;
@@ -42,7 +36,7 @@ TEST(ParticlePass, TheFirstRecordIsDrawnLastAndWallsHideParticles) {
     textureCache.packages = nullptr;
     LookDownMinusZ();
     ClearToBlack();
-    renderer.SetupView3D();
+    SetupView3D();
     const ParticleDraw draws[2] = {Square(0, 1, 0, -100), Square(1, 0, 0, -90)};
     DrawParticlePass(draws, 2);
     // Green was drawn last although red is nearer: particles write no depth.
@@ -55,10 +49,10 @@ TEST(ParticlePass, TheFirstRecordIsDrawnLastAndWallsHideParticles) {
 
     // A wall between the eye and the particle hides it.
     ClearToBlack();
-    renderer.SetupView3D();
+    SetupView3D();
     auto wall = std::make_unique<Location>();
     AddObject(wall.get(), RepeatedQuad(1, -500, -500, 500, 500, -50), 0);
-    renderer.DrawLocationPass(wall.get());
+    DrawLocationPass(wall.get());
     const Rgba wallColour = ReadPixel(400, 300);
     const ParticleDraw behind = Square(1, 0, 0, -100);
     DrawParticlePass(&behind, 1);
@@ -89,10 +83,10 @@ TEST_P(ParticleFacing, QuadsFaceTheViewAndRollAboutItsAxis) {
     REQUIRE_WINDOW(800, 600);
     textureCache.packages = nullptr;
     LookDownMinusZ();
-    renderer.view.yaw = c.yaw;
-    renderer.view.pitch = c.pitch;
+    viewState.yaw = c.yaw;
+    viewState.pitch = c.pitch;
     ClearToBlack();
-    renderer.SetupView3D();
+    SetupView3D();
     const Vec3 eye = {0, 0, 0};
     ParticleDraw bar = Square(1, 1, 1, 0);
     PointAtAngles(&eye, &bar.position, c.yaw, c.pitch, 100.0f);
@@ -109,14 +103,14 @@ TEST_P(ParticleFacing, QuadsFaceTheViewAndRollAboutItsAxis) {
 INSTANTIATE_TEST_SUITE_P(Cases, ParticleFacing, ::testing::ValuesIn(kFacingCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class GameSceneDraw : public GameTest {};
+class GameSceneDraw : public LiveGameTest {};
 
 TEST_F(GameSceneDraw, ALevelInPlayIsDrawnThroughTheStatesFrame) {
     REQUIRE_WINDOW(800, 600);
     textureCache.packages = nullptr;
     WriteLevel("01", Level("Drawn", {Entity("player"), Entity("key1", {30, 0, 0})}, 3));
-    NewGame();
-    ASSERT_EQ(gameState, GAME_PLAY);
+    NewGame(g);
+    ASSERT_EQ(g.gameState, GAME_PLAY);
     camera.position = {0, 120, 260};
     camera.LookAt(0, 0, 0);
     ClearToBlack();

@@ -6,7 +6,7 @@
 
 #include "render/GlTestWindow.h"
 #include "resources/PackageSystem.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 
 #include <gtest/gtest.h>
 
@@ -17,14 +17,19 @@ protected:
     void SetUp() override {
         REQUIRE_DISPLAY();
         ASSERT_TRUE(OpenTestWindow(800, 600)) << "no GL window";
+        std::snprintf(previousFolder, sizeof previousFolder, "%s", packageSystem.folder);
         std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "data");
         textureCache.packages = &packageSystem;
         glViewport(0, 0, 800, 600);
         ClearToBlack();
     }
+    // The tests after these in the same program find the data folder they started with.
     void TearDown() override {
         textureCache.Purge();
         textureCache.packages = nullptr;
+        if (previousFolder[0] != '\0') {
+            std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "%s", previousFolder);
+        }
     }
     // The pixel at a virtual-screen point.
     static Rgba At(float x, float y) {
@@ -41,4 +46,6 @@ protected:
         }
         return count;
     }
+
+    char previousFolder[sizeof packageSystem.folder] = {};
 };

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The screens without a window: a key on the title starting a new game through the state's
-// tick, the screen of each game state, and the particle records the particle pass draws (age
-// blend and strip cells).
+// tick, the screen of each game state ticking the live game, and the particle records the
+// particle pass draws (age blend and strip cells).
 #include "tests/game/GameFixture.h"
 
 #include "screens/GameScenes.h"
 #include "screens/GameScreens.h"
 #include "screens/ParticleDraws.h"
 #include "screens/TitleScreen.h"
+#include "render/View.h"
 
 #include <memory>
 
@@ -29,36 +30,60 @@ const KeyCase kKeyCases[] = {
     {"shift", 0x10, false},
 };
 
-class TitleKeys : public GameTest, public ::testing::WithParamInterface<KeyCase> {};
+class TitleKeys : public LiveGameTest, public ::testing::WithParamInterface<KeyCase> {};
 
 // The title takes keys once it has run for a second.
 TEST_P(TitleKeys, AStartKeyStartsANewGameAfterTheFirstSecond) {
     const KeyCase& c = GetParam();
     WriteLevel("01", Level("Start", {Entity("player")}));
-    renderer.input.keys[c.key] = 1;
-    for (int i = 0; i < 52 && gameState == GAME_TITLE; ++i) {
+    inputState.keys[c.key] = 1;
+    for (int i = 0; i < 52 && g.gameState == GAME_TITLE; ++i) {
         TickGameScreen();
     }
-    EXPECT_EQ(gameState, c.starts ? GAME_PLAY : GAME_TITLE);
-    EXPECT_EQ(renderer.input.keys[c.key], c.starts ? 0 : 1);
+    EXPECT_EQ(g.gameState, c.starts ? GAME_PLAY : GAME_TITLE);
+    EXPECT_EQ(inputState.keys[c.key], c.starts ? 0 : 1);
     if (c.starts) {
         EXPECT_STREQ(levelLocation.name, "Start");
-        EXPECT_EQ(lives, 3);
+        EXPECT_EQ(g.level, &levelLocation) << "the live game plays in the program's location";
+        EXPECT_EQ(g.lives, 3);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TitleKeys, ::testing::ValuesIn(kKeyCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(GameScreens, EachStateHasItsTickAndFrameAndOthersAreTheTitle) {
-    EXPECT_EQ(ScreenOfState(GAME_PLAY).tick, &PlayTick);
+class GameScreens : public LiveGameTest {};
+
+TEST_F(GameScreens, EachStateHasItsTickAndFrameAndOthersAreTheTitle) {
     EXPECT_EQ(ScreenOfState(GAME_PLAY).render, &GameSceneRender);
-    EXPECT_EQ(ScreenOfState(GAME_END).tick, &EndSequenceTick);
     EXPECT_EQ(ScreenOfState(GAME_END).render, &EndSceneRender);
     for (uint8_t state : {0, 3, 255}) {
         EXPECT_EQ(ScreenOfState(state).tick, &TitleTick) << int(state);
         EXPECT_EQ(ScreenOfState(state).render, &TitleSceneRender) << int(state);
     }
+    ASSERT_NE(ScreenOfState(GAME_PLAY).tick, nullptr);
+    ASSERT_NE(ScreenOfState(GAME_END).tick, nullptr);
+    EXPECT_NE(ScreenOfState(GAME_PLAY).tick, &TitleTick);
+    EXPECT_NE(ScreenOfState(GAME_END).tick, &TitleTick);
+    EXPECT_NE(ScreenOfState(GAME_PLAY).tick, ScreenOfState(GAME_END).tick);
+}
+
+// The play and end screens tick the live game with the rules of their state, and the view
+// follows the camera the rules placed.
+TEST_F(GameScreens, ThePlayAndEndScreensTickTheLiveGame) {
+    g.gameState = GAME_PLAY;
+    ScreenOfState(GAME_PLAY).tick(TickInput{});
+    EXPECT_NEAR(g.sceneClock, 0.02f, 1e-6f) << "a play tick ran";
+    EXPECT_FLOAT_EQ(camera.position.z, g.camera.position.z);
+    EXPECT_FLOAT_EQ(camera.position.y, g.camera.position.y);
+
+    g.gameState = GAME_END;
+    g.sceneClock = 0.0f;
+    ScreenOfState(GAME_END).tick(TickInput{});
+    EXPECT_NEAR(g.sceneClock, 0.02f, 1e-6f) << "an end-sequence tick ran";
+    EXPECT_FLOAT_EQ(g.camera.position.z, 1080.9f) << "the end scene's fixed camera";
+    EXPECT_FLOAT_EQ(camera.position.z, 1080.9f);
+    EXPECT_FLOAT_EQ(viewState.fieldOfView, g.fieldOfView);
 }
 
 struct CellCase {
@@ -122,12 +147,13 @@ TEST(ParticleRecords, OneRecordPerListedParticleInListOrder) {
         s.ageRate = 0.5f;
         system->Spawn(s);
     }
-    system->Update();
+    uint32_t random = 1;
+    system->Update(&random);
     system->pool[1].active = 0;  // still listed until the next update
     static ParticleDraw draws[kMaxParticles];
     ASSERT_EQ(CollectParticleDraws(*system, draws), 3);
     EXPECT_FLOAT_EQ(draws[2].position.x, 2.0f);
-    system->Update();
+    system->Update(&random);
     EXPECT_EQ(CollectParticleDraws(*system, draws), 2);
 }
 

@@ -5,22 +5,32 @@
 // roll started on the first tick of a visit, the dancing hero's frames, the wind bending the
 // plants from their bases; and, read back from the frame, a down white key's red highlight.
 #include "ScreenFixture.h"
+#include "base/ByteWriter.h"
+#include "base/Console.h"
 
 #include "game/Actor.h"
-#include "game/GameGlobals.h"
+#include "game/GameState.h"
 #include "game/LevelLoad.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "render/Panels.h"
 #include "render/LightmapTextures.h"
+#include "screens/LiveGame.h"
 #include "screens/Piano.h"
 #include "screens/TitleScreen.h"
 #include "world/Location.h"
+#include "render/View.h"
+
+#include <unistd.h>
 
 #include <cmath>
+#include <filesystem>
+#include <string>
 #include <cstring>
 
 namespace {
+
+namespace fs = std::filesystem;
 
 class TitleFixture : public ScreenFixture {
 protected:
@@ -36,21 +46,25 @@ protected:
             LoadTitleScene();
             loaded = true;
         }
-        std::memset(renderer.input.keys, 0, sizeof renderer.input.keys);
-        gameState = GAME_TITLE;
-        sceneClock = 0;
+        inputState = InputState();
+        liveGame.gameState = GAME_TITLE;
+        liveGame.sceneClock = 0;
         menuMusicStarted = 0;
         ClearPianoKeys();
     }
     void TearDown() override {
-        DeleteAllActors();
-        gameState = GAME_TITLE;
-        std::memset(renderer.input.keys, 0, sizeof renderer.input.keys);
+        DeleteAllActors(liveGame);
+        liveGame.gameState = GAME_TITLE;
+        liveGame.levelNumber = 0;
+        liveGame.loadedLevel = 0;
+        liveGame.lives = 3;
+        liveGame.fadeAlpha = 0;
+        inputState = InputState();
         ScreenFixture::TearDown();
     }
     static void Ticks(int n) {
-        for (int i = 0; i < n && gameState == GAME_TITLE; ++i) {
-            TitleTick();
+        for (int i = 0; i < n && liveGame.gameState == GAME_TITLE; ++i) {
+            TitleTick(TickInput{});
         }
     }
     static Model* Object(const char* name) {
@@ -78,14 +92,14 @@ TEST_F(TitleFixture, TheCreditsScrollFiveUnitsATickAndWrapPastMinus12000) {
 TEST_F(TitleFixture, TheCameraAndFieldOfViewAreSetEveryTick) {
     camera.position = {1, 2, 3};
     camera.rotation = {10, 20, 30};
-    renderer.view.fieldOfView = 60;
+    viewState.fieldOfView = 60;
     Ticks(1);
     EXPECT_FLOAT_EQ(camera.position.x, 5.9f);
     EXPECT_FLOAT_EQ(camera.position.y, 48.0f);
     EXPECT_FLOAT_EQ(camera.position.z, 660.5f);
     EXPECT_FLOAT_EQ(camera.rotation.x, 4.6f);
     EXPECT_FLOAT_EQ(camera.rotation.y, 180.0f);
-    EXPECT_FLOAT_EQ(renderer.view.fieldOfView, 20.0f);
+    EXPECT_FLOAT_EQ(viewState.fieldOfView, 20.0f);
 }
 
 TEST_F(TitleFixture, TheFirstTickOfAVisitStartsThePianoRollAtTick9) {
@@ -98,6 +112,27 @@ TEST_F(TitleFixture, TheFirstTickOfAVisitStartsThePianoRollAtTick9) {
     EXPECT_EQ(pianoTick, 11u);
 }
 
+// A piano roll that cannot be read is named once, however often the title is visited; the
+// music and the rest of the title go on.
+TEST_F(TitleFixture, ABrokenPianoRollIsNamedOnce) {
+    const std::string folder = "title_roll_" + std::to_string(getpid());
+    fs::create_directories(folder);
+    ASSERT_TRUE(WriteFileBytes(folder + "/piano.hpr", {1, 2}));
+    std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "%s", folder.c_str());
+    console.Clear();
+    for (int visit = 0; visit < 3; ++visit) {
+        menuMusicStarted = 0;
+        Ticks(1);
+    }
+    std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "data");
+    fs::remove_all(folder);
+    int named = 0;
+    for (const auto& line : console.log) {
+        named += std::string(line) == "Data file piano.hpr is not a piano roll the game can read";
+    }
+    EXPECT_EQ(named, 1);
+}
+
 TEST_F(TitleFixture, KeysStartAGameOnlyAfterTheFirstSecondAndOnlyTheStartKeys) {
     struct KeyCase {
         int key;
@@ -108,19 +143,19 @@ TEST_F(TitleFixture, KeysStartAGameOnlyAfterTheFirstSecondAndOnlyTheStartKeys) {
                              KeyCase{16, false}, KeyCase{27, false}, KeyCase{29, false},
                              KeyCase{150, false}, KeyCase{12, false}}) {
         SetUp();
-        renderer.input.keys[c.key] = 1;
+        inputState.keys[c.key] = 1;
         Ticks(50);  // one second: not yet
-        ASSERT_EQ(gameState, GAME_TITLE) << c.key;
-        EXPECT_EQ(renderer.input.keys[c.key], 1) << "the key waits for the first second";
+        ASSERT_EQ(liveGame.gameState, GAME_TITLE) << c.key;
+        EXPECT_EQ(inputState.keys[c.key], 1) << "the key waits for the first second";
         pianoKeys[2] = 1;
         Ticks(2);
-        EXPECT_EQ(gameState == GAME_PLAY, c.starts) << c.key;
+        EXPECT_EQ(liveGame.gameState == GAME_PLAY, c.starts) << c.key;
         if (c.starts) {
-            EXPECT_EQ(renderer.input.keys[c.key], 0) << c.key;
+            EXPECT_EQ(inputState.keys[c.key], 0) << c.key;
             EXPECT_EQ(menuMusicStarted, 0u);
             EXPECT_EQ(pianoKeys[2], 0) << "the next visit starts with every key up";
-            EXPECT_EQ(lives, 3);
-            EXPECT_EQ(levelNumber, 1u);
+            EXPECT_EQ(liveGame.lives, 3);
+            EXPECT_EQ(liveGame.levelNumber, 1u);
         }
         TearDown();
     }
@@ -165,7 +200,7 @@ TEST_F(TitleFixture, ADownWhiteKeyIsMarkedRedAtItsPlace) {
     for (int s : {0, 7, 18}) {
         ClearPianoKeys();
         pianoKeys[s] = 1;
-        renderer.fadeAlpha = 0;
+        liveGame.fadeAlpha = 0;
         ClearToBlack();
         TitleSceneRender();
         const float x = 164 + 32 * static_cast<float>(s) + 14;

@@ -126,7 +126,7 @@ TEST_F(ReplayTool, RefusedDemosSayWhyInOneLine) {
         {"another level file", Save("changed.hdm", changed), "levels\\01.hlc differs from the file it was made on"},
         {"a missing level", Save("missing.hdm", missing), "levels\\42.hlc is missing"},
         {"a bad line", SaveText("bad.hdm", "HALVEK2 DEMO 1\nlevel x\n"), "line 2: level \"x\" is not a number"},
-        {"no file", (Scratch() / "none.hdm").string(), "cannot be read"},
+        {"no file", (Scratch() / "none.hdm").string(), "none.hdm: is missing"},
     };
     for (const Case& c : cases) {
         const ToolRun run = Replay(c.path);

@@ -6,13 +6,14 @@
 #include "tools/forge/Canvas.h"
 #include "tools/forge/FontCells.h"
 #include "tools/forge/Glyphs.h"
-#include "tools/forge/Steps.h"
+#include "tools/forge/StepKinds.h"
 
 #include <cmath>
 
 namespace {
 
 struct FontRecipe {
+    const char* stepName;
     const char* output;
     const char* fontFile;
     float emPixels;   // em size of the glyphs in atlas pixels
@@ -25,9 +26,9 @@ struct FontRecipe {
 // The two proportional faces are widened too, so that at the panels' fixed advance their
 // letters read as words rather than as spaced-out capitals.
 constexpr FontRecipe kFonts[] = {
-    {"gui_font.tga", kFontMono, 26.0f, 1.3f, 0.0f},
-    {"gui_font2.tga", kFontSansBold, 27.0f, 1.4f, 0.0f},
-    {"gui_font3.tga", kFontSans, 27.0f, 1.5f, 0.0f},
+    {"font-console", "gui_font.tga", kFontMono, 26.0f, 1.3f, 0.0f},
+    {"font-hud", "gui_font2.tga", kFontSansBold, 27.0f, 1.4f, 0.0f},
+    {"font-credits", "gui_font3.tga", kFontSans, 27.0f, 1.5f, 0.0f},
 };
 
 constexpr float kMaxInkWidth = 24.0f;  // below the 25.6-pixel advance, so neighbours never touch
@@ -89,26 +90,18 @@ bool BuildFont(StepContext& context, const FontRecipe& source) {
     return WriteTexture(context, source.output, atlas, true);
 }
 
-template <int kIndex>
-bool BuildFontStep(StepContext& context) {
-    return BuildFont(context, kFonts[kIndex]);
-}
-
-template <int kIndex>
-ForgeStep FontStep(const char* name) {
-    return ForgeStep{.name = name,
-                     .version = "1",
-                     .outputs = {kFonts[kIndex].output},
-                     .inputs = {__FILE__, "tools/forge/Glyphs.cpp", "tools/forge/FontCells.h",
-                                "base/TextPanel.h", "tools/forge/Canvas.cpp", "tools/forge/Canvas.h",
-                                "formats/TgaWriter.cpp",
-                                kFonts[kIndex].fontFile},
-                     .needs = {},
-                     .build = BuildFontStep<kIndex>};
-}
-
-[[maybe_unused]] const bool registered = RegisterStep(FontStep<0>("font-console")) &&
-                        RegisterStep(FontStep<1>("font-hud")) &&
-                        RegisterStep(FontStep<2>("font-credits"));
-
 }  // namespace
+
+// One step per face, each reading its font file.
+std::vector<ForgeStep> FontSteps(const std::string&) {
+    std::vector<ForgeStep> steps = RecipeSteps(kFonts);
+    for (ForgeStep& step : steps) {
+        step.inputs.push_back(kFonts[step.item].fontFile);
+    }
+    return steps;
+}
+
+bool BuildFontStep(StepContext& context) {
+    const FontRecipe* recipe = StepRecipe(context, kFonts);
+    return recipe != nullptr && BuildFont(context, *recipe);
+}

@@ -89,7 +89,7 @@ bool WriteStamp(const std::string& path, uint64_t key, const ForgeStep& step) {
     return WriteWholeFile(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-// Checks names, needs and outputs of the registry, and that every data file the game reads
+// Checks names, needs and outputs of the steps, and that every data file the game reads
 // is made; prints every problem found.
 bool CheckRegistry(const std::vector<ForgeStep>& steps, std::map<std::string, int>* byName) {
     bool ok = true;
@@ -169,14 +169,21 @@ void ComputeKey(const ForgeOptions& options, std::vector<StepRun>& runs, int i) 
     for (const std::string& output : step.outputs) {
         hash = HashString(output, hash);
     }
-    for (const std::string& input : step.inputs) {
-        std::vector<uint8_t> bytes;
-        if (!ReadFileBytes(SourcePath(options.sourceRoot, input), &bytes)) {
-            run.keyError = "cannot read its input \"" + input + "\"";
-            return;
+    // Content from the source tree given, code from the tree the forge was built from.
+    const struct {
+        const std::vector<std::string>& files;
+        std::string root;
+    } lists[] = {{step.inputs, options.sourceRoot}, {step.code, ForgeCodeRoot()}};
+    for (const auto& list : lists) {
+        for (const std::string& input : list.files) {
+            std::vector<uint8_t> bytes;
+            if (!ReadFileBytes(SourcePath(list.root, input), &bytes)) {
+                run.keyError = "cannot read its input \"" + SourcePath(list.root, input) + "\"";
+                return;
+            }
+            hash = HashString(input, hash);
+            hash = HashBytes(bytes.data(), bytes.size(), hash);
         }
-        hash = HashString(input, hash);
-        hash = HashBytes(bytes.data(), bytes.size(), hash);
     }
     for (int need : run.needs) {
         if (!runs[need].keyValid) {
@@ -356,7 +363,7 @@ uint64_t HashBytes(const void* data, size_t size, uint64_t hash) {
 
 int RunForge(const ForgeOptions& options) {
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<ForgeStep>& steps = RegisteredSteps();
+    const std::vector<ForgeStep> steps = ForgeSteps(options.sourceRoot);
     std::map<std::string, int> byName;
     if (!CheckRegistry(steps, &byName)) {
         return 1;

@@ -9,7 +9,7 @@
 // "logo\tunnik.hmd": a 9-frame dance loop for the title and the won ending.
 #include "tools/forge/Canvas.h"
 #include "tools/forge/ModelFile.h"
-#include "tools/forge/Steps.h"
+#include "tools/forge/StepKinds.h"
 
 #include <array>
 #include <cmath>
@@ -404,6 +404,8 @@ Canvas PaintHeroLight() {
     return c;
 }
 
+}  // namespace
+
 bool BuildHero(StepContext& context) {
     return WriteModelOutput(context, "tunnik.hmd", HeroModel(HeroPose, kHeroFrames));
 }
@@ -418,19 +420,3 @@ bool BuildHeroSkins(StepContext& context) {
            WriteTexture(context, "tunnik_light.tga", PaintHeroLight(), true);
 }
 
-const std::vector<std::string> kHeroInputs = {__FILE__, "tools/forge/Geometry.cpp",
-                                              "tools/forge/ModelFile.cpp", "formats/ModelWriter.cpp"};
-
-[[maybe_unused]] const bool registered =
-    RegisterStep({.name = "hero", .version = "1", .outputs = {"tunnik.hmd"},
-                  .inputs = kHeroInputs, .needs = {}, .build = BuildHero}) &&
-    RegisterStep({.name = "hero-light", .version = "1", .outputs = {"light.hmd"},
-                  .inputs = kHeroInputs, .needs = {}, .build = BuildHeroLight}) &&
-    RegisterStep({.name = "hero-dance", .version = "1", .outputs = {"logo\\tunnik.hmd"},
-                  .inputs = kHeroInputs, .needs = {}, .build = BuildDancer}) &&
-    RegisterStep({.name = "hero-skins", .version = "1",
-                  .outputs = {"tunnik.tga", "tunnik_light.tga"},
-                  .inputs = {__FILE__, "tools/forge/Canvas.cpp", "tools/forge/Canvas.h", "formats/TgaWriter.cpp"}, .needs = {},
-                  .build = BuildHeroSkins});
-
-}  // namespace

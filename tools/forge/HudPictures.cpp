@@ -7,7 +7,7 @@
 #include "tools/forge/Canvas.h"
 #include "tools/forge/Glyphs.h"
 #include "tools/forge/Lettering.h"
-#include "tools/forge/Steps.h"
+#include "tools/forge/StepKinds.h"
 
 #include <cmath>
 
@@ -243,29 +243,14 @@ constexpr PictureRecipe kPictures[] = {
     {"screen-loading", "gui_loading.tga", PaintLoading, false},
     {"screen-lighting", "gui_lighting.tga", PaintLighting, false},
 };
-constexpr int kPictureCount = sizeof(kPictures) / sizeof(kPictures[0]);
-
-template <int kIndex>
-bool BuildPicture(StepContext& context) {
-    const PictureRecipe& entry = kPictures[kIndex];
-    return WriteTexture(context, entry.output, entry.paint(), entry.alpha);
-}
-
-template <int kIndex>
-bool RegisterPictures() {
-    if constexpr (kIndex < kPictureCount) {
-        RegisterStep(ForgeStep{.name = kPictures[kIndex].stepName,
-                               .version = "1",
-                               .outputs = {kPictures[kIndex].output},
-                               .inputs = {__FILE__, "tools/forge/Canvas.cpp", "tools/forge/Canvas.h", "formats/TgaWriter.cpp",
-                                          "tools/forge/Lettering.cpp", "tools/forge/Glyphs.cpp", kFontSansBold},
-                               .needs = {},
-                               .build = BuildPicture<kIndex>});
-        return RegisterPictures<kIndex + 1>();
-    }
-    return true;
-}
-
-[[maybe_unused]] const bool registered = RegisterPictures<0>();
 
 }  // namespace
+
+std::vector<ForgeStep> HudPictureSteps(const std::string&) {
+    return RecipeSteps(kPictures);
+}
+
+bool BuildHudPicture(StepContext& context) {
+    const PictureRecipe* entry = StepRecipe(context, kPictures);
+    return entry != nullptr && WriteTexture(context, entry->output, entry->paint(), entry->alpha);
+}

@@ -26,8 +26,9 @@ void PrintUsage() {
                  "       forge --icons DIR\n");
 }
 
-void ListSteps() {
-    for (const ForgeStep& step : RegisteredSteps()) {
+// The steps for the source tree given, with the files each makes.
+void ListSteps(const std::string& sourceRoot) {
+    for (const ForgeStep& step : ForgeSteps(sourceRoot)) {
         std::printf("%s:", step.name.c_str());
         for (const std::string& output : step.outputs) {
             std::printf(" %s", output.c_str());
@@ -40,6 +41,7 @@ void ListSteps() {
 
 int main(int argc, char** argv) {
     ForgeOptions options;
+    bool list = false;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -60,14 +62,17 @@ int main(int argc, char** argv) {
         } else if (std::strcmp(arg, "--force") == 0) {
             options.force = true;
         } else if (std::strcmp(arg, "--list") == 0) {
-            ListSteps();
-            return 0;
+            list = true;
         } else if (arg[0] == '-') {
             PrintUsage();
             return 2;
         } else {
             options.only.push_back(arg);
         }
+    }
+    if (list) {
+        ListSteps(options.sourceRoot);
+        return 0;
     }
     return RunForge(options);
 }

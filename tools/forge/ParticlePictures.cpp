@@ -6,7 +6,7 @@
 #include "formats/FlareListWriter.h"
 #include "render/ParticleAtlas.h"
 #include "tools/forge/Canvas.h"
-#include "tools/forge/Steps.h"
+#include "tools/forge/StepKinds.h"
 
 #include <cmath>
 #include <cstring>
@@ -239,6 +239,8 @@ Canvas PaintFlareRays() {
     return c;
 }
 
+}  // namespace
+
 // The title's flare: a warm glow and rays on the source, a streak through it, and a row of
 // rings and iris shapes towards and past the screen centre. The title places the source
 // itself; the stored position is the same.
@@ -276,6 +278,8 @@ bool BuildFlareList(StepContext& context) {
     return context.Write("test.hfl", EncodeFlareList(list));
 }
 
+namespace {
+
 struct PictureRecipe {
     const char* stepName;
     const char* output;
@@ -296,26 +300,8 @@ constexpr PictureRecipe kPictures[] = {
     {"flare-streak", "flare\\streak.tga", PaintFlareStreak},
     {"flare-rays", "flare\\rays.tga", PaintFlareRays},
 };
-constexpr int kPictureCount = sizeof(kPictures) / sizeof(kPictures[0]);
 
-template <int kIndex>
-bool BuildPicture(StepContext& context) {
-    return WriteTexture(context, kPictures[kIndex].output, kPictures[kIndex].paint(), true);
-}
-
-template <int kIndex>
-bool RegisterPictures() {
-    if constexpr (kIndex < kPictureCount) {
-        RegisterStep(ForgeStep{.name = kPictures[kIndex].stepName,
-                               .version = "1",
-                               .outputs = {kPictures[kIndex].output},
-                               .inputs = {__FILE__, "tools/forge/Canvas.cpp", "tools/forge/Canvas.h", "formats/TgaWriter.cpp"},
-                               .needs = {},
-                               .build = BuildPicture<kIndex>});
-        return RegisterPictures<kIndex + 1>();
-    }
-    return true;
-}
+}  // namespace
 
 // Every particle picture in its place in the atlas, painted as for its own file.
 bool BuildParticleAtlas(StepContext& context) {
@@ -341,19 +327,11 @@ bool BuildParticleAtlas(StepContext& context) {
     return WriteTexture(context, kParticleAtlasTexture, atlas, true);
 }
 
-[[maybe_unused]] const bool registered =
-    RegisterPictures<0>() &&
-    RegisterStep(ForgeStep{.name = "particle-atlas",
-                           .version = "1",
-                           .outputs = {kParticleAtlasTexture},
-                           .inputs = {__FILE__, "render/ParticleAtlas.h", "tools/forge/Canvas.cpp",
-                                      "tools/forge/Canvas.h", "formats/TgaWriter.cpp"},
-                           .needs = {},
-                           .build = BuildParticleAtlas}) && RegisterStep(ForgeStep{.name = "flare-list",
-                                                    .version = "1",
-                                                    .outputs = {"test.hfl"},
-                                                    .inputs = {__FILE__, "formats/FlareListWriter.cpp"},
-                                                    .needs = {},
-                                                    .build = BuildFlareList});
+std::vector<ForgeStep> ParticlePictureSteps(const std::string&) {
+    return RecipeSteps(kPictures);
+}
 
-}  // namespace
+bool BuildParticlePicture(StepContext& context) {
+    const PictureRecipe* entry = StepRecipe(context, kPictures);
+    return entry != nullptr && WriteTexture(context, entry->output, entry->paint(), true);
+}

@@ -12,7 +12,9 @@
 // Everything faces +z; the door and the platforms are axis-aligned, as their collision boxes.
 #include "tools/forge/Canvas.h"
 #include "tools/forge/ModelFile.h"
-#include "tools/forge/Steps.h"
+#include "tools/forge/StepKinds.h"
+
+#include <iterator>
 
 #include <cmath>
 #include <vector>
@@ -518,37 +520,25 @@ constexpr PropRecipe kProps[] = {
     {"enemy-bat2", "enemy_bat2.hmd", "enemy_bat2.tga", BatModel, PaintBatSkin, false},
     {"enemy-urchin2", "enemy_urchin2.hmd", "enemy_urchin2.tga", UrchinModel, PaintUrchinSkin, false},
 };
-constexpr int kPropCount = sizeof(kProps) / sizeof(kProps[0]);
+}  // namespace
 
-template <int kIndex>
+// One step per prop: its model and, when it has one, its skin.
+std::vector<ForgeStep> PropSteps(const std::string&) {
+    std::vector<ForgeStep> steps;
+    for (size_t i = 0; i < std::size(kProps); ++i) {
+        ForgeStep step{.name = kProps[i].stepName, .outputs = {kProps[i].model}, .item = static_cast<int>(i)};
+        if (kProps[i].skin != nullptr) {
+            step.outputs.push_back(kProps[i].skin);
+        }
+        steps.push_back(step);
+    }
+    return steps;
+}
+
 bool BuildProp(StepContext& context) {
-    const PropRecipe& entry = kProps[kIndex];
-    if (!WriteModelOutput(context, entry.model, entry.build())) {
+    const PropRecipe* entry = StepRecipe(context, kProps);
+    if (entry == nullptr || !WriteModelOutput(context, entry->model, entry->build())) {
         return false;
     }
-    return entry.skin == nullptr || WriteTexture(context, entry.skin, entry.paint(), entry.skinAlpha);
+    return entry->skin == nullptr || WriteTexture(context, entry->skin, entry->paint(), entry->skinAlpha);
 }
-
-template <int kIndex>
-bool RegisterProps() {
-    if constexpr (kIndex < kPropCount) {
-        const PropRecipe& entry = kProps[kIndex];
-        ForgeStep step{.name = entry.stepName,
-                       .version = "1",
-                       .outputs = {entry.model},
-                       .inputs = {__FILE__, "tools/forge/Geometry.cpp", "tools/forge/ModelFile.cpp", "formats/ModelWriter.cpp",
-                                  "tools/forge/Canvas.cpp", "tools/forge/Canvas.h", "formats/TgaWriter.cpp"},
-                       .needs = {},
-                       .build = BuildProp<kIndex>};
-        if (entry.skin != nullptr) {
-            step.outputs.push_back(entry.skin);
-        }
-        RegisterStep(step);
-        return RegisterProps<kIndex + 1>();
-    }
-    return true;
-}
-
-[[maybe_unused]] const bool registered = RegisterProps<0>();
-
-}  // namespace

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Scenes and levels: every content/<folder>/<name>.json that describes a location becomes the
-// data file "<folder>\<name>.hlc", its lightmaps baked by the engine's own lightmap builder.
+// Scenes and levels: every content/<folder>/<name>.json of the source tree (levels and logo)
+// becomes the data file "<folder>\<name>.hlc", its lightmaps baked by the engine's own
+// lightmap builder.
 //
 //   {
 //     "name": "shown in the level bar",
@@ -18,7 +19,7 @@
 #include "formats/LocationWriter.h"
 #include "tools/forge/ModelFile.h"
 #include "tools/forge/SceneShapes.h"
-#include "tools/forge/Steps.h"
+#include "tools/forge/StepKinds.h"
 #include "world/Model.h"
 
 #include <nlohmann/json.hpp>
@@ -129,10 +130,7 @@ bool CompileScene(const json& scene, LocationData* out, float* quality, std::str
     return true;
 }
 
-struct SceneFile {
-    std::string content;   // relative to the source root
-    std::string dataName;  // "<folder>\<name>.hlc"
-};
+}  // namespace
 
 bool BuildScene(StepContext& context) {
     const std::string& content = context.step->inputs[0];
@@ -162,43 +160,25 @@ bool BuildScene(StepContext& context) {
     return context.Write(dataName, bytes);
 }
 
-// The scene files under content/: every JSON file in a folder of content/ that has an
-// "objects" list is a location.
-std::vector<SceneFile> FindScenes() {
-    std::vector<SceneFile> scenes;
-    const fs::path root = fs::path(__FILE__).parent_path().parent_path().parent_path();
-    std::error_code ec;
+// The scenes of the source tree: every JSON file in content/levels and content/logo becomes
+// "<folder>\<name>.hlc" (step "scene-<folder>-<name>"), found in name order.
+std::vector<ForgeStep> SceneSteps(const std::string& sourceRoot) {
+    std::vector<ForgeStep> steps;
     for (const char* folder : {"levels", "logo"}) {
-        const fs::path dir = root / "content" / folder;
+        const fs::path dir = fs::path(sourceRoot) / "content" / folder;
+        std::vector<std::string> stems;
+        std::error_code ec;
         for (const fs::directory_entry& entry : fs::directory_iterator(dir, ec)) {
-            if (entry.path().extension() != ".json") {
-                continue;
+            if (entry.path().extension() == ".json") {
+                stems.push_back(entry.path().stem().string());
             }
-            const std::string stem = entry.path().stem().string();
-            scenes.push_back({std::string("content/") + folder + "/" + stem + ".json",
-                              std::string(folder) + "\\" + stem + ".hlc"});
+        }
+        std::sort(stems.begin(), stems.end());
+        for (const std::string& stem : stems) {
+            steps.push_back(ForgeStep{.name = std::string("scene-") + folder + "-" + stem,
+                                      .outputs = {std::string(folder) + "\\" + stem + ".hlc"},
+                                      .inputs = {std::string("content/") + folder + "/" + stem + ".json"}});
         }
     }
-    return scenes;
+    return steps;
 }
-
-bool RegisterScenes() {
-    for (const SceneFile& scene : FindScenes()) {
-        std::string name = "scene-" + scene.dataName.substr(0, scene.dataName.size() - 4);
-        std::replace(name.begin(), name.end(), '\\', '-');
-        RegisterStep({.name = name,
-                      .version = "1",
-                      .outputs = {scene.dataName},
-                      .inputs = {scene.content, __FILE__, "tools/forge/SceneShapes.cpp",
-                                 "tools/forge/Geometry.cpp", "tools/forge/ModelFile.cpp", "formats/ModelWriter.cpp",
-                                 "world/Lightmapper.cpp", "world/ShadowScene.cpp",
-                                 "formats/LocationWriter.cpp", "formats/LightmapWriter.cpp"},
-                      .needs = {},
-                      .build = BuildScene});
-    }
-    return true;
-}
-
-[[maybe_unused]] const bool registered = RegisterScenes();
-
-}  // namespace

@@ -5,7 +5,7 @@
 // are cut out by the alpha test (clouds, hills, fern) keep their colour under transparent
 // texels so filtered edges stay clean.
 #include "tools/forge/Canvas.h"
-#include "tools/forge/Steps.h"
+#include "tools/forge/StepKinds.h"
 
 #include <cmath>
 #include <vector>
@@ -270,13 +270,7 @@ Canvas TitleSky() { return PaintSky(Rgb(0.12f, 0.2f, 0.45f), Rgb(0.55f, 0.45f, 0
 Canvas EndSky() { return PaintSky(Rgb(0.05f, 0.02f, 0.05f), Rgb(0.35f, 0.06f, 0.08f), Rgb(0.8f, 0.3f, 0.1f), 128); }
 Canvas DoneSky() { return PaintSky(Rgb(0.2f, 0.45f, 0.9f), Rgb(0.5f, 0.72f, 1), Rgb(1, 0.95f, 0.8f), 128); }
 
-// Levels 2 to 10: each its own stone, ground and sky.
-Canvas Stone02() { return PaintStone(128, 4, Rgb(0.8f, 0.68f, 0.5f), Rgb(0.45f, 0.35f, 0.24f), 221, 0.22f); }
-Canvas Ground02() { return PaintGrass(128, Rgb(0.46f, 0.6f, 0.22f), Rgb(0.16f, 0.3f, 0.08f), 222); }
-Canvas Sky02() { return PaintSky(Rgb(0.15f, 0.2f, 0.45f), Rgb(0.72f, 0.45f, 0.45f), Rgb(1, 0.6f, 0.25f), 90); }
-Canvas Stone03() { return PaintStone(128, 3, Rgb(0.8f, 0.52f, 0.36f), Rgb(0.44f, 0.22f, 0.14f), 231, 0.0f); }
-Canvas Ground03() { return PaintGrass(128, Rgb(0.88f, 0.76f, 0.5f), Rgb(0.62f, 0.48f, 0.28f), 232); }
-Canvas Sky03() { return PaintSky(Rgb(0.25f, 0.45f, 0.8f), Rgb(0.62f, 0.72f, 0.86f), Rgb(1, 0.86f, 0.6f), 160); }
+// Levels 4 to 10: each its own stone, ground and sky.
 Canvas Stone04() { return PaintStone(128, 5, Rgb(0.58f, 0.63f, 0.72f), Rgb(0.24f, 0.27f, 0.36f), 241, 0.05f); }
 Canvas Ground04() { return PaintGrass(128, Rgb(0.96f, 0.97f, 1), Rgb(0.68f, 0.74f, 0.84f), 242); }
 Canvas Sky04() { return PaintSky(Rgb(0.3f, 0.4f, 0.58f), Rgb(0.68f, 0.76f, 0.86f), Rgb(0.92f, 0.93f, 0.96f), 200); }
@@ -299,6 +293,23 @@ Canvas Marble10() { return PaintStone(128, 2, Rgb(0.94f, 0.92f, 0.88f), Rgb(0.66
 Canvas Gold10() { return PaintStone(64, 2, Rgb(1, 0.85f, 0.4f), Rgb(0.6f, 0.42f, 0.12f), 302, 0.0f); }
 Canvas Sky10() { return PaintSky(Rgb(0.1f, 0.3f, 0.8f), Rgb(0.45f, 0.65f, 1), Rgb(1, 1, 0.9f), 100); }
 
+// The four worlds of levels, each its own stone, accent, ground and sky: world 1 the grey
+// keep on the meadow (the first level's textures), world 2 the ochre earth and red brick
+// under a dusty sky, world 3 cold slate, marble and snow high in a bright sky, world 4 dark
+// stone and gold on dark grass under the night sky, lit by lamps.
+Canvas World2Rock() { return PaintStone(128, 3, Rgb(0.74f, 0.55f, 0.34f), Rgb(0.4f, 0.27f, 0.15f), 411, 0.0f); }
+Canvas World2Brick() { return PaintStone(128, 8, Rgb(0.72f, 0.36f, 0.25f), Rgb(0.4f, 0.15f, 0.1f), 412, 0.04f); }
+Canvas World2Earth() { return PaintGrass(128, Rgb(0.5f, 0.38f, 0.24f), Rgb(0.26f, 0.17f, 0.1f), 413); }
+Canvas World2Sky() { return PaintSky(Rgb(0.42f, 0.36f, 0.34f), Rgb(0.78f, 0.6f, 0.42f), Rgb(0.98f, 0.78f, 0.46f), 150); }
+Canvas World3Slate() { return PaintStone(128, 5, Rgb(0.62f, 0.67f, 0.76f), Rgb(0.26f, 0.29f, 0.38f), 421, 0.0f); }
+Canvas World3Marble() { return PaintStone(128, 2, Rgb(0.95f, 0.94f, 0.92f), Rgb(0.68f, 0.66f, 0.66f), 422, 0.0f); }
+Canvas World3Snow() { return PaintGrass(128, Rgb(0.97f, 0.98f, 1), Rgb(0.7f, 0.76f, 0.86f), 423); }
+Canvas World3Sky() { return PaintSky(Rgb(0.08f, 0.28f, 0.78f), Rgb(0.42f, 0.66f, 1), Rgb(0.96f, 0.98f, 1), 90); }
+Canvas World4Stone() { return PaintStone(128, 4, Rgb(0.4f, 0.38f, 0.46f), Rgb(0.13f, 0.12f, 0.17f), 431, 0.08f); }
+Canvas World4Gold() { return PaintStone(64, 2, Rgb(1, 0.84f, 0.42f), Rgb(0.58f, 0.4f, 0.12f), 432, 0.0f); }
+Canvas World4Grass() { return PaintGrass(128, Rgb(0.18f, 0.24f, 0.2f), Rgb(0.05f, 0.08f, 0.07f), 433); }
+Canvas World4Sky() { return PaintSky(Rgb(0.01f, 0.01f, 0.05f), Rgb(0.05f, 0.05f, 0.16f), Rgb(0.24f, 0.14f, 0.3f), 200); }
+
 constexpr TextureRecipe kTextures[] = {
     {"tex-stone", "textures\\01\\stone.tga", LevelStone, false},
     {"tex-column", "textures\\01\\column.tga", LevelColumn, false},
@@ -317,12 +328,6 @@ constexpr TextureRecipe kTextures[] = {
     {"tex-title-campfire", "logo\\campfire.tga", PaintCampfire, false},
     {"tex-end-sky", "levels\\end_sky.tga", EndSky, false},
     {"tex-done-sky", "levels\\done_sky.tga", DoneSky, false},
-    {"tex-02-stone", "textures\\02\\stone.tga", Stone02, false},
-    {"tex-02-grass", "textures\\02\\grass.tga", Ground02, false},
-    {"tex-sky-02", "levels\\sky_02.tga", Sky02, false},
-    {"tex-03-stone", "textures\\03\\stone.tga", Stone03, false},
-    {"tex-03-sand", "textures\\03\\sand.tga", Ground03, false},
-    {"tex-sky-03", "levels\\sky_03.tga", Sky03, false},
     {"tex-04-slate", "textures\\04\\slate.tga", Stone04, false},
     {"tex-04-snow", "textures\\04\\snow.tga", Ground04, false},
     {"tex-sky-04", "levels\\sky_04.tga", Sky04, false},
@@ -344,28 +349,26 @@ constexpr TextureRecipe kTextures[] = {
     {"tex-10-marble", "textures\\10\\marble.tga", Marble10, false},
     {"tex-10-gold", "textures\\10\\gold.tga", Gold10, false},
     {"tex-sky-10", "levels\\sky_10.tga", Sky10, false},
+    {"tex-world2-rock", "textures\\world2\\rock.tga", World2Rock, false},
+    {"tex-world2-brick", "textures\\world2\\brick.tga", World2Brick, false},
+    {"tex-world2-earth", "textures\\world2\\earth.tga", World2Earth, false},
+    {"tex-world2-sky", "levels\\sky_world2.tga", World2Sky, false},
+    {"tex-world3-slate", "textures\\world3\\slate.tga", World3Slate, false},
+    {"tex-world3-marble", "textures\\world3\\marble.tga", World3Marble, false},
+    {"tex-world3-snow", "textures\\world3\\snow.tga", World3Snow, false},
+    {"tex-world3-sky", "levels\\sky_world3.tga", World3Sky, false},
+    {"tex-world4-stone", "textures\\world4\\stone.tga", World4Stone, false},
+    {"tex-world4-gold", "textures\\world4\\gold.tga", World4Gold, false},
+    {"tex-world4-grass", "textures\\world4\\grass.tga", World4Grass, false},
+    {"tex-world4-sky", "levels\\sky_world4.tga", World4Sky, false},
 };
-constexpr int kTextureCount = sizeof(kTextures) / sizeof(kTextures[0]);
-
-template <int kIndex>
-bool BuildTexture(StepContext& context) {
-    return WriteTexture(context, kTextures[kIndex].output, kTextures[kIndex].paint(), kTextures[kIndex].alpha);
-}
-
-template <int kIndex>
-bool RegisterTextures() {
-    if constexpr (kIndex < kTextureCount) {
-        RegisterStep(ForgeStep{.name = kTextures[kIndex].stepName,
-                               .version = "1",
-                               .outputs = {kTextures[kIndex].output},
-                               .inputs = {__FILE__, "tools/forge/Canvas.cpp", "tools/forge/Canvas.h", "formats/TgaWriter.cpp"},
-                               .needs = {},
-                               .build = BuildTexture<kIndex>});
-        return RegisterTextures<kIndex + 1>();
-    }
-    return true;
-}
-
-[[maybe_unused]] const bool registered = RegisterTextures<0>();
-
 }  // namespace
+
+std::vector<ForgeStep> SceneTextureSteps(const std::string&) {
+    return RecipeSteps(kTextures);
+}
+
+bool BuildSceneTexture(StepContext& context) {
+    const TextureRecipe* entry = StepRecipe(context, kTextures);
+    return entry != nullptr && WriteTexture(context, entry->output, entry->paint(), entry->alpha);
+}

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The data build's sound steps: the ten sound effects as WAV files, the three pieces of music
+// The data build's sound steps: the ten sound effects as WAV files, the pieces of music (the menu's, one for each world of levels, the win's)
 // rendered from their scores and encoded as Ogg Vorbis, and the title's piano roll derived
 // from the menu score. Each piece is its own step, so the runner encodes them in parallel and
 // a piece whose score is unchanged is not encoded again.
@@ -8,8 +8,9 @@
 #include "tools/forge/MusicRender.h"
 #include "tools/forge/ScorePianoRoll.h"
 #include "tools/forge/SoundEffects.h"
-#include "tools/forge/Steps.h"
+#include "tools/forge/StepKinds.h"
 
+#include <iterator>
 #include <string>
 
 namespace {
@@ -19,20 +20,19 @@ constexpr float kMusicRmsDb = -17.0f;
 constexpr float kMusicPeakDb = -1.0f;
 constexpr float kMusicQuality = 0.5f;  // about 160 kbit/s for stereo at 44.1 kHz
 
-constexpr const char* kSynthSources[] = {
-    "tools/forge/SynthVoice.cpp", "tools/forge/SynthVoice.h",   "tools/forge/Score.cpp",
-    "tools/forge/Score.h",        "tools/forge/MusicRender.cpp", "tools/forge/MusicRender.h",
-};
-
 struct Piece {
+    const char* stepName;
     const char* score;
     const char* output;
 };
 
 constexpr Piece kPieces[] = {
-    {"content/music/menu.json", "sound\\music_menu.ogg"},
-    {"content/music/level.json", "sound\\music_level.ogg"},
-    {"content/music/win.json", "sound\\music_win.ogg"},
+    {"music-menu", "content/music/menu.json", "sound\\music_menu.ogg"},
+    {"music-level", "content/music/level.json", "sound\\music_level.ogg"},
+    {"music-level2", "content/music/level2.json", "sound\\music_level2.ogg"},
+    {"music-level3", "content/music/level3.json", "sound\\music_level3.ogg"},
+    {"music-level4", "content/music/level4.json", "sound\\music_level4.ogg"},
+    {"music-win", "content/music/win.json", "sound\\music_win.ogg"},
 };
 
 constexpr const char* kMenuScore = "content/music/menu.json";
@@ -50,6 +50,8 @@ bool LoadScore(StepContext& context, const char* path, Score* score) {
     return true;
 }
 
+}  // namespace
+
 bool BuildSoundEffects(StepContext& context) {
     for (int i = 0; i < kSoundEffectCount; ++i) {
         const std::vector<uint8_t> wav = MakeSoundEffectWav(i);
@@ -63,9 +65,22 @@ bool BuildSoundEffects(StepContext& context) {
     return true;
 }
 
-template <int kIndex>
+// One step per piece, each reading its score.
+std::vector<ForgeStep> MusicSteps(const std::string&) {
+    std::vector<ForgeStep> steps;
+    for (size_t i = 0; i < std::size(kPieces); ++i) {
+        steps.push_back(ForgeStep{.name = kPieces[i].stepName, .outputs = {kPieces[i].output},
+                                  .inputs = {kPieces[i].score}, .item = static_cast<int>(i)});
+    }
+    return steps;
+}
+
 bool BuildPiece(StepContext& context) {
-    const Piece& piece = kPieces[kIndex];
+    const Piece* found = StepRecipe(context, kPieces);
+    if (found == nullptr) {
+        return false;
+    }
+    const Piece& piece = *found;
     Score score;
     if (!LoadScore(context, piece.score, &score)) {
         return false;
@@ -95,21 +110,6 @@ bool BuildPianoRoll(StepContext& context) {
     return context.Write("piano.hpr", EncodePianoRoll(events));
 }
 
-std::vector<std::string> SynthInputs(std::vector<std::string> inputs) {
-    inputs.insert(inputs.end(), std::begin(kSynthSources), std::end(kSynthSources));
-    return inputs;
-}
-
-template <int kIndex>
-ForgeStep PieceStep(const char* name) {
-    return ForgeStep{.name = name,
-                     .version = "1",
-                     .outputs = {kPieces[kIndex].output},
-                     .inputs = SynthInputs({__FILE__, kPieces[kIndex].score, "formats/VorbisWriter.cpp"}),
-                     .needs = {},
-                     .build = BuildPiece<kIndex>};
-}
-
 std::vector<std::string> SoundEffectOutputs() {
     std::vector<std::string> outputs;
     for (int i = 0; i < kSoundEffectCount; ++i) {
@@ -117,23 +117,3 @@ std::vector<std::string> SoundEffectOutputs() {
     }
     return outputs;
 }
-
-[[maybe_unused]] const bool registered =
-    RegisterStep({.name = "sounds",
-                  .version = "1",
-                  .outputs = SoundEffectOutputs(),
-                  .inputs = {__FILE__, "tools/forge/SoundEffects.cpp", "tools/forge/SynthVoice.cpp",
-                             "tools/forge/SynthVoice.h", "formats/WavWriter.cpp"},
-                  .needs = {},
-                  .build = BuildSoundEffects}) &&
-    RegisterStep(PieceStep<0>("music-menu")) && RegisterStep(PieceStep<1>("music-level")) &&
-    RegisterStep(PieceStep<2>("music-win")) &&
-    RegisterStep({.name = "piano-roll",
-                  .version = "1",
-                  .outputs = {"piano.hpr"},
-                  .inputs = {__FILE__, kMenuScore, "tools/forge/Score.cpp", "tools/forge/ScorePianoRoll.cpp",
-                             "formats/PianoRollWriter.cpp"},
-                  .needs = {},
-                  .build = BuildPianoRoll});
-
-}  // namespace

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The step registry and the file helpers every step uses.
+// The file helpers every step uses.
 #include "tools/forge/Steps.h"
 
 #include <algorithm>
@@ -7,16 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
-std::vector<ForgeStep>& RegisteredSteps() {
-    // A function-local table, so registrations from other files' static initialisers find it
-    // constructed whatever order those files are initialised in.
-    static std::vector<ForgeStep> steps;
-    return steps;
-}
-
-bool RegisterStep(ForgeStep step) {
-    RegisteredSteps().push_back(std::move(step));
-    return true;
+const char* ForgeCodeRoot() {
+    return HALVEK_FORGE_SOURCE_DIR;
 }
 
 std::string DataPath(const std::string& dataRoot, const std::string& dataName) {

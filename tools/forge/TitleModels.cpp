@@ -8,7 +8,7 @@
 #include "tools/forge/Glyphs.h"
 #include "tools/forge/Lettering.h"
 #include "tools/forge/ModelFile.h"
-#include "tools/forge/Steps.h"
+#include "tools/forge/StepKinds.h"
 
 #include <cmath>
 
@@ -308,6 +308,8 @@ Canvas PaintCaption(const Caption& caption) {
     return c;
 }
 
+}  // namespace
+
 bool BuildKeyboard(StepContext& context) {
     return WriteModelOutput(context, "logo\\keyboard.hmd", KeyboardModel()) &&
            WriteTexture(context, "logo\\keyboard.tga", PaintKeyboardSkin(), false);
@@ -327,21 +329,3 @@ bool BuildCaptions(StepContext& context) {
     return true;
 }
 
-const std::vector<std::string> kInputs = {__FILE__, "tools/forge/TitleModels.h",
-                                          "tools/forge/Geometry.cpp", "tools/forge/ModelFile.cpp", "formats/ModelWriter.cpp",
-                                          "tools/forge/Canvas.cpp", "tools/forge/Canvas.h", "formats/TgaWriter.cpp", "tools/forge/Lettering.cpp", "tools/forge/Glyphs.cpp",
-                                          kFontSansBold, kFontSerifBold};
-
-[[maybe_unused]] const bool registered =
-    RegisterStep({.name = "title-keyboard", .version = "1",
-                  .outputs = {"logo\\keyboard.hmd", "logo\\keyboard.tga"}, .inputs = kInputs,
-                  .needs = {}, .build = BuildKeyboard}) &&
-    RegisterStep({.name = "title-logo", .version = "1",
-                  .outputs = {"logo\\3d.hmd", "logo\\logotext_3d.tga"}, .inputs = kInputs,
-                  .needs = {}, .build = BuildLogo}) &&
-    RegisterStep({.name = "title-captions", .version = "1",
-                  .outputs = {"logo\\logotext_main.tga", "logo\\logotext_starring.tga",
-                              "logo\\logotext_start.tga"},
-                  .inputs = kInputs, .needs = {}, .build = BuildCaptions});
-
-}  // namespace

@@ -5,9 +5,20 @@
 // tick by tick, and writes the proof (content/levels/NN.hdm) that the data build replays.
 //
 //   prove [--data DIR] [--from PREVIOUS.hdm] ROUTE OUT.hdm
+//   prove [--data DIR] --forgiveness PROOF.hdm [--figures FILE]
+//   prove --curve [--no-goals] FIGURES...
 //
-// --from plays the proof of the level before first and starts where it ended (its score and
+// --from plays the proof of the level before first and starts where it ended (its game.score and
 // random state), so the proofs played one after the other are one whole game.
+//
+// --forgiveness plays a proof and then plays it again with every held stretch of keys that
+// turns no way made one tick longer or shorter (40 fixed sign patterns), then two ticks, and
+// prints the air left at the finish, the share of those plays that still finish the level
+// with no life lost, and the proof's length; --figures also writes them to FILE as one line.
+// --curve reads such lines of every level, prints the table and checks the level set's goals
+// (Curve.cpp): one line per goal missed, naming the level and the figure, and exit status 1;
+// with --no-goals the misses are printed and the status is 0. --verbose tells how each play
+// that fails ends (for the level maker).
 //
 // Route lines (# starts a comment):
 //   level N                      the level (first line)
@@ -15,6 +26,8 @@
 //   run AXIS < V | > V           run (Up) until the coordinate passes V
 //   back AXIS < V | > V          step back (Down) until ...
 //   ride AXIS < V | > V          hold nothing until ... (carried by a conveyor)
+//   push N                       hold Up for N ticks (running against a wall stops the player
+//                                where the wall is, however long the run before it lasted)
 //   idle N                       hold nothing for N ticks
 //   idle A..B [jumps K]          the same, the number of ticks searched: the shortest wait that
 //                                leaves each of the next K jumps room enough
@@ -25,8 +38,8 @@
 //                                losing a life, with at most K keys left afterwards
 //                                (and with "x A..B" or "z A..B" landing within that range)
 //   standjump land Y [keys K]    a jump on the spot (no arrow)
-//   finish                       run until the level is completed, then hold nothing until
-//                                the next level starts
+//   finish                       run until the level is completed, and on (the keys do
+//                                nothing then) until the next level starts
 // Exit status: 0 when the proof was written, 1 when the route fails (the line is printed),
 // 2 for bad arguments or files.
 #include "base/Console.h"
@@ -35,13 +48,12 @@
 #include "game/DemoSession.h"
 #include "game/FlowLines.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
+#include "game/GameState.h"
 #include "game/LevelLoad.h"
 #include "game/ParticleSystem.h"
 #include "game/Random.h"
-#include "platform/Camera.h"
-#include "platform/Renderer.h"
 #include "resources/PackageSystem.h"
+#include "tools/prove/Curve.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +68,7 @@ namespace {
 
 // ---- the route ----
 
-enum Op { OP_FACE, OP_RUN, OP_BACK, OP_RIDE, OP_IDLE, OP_UNTIL, OP_JUMP, OP_STANDJUMP, OP_FINISH };
+enum Op { OP_FACE, OP_RUN, OP_BACK, OP_RIDE, OP_IDLE, OP_PUSH, OP_UNTIL, OP_JUMP, OP_STANDJUMP, OP_FINISH };
 
 struct RouteStep {
     int line = 0;
@@ -165,6 +177,11 @@ bool ParseStep(const std::string& op, std::istringstream& in, RouteStep* s, Rout
         }
         return true;
     }
+    if (op == "push") {
+        s->op = OP_PUSH;
+        in >> s->value;
+        return !in.fail() && s->value >= 1;
+    }
     if (op == "until") {
         s->op = OP_UNTIL;
         in >> s->actor;
@@ -228,12 +245,6 @@ constexpr uint8_t kLeft = DEMO_KEY_LEFT;
 constexpr uint8_t kRight = DEMO_KEY_RIGHT;
 constexpr uint8_t kJump = DEMO_KEY_JUMP;
 
-struct KeyCode {
-    uint8_t bit;
-    uint8_t key;
-};
-constexpr KeyCode kKeyCodes[] = {{kUp, 0x26}, {kDown, 0x28}, {kLeft, 0x25}, {kRight, 0x27}, {kJump, 0x20}};
-
 constexpr int kMaxStepTicks = 1500;
 constexpr int kMaxAirTicks = 400;
 // A searched wait ends at the first that leaves the jump after it this many good take-off
@@ -241,6 +252,11 @@ constexpr int kMaxAirTicks = 400;
 constexpr int kEnoughStretch = 12;
 
 // The level played from its start with the committed keys, then with trial keys.
+// The simulation the proof is searched in.
+Simulation simulation(&packageSystem);
+GameState& game = simulation.state;
+DemoSession session;
+
 struct Sim {
     uint32_t level = 0;
     uint32_t startScore = 0;
@@ -254,21 +270,21 @@ struct Sim {
     // (they draw on the random generator, which no rule of the player's moves reads).
     bool Restart() {
         trial.clear();
-        lastFlowOutcome = FLOW_OUTCOME_NONE;
-        if (gameState == GAME_PLAY && loadedLevel == level) {
-            levelNumber = level;
-            lives = 3;
-            score = startScore;
-            orbitMode = 0;
-            orbitClock = 0.0f;
-            renderer.input.joystickSteering = 0;
-            camera.rotation = Vec3{};
-            particleSystem.Clear();
-            StartLevel();
-        } else if (!StartDemoLevel(level, 3, startScore)) {
+        game.lastFlowOutcome = FLOW_OUTCOME_NONE;
+        if (game.gameState == GAME_PLAY && game.loadedLevel == level) {
+            game.levelNumber = level;
+            game.lives = 3;
+            game.score = startScore;
+            game.orbitMode = 0;
+            game.orbitClock = 0.0f;
+            game.stickSteering = 0;
+            game.camera.rotation = Vec3{};
+            game.particles.Clear();
+            StartLevel(game);
+        } else if (!StartDemoLevel(game, level, 3, startScore)) {
             return false;
         }
-        livesAtStart = lives;
+        livesAtStart = game.lives;
         for (uint8_t keys : committed) {
             Tick(keys);
         }
@@ -277,18 +293,17 @@ struct Sim {
 
     void Tick(uint8_t keys) {
         if (trial.empty()) {
-            randomState = startRandom;
+            game.random = startRandom;
         }
-        for (const KeyCode& k : kKeyCodes) {
-            renderer.input.keys[k.key] = (keys & k.bit) != 0 ? 1 : 0;
-        }
-        renderer.input.stickRead = 0;
+        TickInput input;
+        input.held = keys;
         trial.push_back(keys);
-        PlayTick();
+        PlayTick(game, input);
+        game.events.Clear();
     }
 
-    bool LeftLevel() const { return gameState != GAME_PLAY || levelNumber != level; }
-    bool LifeLost() const { return LeftLevel() || lives < livesAtStart; }
+    bool LeftLevel() const { return game.gameState != GAME_PLAY || game.levelNumber != level; }
+    bool LifeLost() const { return LeftLevel() || game.lives < livesAtStart; }
 };
 
 Sim sim;
@@ -304,14 +319,14 @@ bool Passed(float v, char compare, float limit) {
 
 // The direction of the running along the axis: +1, -1, or 0 when the yaw runs across it.
 int RunDirection(char axis) {
-    const float yaw = player->rotation.y * 3.14159265f / 180.0f;
+    const float yaw = game.Player()->rotation.y * 3.14159265f / 180.0f;
     const float d = axis == 'x' ? std::sin(yaw) : std::cos(yaw);
     return d > 0.5f ? 1 : d < -0.5f ? -1 : 0;
 }
 
 int KeysLeft() {
     int n = 0;
-    for (const std::unique_ptr<Actor>& a : actorTable.slots) {
+    for (const std::unique_ptr<Actor>& a : game.actors.slots) {
         if (a && std::strcmp(a->kind, "key") == 0) {
             ++n;
         }
@@ -337,10 +352,10 @@ bool HoldUntil(uint8_t keys, Done done) {
 // Turns on the spot, the shorter way, until the yaw is within half a turning step.
 bool Face(float target) {
     for (int i = 0; i < kMaxStepTicks; ++i) {
-        if (sim.LifeLost() || player == nullptr) {
+        if (sim.LifeLost() || game.Player() == nullptr) {
             return false;
         }
-        float diff = std::fmod(target - player->rotation.y, 360.0f);
+        float diff = std::fmod(target - game.Player()->rotation.y, 360.0f);
         if (diff > 180.0f) {
             diff -= 360.0f;
         }
@@ -365,14 +380,14 @@ bool JumpAndLand(uint8_t takeOff, const RouteStep& s) {
             }
             return false;
         }
-        if (i >= 2 && onGround != 0 && player->velocity.y >= 0.0f) {
-            const float y = player->position.y;
+        if (i >= 2 && game.onGround != 0 && game.Player()->velocity.y >= 0.0f) {
+            const float y = game.Player()->position.y;
             if (verbose) {
-                std::printf("  landed at (%.1f, %.1f, %.1f), %d keys left\n", player->position.x, y,
-                            player->position.z, KeysLeft());
+                std::printf("  landed at (%.1f, %.1f, %.1f) yaw %.1f, %d keys left\n", game.Player()->position.x, y,
+                            game.Player()->position.z, game.Player()->rotation.y, KeysLeft());
             }
             const bool height = y >= s.land - 5.0f && y <= s.land + 1.0f;
-            const float c = Coordinate(player->position, s.within);
+            const float c = Coordinate(game.Player()->position, s.within);
             const bool placed = s.within == 0 || (c >= s.low && c <= s.high);
             return height && placed && (s.keysLeft < 0 || KeysLeft() <= s.keysLeft);
         }
@@ -383,7 +398,7 @@ bool JumpAndLand(uint8_t takeOff, const RouteStep& s) {
 
 // A running jump where the axis passes v.
 bool JumpAt(const RouteStep& s, float v) {
-    if (player == nullptr) {
+    if (game.Player() == nullptr) {
         return false;
     }
     const int dir = RunDirection(s.axis);
@@ -391,7 +406,7 @@ bool JumpAt(const RouteStep& s, float v) {
         return false;
     }
     const bool reached = HoldUntil(kUp, [&] {
-        const float c = Coordinate(player->position, s.axis);
+        const float c = Coordinate(game.Player()->position, s.axis);
         return dir > 0 ? c >= v : c <= v;
     });
     return reached && JumpAndLand(kUp | kJump, s);
@@ -446,16 +461,17 @@ bool RunStep(const RouteStep& s, float param) {
     case OP_BACK:
     case OP_RIDE: {
         const uint8_t keys = s.op == OP_RUN ? kUp : s.op == OP_BACK ? kDown : 0;
-        return HoldUntil(keys, [&] { return Passed(Coordinate(player->position, s.axis), s.compare, s.value); });
+        return HoldUntil(keys, [&] { return Passed(Coordinate(game.Player()->position, s.axis), s.compare, s.value); });
     }
     case OP_IDLE:
+    case OP_PUSH:
         for (int i = 0; i < static_cast<int>(param); ++i) {
-            sim.Tick(0);
+            sim.Tick(s.op == OP_PUSH ? kUp : 0);
         }
         return !sim.LifeLost();
     case OP_UNTIL:
         return HoldUntil(0, [&] {
-            for (const std::unique_ptr<Actor>& a : actorTable.slots) {
+            for (const std::unique_ptr<Actor>& a : game.actors.slots) {
                 if (a && s.actor == a->name) {
                     return Passed(Coordinate(a->position, s.axis), s.compare, s.value);
                 }
@@ -466,16 +482,18 @@ bool RunStep(const RouteStep& s, float param) {
         return JumpAt(s, param);
     case OP_STANDJUMP:
         // A jump on the tick of a landing keeps the landing's speed: first stand still.
-        return HoldUntil(0, [] { return player->velocity.x == 0.0f && player->velocity.z == 0.0f; }) &&
+        return HoldUntil(0, [] { return game.Player()->velocity.x == 0.0f && game.Player()->velocity.z == 0.0f; }) &&
                JumpAndLand(kJump, s);
     case OP_FINISH:
-        if (!HoldUntil(kUp, [] { return levelComplete != 0; })) {
+        // Up stays held through the count-down, so a play that reaches the finish a tick or two
+        // later (the forgiveness plays) still touches it.
+        if (!HoldUntil(kUp, [] { return game.levelComplete != 0; })) {
             return false;
         }
         for (int i = 0; i < kMaxStepTicks && !sim.LeftLevel(); ++i) {
-            sim.Tick(0);
+            sim.Tick(kUp);
         }
-        return sim.LeftLevel() && levelNumber == sim.level + 1;
+        return sim.LeftLevel() && game.levelNumber == sim.level + 1;
     }
     return false;
 }
@@ -574,9 +592,14 @@ bool FollowRoute(const Route& route) {
             ok = Commit(s, s.value);
             if (!ok) {
                 std::printf("prove: line %d fails", s.line);
-                if (player != nullptr) {
+                if (const Actor* player = game.Player()) {
                     std::printf(" at (%.1f, %.1f, %.1f) yaw %.1f, %d keys left", player->position.x,
                                 player->position.y, player->position.z, player->rotation.y, KeysLeft());
+                    for (const std::unique_ptr<Actor>& a : game.actors.slots) {
+                        if (a && std::strcmp(a->kind, "key") == 0) {
+                            std::printf(" %s", a->name);
+                        }
+                    }
                 }
                 std::printf("\n");
             }
@@ -594,48 +617,114 @@ bool StartAfter(const char* previous) {
     Demo demo;
     DemoError error;
     char why[160];
-    if (!LoadDemo(previous, &demo, &error) || !CheckDemoLevel(demo, why, sizeof why) ||
-        !StartDemoPlayback(demo, "previous")) {
+    if (!LoadDemo(previous, &demo, &error, 0) || !CheckDemoLevel(&packageSystem, demo, why, sizeof why) ||
+        !StartDemoPlayback(session, game, demo, "previous")) {
         std::fprintf(stderr, "prove: %s does not play\n", previous);
         return false;
     }
-    PlayDemoHeadless();
-    if (demoSession.result != DEMO_RESULT_ENDED || demoSession.outcome != DEMO_EXPECT_COMPLETED) {
+    PlayDemoHeadless(session, game);
+    if (session.result != DEMO_RESULT_ENDED || session.outcome != DEMO_EXPECT_COMPLETED) {
         std::fprintf(stderr, "prove: %s does not finish its level\n", previous);
         return false;
     }
-    sim.startScore = score;
-    sim.startRandom = randomState;
+    sim.startScore = game.score;
+    sim.startRandom = game.random;
     return true;
 }
 
-bool WriteProof(const char* path) {
+// The committed keys as a demo from the level's start (its header as the proof's).
+Demo CommittedDemo() {
     Demo demo;
     demo.level = sim.level;
     LevelPath(sim.level, demo.file, sizeof demo.file);
-    LevelFileHash(sim.level, &demo.fileHash);
+    LevelFileHash(&packageSystem, sim.level, &demo.fileHash);
     demo.lives = 3;
     demo.score = sim.startScore;
     demo.random = sim.startRandom;
     for (uint8_t keys : sim.committed) {
         demo.AppendTick(DemoInput{keys, 0, 0, 0});
     }
+    return demo;
+}
+
+// A route that fails leaves the keys it found so far in OUT.hdm.part, for the level maker to
+// play and look at.
+void WritePartial(const char* path) {
+    const std::string partial = std::string(path) + ".part";
+    if (!sim.committed.empty() && SaveDemo(partial.c_str(), CommittedDemo())) {
+        std::printf("prove: the route so far is in %s\n", partial.c_str());
+    }
+}
+
+bool WriteProof(const char* path) {
+    Demo demo = CommittedDemo();
     demo.expect = DEMO_EXPECT_COMPLETED;
     // Played once more as the game will play it, collecting its hash lines.
-    demoSession.freshHashes = 1;
-    if (!StartDemoPlayback(demo, "proof")) {
+    session.freshHashes = 1;
+    if (!StartDemoPlayback(session, game, demo, "proof")) {
         return false;
     }
-    PlayDemoHeadless();
-    demoSession.freshHashes = 0;
-    if (demoSession.result != DEMO_RESULT_ENDED || demoSession.outcome != DEMO_EXPECT_COMPLETED) {
+    PlayDemoHeadless(session, game);
+    session.freshHashes = 0;
+    if (session.result != DEMO_RESULT_ENDED || session.outcome != DEMO_EXPECT_COMPLETED) {
         std::printf("prove: the proof does not play back as found\n");
         return false;
     }
-    demo.hashes = demoSession.collected;
+    demo.hashes = session.collected;
     std::printf("prove: %s: %u ticks, finish at tick %u with air %.1f, score %u\n", path, demo.end,
-                demoSession.finishTick, static_cast<double>(demoSession.finishAir), score);
+                session.finishTick, static_cast<double>(session.finishAir), game.score);
     return SaveDemo(path, demo);
+}
+
+// --curve: the figures of every level from their files, the table, the goals.
+int RunCurve(const std::vector<const char*>& files, bool goals) {
+    std::vector<LevelFigures> levels;
+    for (const char* file : files) {
+        std::ifstream in(file);
+        std::string line;
+        LevelFigures figures;
+        if (!in || !std::getline(in, line) || !ParseFigures(line, &figures)) {
+            std::fprintf(stderr, "prove: %s holds no level's figures\n", file);
+            return 2;
+        }
+        levels.push_back(figures);
+    }
+    std::sort(levels.begin(), levels.end(),
+              [](const LevelFigures& a, const LevelFigures& b) { return a.level < b.level; });
+    std::printf("%s", CurveTable(levels).c_str());
+    const std::vector<std::string> misses = CurveMisses(levels);
+    for (const std::string& miss : misses) {
+        std::printf("curve: %s\n", miss.c_str());
+    }
+    return misses.empty() || !goals ? 0 : 1;
+}
+
+int RunForgiveness(const char* proof, const char* figuresFile) {
+    LevelFigures figures;
+    if (!MeasureProof(proof, &figures, verbose)) {
+        return 1;
+    }
+    std::printf("prove: %s: level %02u, air %.1f at the finish, forgiveness %d/%d (%.0f%%) at 1 tick, "
+                "%d/%d (%.0f%%) at 2 ticks, %.1f s\n",
+                proof, figures.level, static_cast<double>(figures.air), figures.kept1, figures.patterns,
+                static_cast<double>(figures.Share1()), figures.kept2, figures.patterns,
+                static_cast<double>(figures.Share2()), static_cast<double>(figures.Seconds()));
+    if (figuresFile != nullptr) {
+        const std::string line = FormatFigures(figures);
+        std::ofstream out(figuresFile, std::ios::binary | std::ios::trunc);
+        if (!(out << line) || !out.flush()) {
+            std::fprintf(stderr, "prove: cannot write %s\n", figuresFile);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+void PrintUsage() {
+    std::fprintf(stderr,
+                 "usage: prove [--data DIR] [--from PREVIOUS.hdm] ROUTE OUT.hdm\n"
+                 "       prove [--data DIR] --forgiveness PROOF.hdm [--figures FILE]\n"
+                 "       prove --curve [--no-goals] FIGURES...\n");
 }
 
 }  // namespace
@@ -643,39 +732,66 @@ bool WriteProof(const char* path) {
 int main(int argc, char** argv) {
     std::string data = "data";
     const char* previous = nullptr;
+    const char* forgiveness = nullptr;
+    const char* figuresFile = nullptr;
+    bool curve = false;
+    bool goals = true;
+    bool bad = false;
     std::vector<const char*> files;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--data") == 0 && i + 1 < argc) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--data") == 0 && hasValue) {
             data = argv[++i];
         } else if (std::strcmp(argv[i], "--verbose") == 0) {
             verbose = true;
-        } else if (std::strcmp(argv[i], "--from") == 0 && i + 1 < argc) {
+        } else if (std::strcmp(argv[i], "--from") == 0 && hasValue) {
             previous = argv[++i];
+        } else if (std::strcmp(argv[i], "--forgiveness") == 0 && hasValue) {
+            forgiveness = argv[++i];
+        } else if (std::strcmp(argv[i], "--figures") == 0 && hasValue) {
+            figuresFile = argv[++i];
+        } else if (std::strcmp(argv[i], "--curve") == 0) {
+            curve = true;
+        } else if (std::strcmp(argv[i], "--no-goals") == 0) {
+            goals = false;
         } else if (argv[i][0] == '-') {
-            files.clear();
-            break;
+            bad = true;
         } else {
             files.push_back(argv[i]);
         }
     }
-    if (files.size() != 2) {
-        std::fprintf(stderr, "usage: prove [--data DIR] [--from PREVIOUS.hdm] ROUTE OUT.hdm\n");
+    if (curve) {
+        if (bad || files.empty() || forgiveness != nullptr) {
+            PrintUsage();
+            return 2;
+        }
+        return RunCurve(files, goals);
+    }
+    const bool proving = forgiveness == nullptr;
+    if (bad || (proving && files.size() != 2) || (!proving && (!files.empty() || previous != nullptr)) ||
+        (proving && figuresFile != nullptr)) {
+        PrintUsage();
         return 2;
     }
     std::snprintf(packageSystem.folder, sizeof packageSystem.folder, "%s", data.c_str());
+    if (!packageSystem.FolderExists()) {
+        std::fprintf(stderr, "prove: no data folder %s\n", data.c_str());
+        return 2;
+    }
     Route route;
-    if (!packageSystem.FolderExists() || !ReadRoute(files[0], &route)) {
+    if (proving && !ReadRoute(files[0], &route)) {
         return 2;
     }
     console.echo = 0;
-    buildActorVertices = 0;
-    LoadGameAssets();
-    GameInit();
+    if (!proving) {
+        return RunForgiveness(forgiveness, figuresFile);
+    }
     sim.level = route.level;
     if (previous != nullptr && !StartAfter(previous)) {
         return 2;
     }
     if (!FollowRoute(route)) {
+        WritePartial(files[1]);
         return 1;
     }
     return WriteProof(files[1]) ? 0 : 1;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // replay: plays a demo through the game's own tick code with no window, no GL and no sound.
 //
-//   replay [--data DIR] [--record-hashes] [--quiet] DEMO.hdm
+//   replay [--data DIR] [--record-hashes] [--quiet] [--time] DEMO.hdm
 //
 // It prints the game's flow lines, the demo's end line and, when the player reached the
 // finish, the tick and the air left then. Exit status: 0 when the demo reached its end with
@@ -10,11 +10,18 @@
 // was made on. --record-hashes plays it without comparing and writes the demo back with fresh
 // hash lines taken every 50 ticks (and the level file's hash as it is now), for a level maker
 // after a deliberate change; comment lines are not kept. --quiet prints only why a demo fails.
+// --time also prints the run's time to the finish (m:ss.cc, ticks x 20 ms) and its splits
+// (each key taken, the door opening), measured as the leaderboard server measures a run:
+//
+//   replay: time 0:59.22 (2961 ticks)
+//   replay: split key 1 0:12.34 (617 ticks)
+//   replay: split door 0:40.00 (2000 ticks)
 #include "base/Console.h"
 #include "game/Demo.h"
 #include "game/DemoSession.h"
 #include "game/GameFlow.h"
-#include "game/GameGlobals.h"
+#include "game/GameState.h"
+#include "game/RunTiming.h"
 #include "resources/PackageSystem.h"
 
 #include <cstdio>
@@ -32,12 +39,22 @@ struct Options {
     std::string demo;
     bool recordHashes = false;
     bool quiet = false;
+    bool time = false;
 };
 
 bool quiet = false;
 
+// The one demo this program plays, in a simulation of its own.
+DemoSession session;
+
+// After every tick: its flow lines printed; the playback goes on.
+bool PrintLines(void* state) {
+    PrintFlowLines(*static_cast<GameState*>(state));
+    return true;
+}
+
 void PrintUsage(FILE* out) {
-    std::fprintf(out, "usage: replay [--data DIR] [--record-hashes] [--quiet] DEMO.hdm\n");
+    std::fprintf(out, "usage: replay [--data DIR] [--record-hashes] [--quiet] [--time] DEMO.hdm\n");
 }
 
 // False (with the usage) for anything but the options and one demo file.
@@ -54,6 +71,8 @@ bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
             options->recordHashes = true;
         } else if (std::strcmp(arg, "--quiet") == 0) {
             options->quiet = true;
+        } else if (std::strcmp(arg, "--time") == 0) {
+            options->time = true;
         } else if (arg[0] == '-' || !options->demo.empty()) {
             return false;
         } else {
@@ -86,7 +105,7 @@ int Failed(const std::string& path, const std::string& why) {
 
 // The verdict on the playback that just ended.
 int Verdict(const Demo& demo, const std::string& path) {
-    const DemoSession& s = demoSession;
+    const DemoSession& s = session;
     if (s.finishTick != 0 && !quiet) {
         std::printf("replay: finish at tick %u with air %.1f\n", s.finishTick, static_cast<double>(s.finishAir));
     }
@@ -107,13 +126,27 @@ int Verdict(const Demo& demo, const std::string& path) {
     return kExitPassed;
 }
 
+// The run's time and splits; a run that never reached the finish has no time.
+void PrintTiming(const RunTiming& timing) {
+    if (timing.finishTick == 0) {
+        std::printf("replay: no time: the run did not reach the finish\n");
+        return;
+    }
+    std::printf("replay: time %s (%u ticks)\n", FormatRunTime(timing.finishTick).c_str(), timing.finishTick);
+    for (size_t i = 0; i < timing.splits.size(); ++i) {
+        const uint32_t tick = timing.splits[i].tick;
+        std::printf("replay: split %s %s (%u ticks)\n", RunSplitName(timing, i).c_str(), FormatRunTime(tick).c_str(),
+                    tick);
+    }
+}
+
 // Writes the demo back with the hashes of this play and the level file's hash.
 int WriteFreshHashes(const Options& options, Demo demo, int verdict) {
-    if (demoSession.result != DEMO_RESULT_ENDED) {
+    if (session.result != DEMO_RESULT_ENDED) {
         std::printf("replay: the demo did not play to its end: %s is left as it was\n", options.demo.c_str());
         return kExitFailed;
     }
-    demo.hashes = demoSession.collected;
+    demo.hashes = session.collected;
     if (!SaveDemo(options.demo.c_str(), demo)) {
         return Refuse("cannot write " + options.demo);
     }
@@ -142,28 +175,34 @@ int main(int argc, char** argv) {
     }
     Demo demo;
     DemoError error;
-    if (!LoadDemo(options.demo.c_str(), &demo, &error)) {
+    if (!LoadDemo(options.demo.c_str(), &demo, &error, 0)) {
         return Refuse(options.demo + (error.line > 0 ? ": line " + std::to_string(error.line) + ": " : ": ") +
                       error.message);
     }
     char why[160];
-    if (!CheckDemoLevel(demo, why, sizeof why)) {
+    if (!CheckDemoLevel(&packageSystem, demo, why, sizeof why)) {
         if (!options.recordHashes || std::strstr(why, "missing") != nullptr) {
             return Refuse(options.demo + ": " + why);
         }
         // A deliberate change of the level: the demo takes the file as it is now.
-        LevelFileHash(demo.level, &demo.fileHash);
+        LevelFileHash(&packageSystem, demo.level, &demo.fileHash);
     }
-    buildActorVertices = 0;
-    LoadGameAssets();
-    GameInit();
+    static Simulation sim(&packageSystem);
+    GameState& g = sim.state;
     const std::string name = DemoName(options.demo);
-    demoSession.freshHashes = options.recordHashes ? 1 : 0;
-    if (!StartDemoPlayback(demo, name.c_str())) {
+    session.freshHashes = options.recordHashes ? 1 : 0;
+    const bool started = StartDemoPlayback(session, g, demo, name.c_str());
+    PrintLines(&g);
+    g.events.Clear();
+    if (!started) {
         return Refuse(options.demo + ": its level cannot be loaded");
     }
-    PlayDemoHeadless();
+    RunTiming timing;
+    PlayDemoTimed(&timing, session, g, PrintLines, &g);
     const int verdict = Verdict(demo, options.demo);
+    if (options.time) {
+        PrintTiming(timing);
+    }
     if (options.recordHashes) {
         return WriteFreshHashes(options, demo, verdict);
     }

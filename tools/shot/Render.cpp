@@ -14,10 +14,13 @@
 #include "platform/System.h"
 #include "resources/PackageSystem.h"
 #include "render/LightmapTextures.h"
-#include "resources/TextureCache.h"
+#include "render/TextureCache.h"
 #include "platform/Png.h"
 #include "world/Location.h"
 #include "world/Model.h"
+#include "render/View.h"
+#include "render/Draw.h"
+#include "render/Passes.h"
 
 #include <GL/gl.h>
 
@@ -29,6 +32,16 @@
 #include <vector>
 
 namespace {
+
+// The actors the picture places: the game's table kind, drawn by the game's actor pass.
+ActorTable actorTable;
+
+// The actor shows the model's key frame f as drawn (the actor pass blends by its frames).
+void HoldFrame(Actor* actor, uint32_t f) {
+    actor->previousFrame = static_cast<int32_t>(f);
+    actor->currentFrame = static_cast<int32_t>(f);
+    actor->animTime = static_cast<float>(f);
+}
 
 // Prints "shot: message" to standard error; false for the caller to pass on.
 bool Error(const std::string& message) {
@@ -110,6 +123,7 @@ bool PlaceModel(const ShotModel& wanted, const Location& location) {
         actor->position = entity.position;
         actor->rotation = entity.rotation;
         actor->model = std::move(model);
+        HoldFrame(actor, wanted.frame);
         ++placed;
     }
     if (placed == 0) {
@@ -153,6 +167,7 @@ void PlaceGameActors(const Location& location, int frame) {
                 }
                 actor.rotation = entity.rotation;
                 actor.model = std::move(model);
+                HoldFrame(&actor, f);
             }
             break;
         }
@@ -196,8 +211,8 @@ void DrawActorsInStudio(float intensity) {
             continue;
         }
         textureCache.Bind(actor->textureName);
-        renderer.SetupStudioLights(intensity);
-        renderer.DrawMesh(actor->model->vertices.data(), actor->model->triangleCount,
+        SetupStudioLights(intensity);
+        DrawMesh(actor->model->vertices.data(), actor->model->triangleCount,
                           actor->position.x, actor->position.y, actor->position.z,
                           actor->rotation.x, actor->rotation.y, actor->rotation.z, 1.0f, 1.0f,
                           1.0f);
@@ -210,22 +225,22 @@ void DrawFrame(const ShotOptions& options, const Location& location) {
         renderer.video.clearColour[c] = options.clearColour[c];
     }
     // The frame functions' copy of the camera into the view.
-    renderer.view.position[0] = camera.position.x;
-    renderer.view.position[1] = camera.position.y;
-    renderer.view.position[2] = camera.position.z;
-    renderer.view.pitch = camera.rotation.x;
-    renderer.view.yaw = camera.rotation.y;
-    renderer.view.roll = camera.rotation.z;
-    renderer.view.fieldOfView = options.fieldOfView;
-    renderer.view.updateFrustum = 1;
+    viewState.position[0] = camera.position.x;
+    viewState.position[1] = camera.position.y;
+    viewState.position[2] = camera.position.z;
+    viewState.pitch = camera.rotation.x;
+    viewState.yaw = camera.rotation.y;
+    viewState.roll = camera.rotation.z;
+    viewState.fieldOfView = options.fieldOfView;
+    viewState.updateFrustum = 1;
     renderer.Clear();
-    renderer.SetupView3D();
+    SetupView3D();
     if (options.studioLights) {
         DrawActorsInStudio(options.studioIntensity);
     } else {
         DrawActorTable(actorTable, &location);
     }
-    renderer.DrawLocationPass(&location);
+    DrawLocationPass(&location);
     glFinish();
 }
 

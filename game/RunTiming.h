@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// A run's time and splits, read from the game's state between ticks while a demo plays: the
+// tick each key is taken (a key leaves the actor table), the tick the exit door starts to
+// open, and the finish tick (the first tick that ended on the finish). Nothing here changes
+// the game; the replay player's --time and the leaderboard server both measure a run with it,
+// so the two always agree.
+//
+// A lost life starts the level again with its keys back: the splits then start again too, and
+// only the last attempt's splits are kept. Ticks are play ticks counted from 1, as in demos;
+// a time is ticks x 20 ms written m:ss.cc.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum RunSplitKind : uint8_t {
+    SPLIT_KEY = 0,   // a key taken
+    SPLIT_DOOR = 1,  // the exit door starts to open
+};
+
+struct RunSplit {
+    uint8_t kind = SPLIT_KEY;  // RunSplitKind
+    uint32_t tick = 0;         // the play tick after which it was seen
+};
+
+struct RunTiming {
+    uint32_t finishTick = 0;        // 0 while the finish has not been touched
+    std::vector<RunSplit> splits;   // in tick order; keys numbered by their order here
+    // What the last tick left, to compare the next one with.
+    uint32_t level = 0;
+    int keysBefore = 0;
+    uint8_t doorOpening = 0;
+};
+
+struct DemoSession;
+struct GameState;
+
+// Starts timing at the level the state is in now, before its first play tick.
+void RunTimingStart(RunTiming* timing, const GameState& g);
+// After each play tick of a demo (s.tick is the tick just played).
+void RunTimingAfterTick(RunTiming* timing, const DemoSession& s, const GameState& g);
+
+// Plays the session's demo under way (started with StartDemoPlayback) to its end as
+// PlayDemoHeadless does, timing it. keepGoing, when given, is asked after every tick (it may
+// read the tick's events; they are dropped after it); false stops the playback there (a time
+// limit).
+void PlayDemoTimed(RunTiming* timing, DemoSession& s, GameState& g, bool (*keepGoing)(void* context) = nullptr,
+                   void* context = nullptr);
+
+// "m:ss.cc" for a tick count (ticks x 20 ms): 2961 ticks is "0:59.22".
+std::string FormatRunTime(uint32_t ticks);
+// "key 1", "key 2", ... (numbered in the order taken) or "door", for the split at index i.
+std::string RunSplitName(const RunTiming& timing, size_t i);

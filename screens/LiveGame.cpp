@@ -1,0 +1,272 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The live game's state, its HUD panels and its events.
+//
+// Sections: the state and its assets; events; HUD labels; tick input.
+#include "screens/LiveGame.h"
+
+#include "audio/MusicStream.h"
+#include "audio/SoundSystem.h"
+#include "base/Console.h"
+#include "base/DebugSwitches.h"
+#include "game/FlowLines.h"
+#include "game/GameHooks.h"
+#include "game/GameSound.h"
+#include "game/LevelLoad.h"
+#include "platform/Camera.h"
+#include "platform/Renderer.h"
+#include "resources/PackageSystem.h"
+#include "world/Location.h"
+#include "render/View.h"
+
+#include <cstdio>
+
+// ---- the state and its assets --------------------------------------------------------------
+
+GameHooks gameHooks;
+GameState liveGame;
+
+namespace {
+
+// The live game plays in the program's own locations, reads the data folder and shows its
+// loads (made in place: a copy of the state would count as borrowing them).
+struct LiveGameSetUp {
+    LiveGameSetUp() {
+        liveGame.level = &levelLocation;
+        liveGame.endScene = &endLocation;
+        liveGame.files = &packageSystem;
+        liveGame.hooks = &gameHooks;
+    }
+};
+const LiveGameSetUp liveGameSetUp;
+
+}  // namespace
+TextPanel levelNamePanel;
+TextPanel scorePanel;
+TextPanel completedPanel;
+Model playerLight;
+
+void LoadLiveGameAssets() {
+    for (int i = 0; i < kGameSampleCount; ++i) {
+        soundSystem.LoadSample(&packageSystem, kGameSampleFiles[i], i + 1);
+    }
+    levelNamePanel.AddLabel("", 0, 0, 800, 25, 1, TEXT_ALIGN_CENTRE);
+    scorePanel.AddLabel("", 190, 0, 800, 26, 1, TEXT_ALIGN_LEFT);
+    scorePanel.AddLabel("", 550, 0, 800, 26, 1, TEXT_ALIGN_LEFT);
+    completedPanel.AddLabel("Completed!", 0, 0, 800, 64, 1, TEXT_ALIGN_CENTRE);
+    completedPanel.Build();
+    playerLight.Load(&packageSystem, "light.hmd");
+    // So that no player is left over from a level started before this runs (from
+    // autoexec.hbt).
+    DeleteAllActors(liveGame);
+}
+
+void ReleaseLiveGame() {
+    DeleteAllActors(liveGame);
+}
+
+// ---- events --------------------------------------------------------------------------------
+
+namespace {
+
+void PlayEvent(const GameEvent& e) {
+    switch (e.kind) {
+    case EVENT_SOUND_AT:
+        soundSystem.PlayAt(e.sample, 0, &e.listener, &e.listenerAngles, &e.position, 1.0f, e.pitch, 0);
+        break;
+    case EVENT_SOUND_PLAIN:
+        soundSystem.Play2D(e.sample, e.source);
+        break;
+    case EVENT_MUSIC_PLAY:
+        musicStream.PlayTrack(e.text);
+        break;
+    case EVENT_MUSIC_STOP:
+        musicStream.StopMusic();
+        break;
+    case EVENT_FLOW_LINE:
+        console.Print(e.text);
+        break;
+    case EVENT_RELOAD_LIGHTMAPS:
+        levelLocation.lightmaps.Upload();
+        break;
+    case EVENT_LEFT_END_SEQUENCE:
+        PreloadTextureSet(&gameHooks, titleLocation);
+        if (gameHooks.discardDueTicks != nullptr) {
+            gameHooks.discardDueTicks();
+        }
+        ShowLocationName(titleLocation.name);
+        break;
+    default:
+        break;
+    }
+}
+
+// What the HUD last showed, so its panels are rebuilt only when the state moves on.
+struct HudShown {
+    uint32_t levelStarts = 0;
+    uint8_t gameState = GAME_TITLE;
+    uint32_t score = 0;
+    uint32_t highScore = 0;
+};
+HudShown hudShown;
+
+void RefreshHud() {
+    const GameState& g = liveGame;
+    if (g.levelStarts != hudShown.levelStarts) {
+        hudShown.levelStarts = g.levelStarts;
+        ShowLocationName(g.level->name);
+        ShowScoreLabels(true);
+    } else if (g.score != hudShown.score || g.highScore != hudShown.highScore) {
+        ShowScoreLabels(false);
+    }
+    if (g.gameState != hudShown.gameState && g.gameState == GAME_END) {
+        ShowLocationName(g.endScene->name);
+        scorePanel.Build();
+    }
+    hudShown.gameState = g.gameState;
+    hudShown.score = g.score;
+    hudShown.highScore = g.highScore;
+}
+
+}  // namespace
+
+void FollowStateCamera() {
+    static uint32_t followed = 0;
+    const GameState& g = liveGame;
+    if (g.cameraMoves == followed || (g.gameState != GAME_PLAY && g.gameState != GAME_END)) {
+        return;
+    }
+    followed = g.cameraMoves;
+    camera = g.camera;
+    if (g.fieldOfView > 0.0f) {
+        viewState.fieldOfView = g.fieldOfView;
+    }
+}
+
+void PlayLiveGameEvents() {
+    GameState& g = liveGame;
+    RefreshHud();
+    FollowStateCamera();
+    for (int i = 0; i < g.events.count; ++i) {
+        PlayEvent(g.events.list[i]);
+    }
+    g.events.Clear();
+}
+
+// ---- HUD labels ----------------------------------------------------------------------------
+
+void ShowScoreLabels(bool levelStart) {
+    scorePanel.SetLabelf(0, "High-score:%05i", static_cast<int>(liveGame.highScore));
+    scorePanel.SetLabelf(1, levelStart ? "Score:%05i" : "score:%05i", static_cast<int>(liveGame.score));
+    scorePanel.Build();
+}
+
+void ShowLocationName(const char* name) {
+    levelNamePanel.SetLabelf(0, "%s", name);
+    levelNamePanel.Build();
+}
+
+void ShowHighScoreLabel() {
+    scorePanel.SetLabelf(0, "High-score:%05i", static_cast<int>(liveGame.highScore));
+    scorePanel.Build();
+    hudShown.highScore = liveGame.highScore;
+}
+
+// ---- tick input ----------------------------------------------------------------------------
+
+namespace {
+
+struct KeyBit {
+    uint8_t key;  // virtual-key code
+    uint8_t bit;
+};
+constexpr KeyBit kGameKeys[] = {
+    {0x26, TICK_KEY_UP},   {0x28, TICK_KEY_DOWN}, {0x25, TICK_KEY_LEFT},
+    {0x27, TICK_KEY_RIGHT}, {0x20, TICK_KEY_JUMP}, {0x50, TICK_KEY_PAUSE},
+};
+constexpr KeyBit kDebugKeys[] = {
+    {0x47, TICK_DEBUG_GAME_OVER},  // G
+    {0x4F, TICK_DEBUG_OPEN_EXIT},  // O
+    {0x4C, TICK_DEBUG_RELOAD_LIGHTMAPS},  // L
+};
+
+bool Flagged(const InputState& in, int key) {
+    return in.keys[key] != 0 || in.pressed[key] != 0;
+}
+
+// The first key flagged among 13 and 30 to 149 (Shift, Control, Alt, Pause, Caps Lock and the
+// IME keys do not count); -1 when none is.
+int FirstLeavingKey(const InputState& in) {
+    for (int key = 13; key <= 149; ++key) {
+        if (key >= 14 && key <= 29) {
+            continue;
+        }
+        if (Flagged(in, key)) {
+            return key;
+        }
+    }
+    return -1;
+}
+
+void ClearKey(InputState& in, int key) {
+    in.keys[key] = 0;
+    in.pressed[key] = 0;
+}
+
+}  // namespace
+
+TickInput LiveTickInput() {
+    const InputState& in = inputState;
+    TickInput input;
+    for (const KeyBit& k : kGameKeys) {
+        if (Flagged(in, k.key)) {
+            input.held |= k.bit;
+        }
+        if (in.pressed[k.key] != 0) {
+            input.pressed |= k.bit;
+        }
+    }
+    if (debugSwitches.overlay != 0) {
+        for (const KeyBit& k : kDebugKeys) {
+            if (Flagged(in, k.key)) {
+                input.debug |= k.bit;
+            }
+        }
+    }
+    input.hasStick = in.stickRead;
+    input.stickX = static_cast<uint16_t>(in.stickX > 65535 ? 65535 : in.stickX);
+    input.stickY = static_cast<uint16_t>(in.stickY > 65535 ? 65535 : in.stickY);
+    input.leavingKey = FirstLeavingKey(in) >= 0 ? 1 : 0;
+    return input;
+}
+
+void ClearTakenKeys(const GameState& g, bool tookLiveKeys) {
+    InputState& in = inputState;
+    if (tookLiveKeys) {
+        for (const KeyBit& k : kGameKeys) {
+            if ((g.taken & k.bit) != 0) {
+                ClearKey(in, k.key);
+            }
+        }
+    }
+    // The debug keys act once per press, and do nothing while a demo plays.
+    for (const KeyBit& k : kDebugKeys) {
+        if (!tookLiveKeys || (g.takenDebug & k.bit) != 0) {
+            ClearKey(in, k.key);
+        }
+    }
+    if (g.takenLeavingKey != 0) {
+        const int key = FirstLeavingKey(in);
+        if (key >= 0) {
+            ClearKey(in, key);
+        }
+    }
+    if (g.inputReset != 0) {
+        for (int key = 0; key < 256; ++key) {
+            ClearKey(in, key);
+        }
+    }
+    // A press seen by this tick has been seen: from now on only the key's own state counts.
+    for (uint8_t& p : in.pressed) {
+        p = 0;
+    }
+}
