@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "formats/LocationWriter.h"
@@ -89,15 +90,43 @@ void BM_LightmapBake(benchmark::State& state) {
     }
 }
 
+// Plain arithmetic with no memory traffic, split over `threads` threads: what two cores give
+// at best at this moment (another program on the same cores takes its share).
+double SpinSeconds(int threads) {
+    constexpr long kSteps = 40000000;
+    auto spin = [](long steps) {
+        double x = 1.0;
+        for (long i = 0; i < steps; ++i) {
+            x = x * 1.0000001 + 0.5;
+            x = x > 1e6 ? x - 1e6 : x;
+        }
+        benchmark::DoNotOptimize(x);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> others;
+    for (int t = 1; t < threads; ++t) {
+        others.emplace_back(spin, kSteps / threads);
+    }
+    spin(kSteps / threads);
+    for (std::thread& t : others) {
+        t.join();
+    }
+    return Seconds(start);
+}
+
 // The bake's time on one worker over its time on two (HALVEK_JOBS sets the pool's size), each
-// the best of five runs taken in turn, so a passing load slows both alike.
+// the best of nine runs taken in turn, so a passing load slows both alike; beside it the same
+// ratio for a plain arithmetic loop, the most two cores give at the time.
 void BM_SecondCore(benchmark::State& state) {
     auto loc = Scene();
     const char* const before = std::getenv("HALVEK_JOBS");
     const std::string saved = before != nullptr ? before : "";
     for (auto _ : state) {
         double best[2] = {1e30, 1e30};
+        double spin[2] = {1e30, 1e30};
         for (int run = 0; run < 9; ++run) {
+            spin[0] = std::min(spin[0], SpinSeconds(1));
+            spin[1] = std::min(spin[1], SpinSeconds(2));
             for (int workers = 1; workers <= 2; ++workers) {
                 setenv("HALVEK_JOBS", workers == 1 ? "1" : "2", 1);
                 const auto start = std::chrono::steady_clock::now();
@@ -109,6 +138,7 @@ void BM_SecondCore(benchmark::State& state) {
         state.counters["one_worker_s"] = best[0];
         state.counters["two_workers_s"] = best[1];
         state.counters["second_core"] = best[0] / best[1];
+        state.counters["spin_second_core"] = spin[0] / spin[1];
     }
     if (before != nullptr) {
         setenv("HALVEK_JOBS", saved.c_str(), 1);
