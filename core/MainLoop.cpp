@@ -9,6 +9,7 @@
 #include "game/DemoSession.h"
 #include "base/Console.h"
 #include "core/LineEditor.h"
+#include "core/FrameTimes.h"
 #include "core/Statistics.h"
 #include "base/Timer.h"
 #include "platform/Camera.h"
@@ -290,9 +291,11 @@ int RunPass() {
     if (ticks == 0) {
         return 1;
     }
+    const double frameStart = FrameClockSeconds();
     CaptureScreen();
     renderer.Clear();
     renderer.Present();
+    RecordFrameTime((FrameClockSeconds() - frameStart) * 1000.0);
     return 0;
 }
 
