@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // replay: plays a demo through the game's own tick code with no window, no GL and no sound.
 //
-//   replay [--data DIR] [--record-hashes] [--quiet] DEMO.hdm
+//   replay [--data DIR] [--record-hashes] [--quiet] [--time] DEMO.hdm
 //
 // It prints the game's flow lines, the demo's end line and, when the player reached the
 // finish, the tick and the air left then. Exit status: 0 when the demo reached its end with
@@ -10,11 +10,19 @@
 // was made on. --record-hashes plays it without comparing and writes the demo back with fresh
 // hash lines taken every 50 ticks (and the level file's hash as it is now), for a level maker
 // after a deliberate change; comment lines are not kept. --quiet prints only why a demo fails.
+// --time also prints the run's time to the finish (m:ss.cc, ticks x 20 ms, paused ticks left
+// out) and its splits (each key taken, the door opening), measured as the game's time attack
+// measures a run (game/RunTimer.h):
+//
+//   replay: time 0:59.22 (2961 ticks)
+//   replay: split key 1 0:12.34 (617 ticks)
+//   replay: split door 0:40.00 (2000 ticks)
 #include "base/Console.h"
 #include "game/Demo.h"
 #include "game/DemoSession.h"
 #include "game/GameFlow.h"
 #include "game/GameState.h"
+#include "game/RunTimer.h"
 #include "resources/PackageSystem.h"
 
 #include <cstdio>
@@ -32,6 +40,7 @@ struct Options {
     std::string demo;
     bool recordHashes = false;
     bool quiet = false;
+    bool time = false;
 
 // The one demo this program plays, in a simulation of its own.
 DemoSession session;
@@ -43,15 +52,35 @@ void PrintLines(GameState& g) {
 
 bool quiet = false;
 
-// The one demo this program plays, in a simulation of its own.
+// The one demo this program plays, in a simulation of its own, and its timing.
 DemoSession session;
+RunTimer timer;
 
 void PrintLines(GameState& g) {
     PrintFlowLines(g);
 }
 
+void PrintLinesAndTime(GameState& g) {
+    RunTimerAfterTick(&timer, g);
+    PrintFlowLines(g);
+}
+
+// The run's time and splits; a run that never reached the finish has no time.
+void PrintTiming() {
+    if (timer.finishTick == 0) {
+        std::printf("replay: no time: the run did not reach the finish\n");
+        return;
+    }
+    std::printf("replay: time %s (%u ticks)\n", FormatRunTime(timer.finishTick).c_str(), timer.finishTick);
+    for (size_t i = 0; i < timer.splits.size(); ++i) {
+        const uint32_t tick = timer.splits[i].tick;
+        std::printf("replay: split %s %s (%u ticks)\n", RunSplitName(timer.splits, i).c_str(),
+                    FormatRunTime(tick).c_str(), tick);
+    }
+}
+
 void PrintUsage(FILE* out) {
-    std::fprintf(out, "usage: replay [--data DIR] [--record-hashes] [--quiet] DEMO.hdm\n");
+    std::fprintf(out, "usage: replay [--data DIR] [--record-hashes] [--quiet] [--time] DEMO.hdm\n");
 }
 
 // False (with the usage) for anything but the options and one demo file.
@@ -68,6 +97,8 @@ bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
             options->recordHashes = true;
         } else if (std::strcmp(arg, "--quiet") == 0) {
             options->quiet = true;
+        } else if (std::strcmp(arg, "--time") == 0) {
+            options->time = true;
         } else if (arg[0] == '-' || !options->demo.empty()) {
             return false;
         } else {
@@ -178,8 +209,12 @@ int main(int argc, char** argv) {
     if (!started) {
         return Refuse(options.demo + ": its level cannot be loaded");
     }
-    PlayDemoHeadless(session, g, PrintLines);
+    RunTimerStart(&timer, g);
+    PlayDemoHeadless(session, g, PrintLinesAndTime);
     const int verdict = Verdict(demo, options.demo);
+    if (options.time) {
+        PrintTiming();
+    }
     if (options.recordHashes) {
         return WriteFreshHashes(options, demo, verdict);
     }
