@@ -186,8 +186,13 @@ void DrawGhostHero() {
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    Project(p);
-    ghostPlace.inView = SphereInFrustum(p.x, p.y, p.z, kGhostRadius) != 0 && ghostPlace.y < kWorldBottom ? 1 : 0;
+    // In view while the middle of its body is on the world's part of the screen.
+    const Mesh* frame = model->Frame(0);
+    const Vec3 middle = frame != nullptr ? Vec3{p.x + frame->centre.x, p.y + frame->centre.y, p.z + frame->centre.z} : p;
+    const float radius = frame != nullptr ? frame->radius : kGhostRadius;
+    Project(middle);
+    ghostPlace.inView =
+        SphereInFrustum(middle.x, middle.y, middle.z, radius) != 0 && ghostPlace.y < kWorldBottom ? 1 : 0;
 }
 
 namespace {
