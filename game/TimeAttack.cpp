@@ -238,9 +238,7 @@ void BeginRun(TimeAttack& a, GameState& g) {
     a.run.Clear();
     a.run.level = a.level;
     LevelPath(a.level, a.run.file, sizeof a.run.file);
-    a.run.fileHash = a.start.files != nullptr && LevelFileHash(a.start.files, a.level, &a.run.fileHash)
-                         ? a.run.fileHash
-                         : 0;
+    a.run.fileHash = a.levelFileHash;
     a.run.lives = g.lives;
     a.run.score = g.score;
     a.clock = 0;
@@ -335,6 +333,10 @@ bool StartTimeAttack(TimeAttack& a, GameState& g, uint32_t level, const Demo* ch
     }
     a.start = g;
     a.start.events.Clear();  // the start's events are the live game's to play, once
+    a.levelFileHash = 0;
+    if (g.files != nullptr) {
+        LevelFileHash(g.files, level, &a.levelFileHash);
+    }
     ReadRecord(a);
     TimeGhost(a);
     BeginRun(a, g);

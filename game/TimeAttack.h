@@ -86,6 +86,7 @@ struct TimeAttack {
     RunTimer timer;
     Demo run;                   // this run's input so far
     GameState start;            // the live state at the level's start, restored on a retry
+    uint64_t levelFileHash = 0; // the level file's, read once at the start, for the run's demo
     TimeAttackRecord record;
     GhostRace ghost;
     std::string chosenGhost;    // a demo raced instead of the record (GHOST name), or ""
