@@ -82,8 +82,12 @@ void SetTimeAttackAssisted(bool assisted) {
 
 namespace {
 
-// A key of time attack, once per press.
+// A key of time attack, once per press; none while the console is open (its keys are typing).
 bool TakePress(uint8_t key) {
+    if (console.open != 0) {
+        inputState.pressed[key] = 0;
+        return false;
+    }
     if (inputState.keys[key] == 0 && inputState.pressed[key] == 0) {
         return false;
     }
