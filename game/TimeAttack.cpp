@@ -314,6 +314,9 @@ void Finish(TimeAttack& a, const GameState& g) {
     a.record.ticks = time;
     a.record.splits = a.timer.splits;
     a.record.demo = a.run;
+    if (a.onNewRecord != nullptr) {
+        a.onNewRecord(a.level, time);
+    }
 }
 
 }  // namespace

@@ -82,6 +82,8 @@ struct TimeAttack {
     uint8_t ghostShown = 1;     // the ghost setting: race the record's ghost
     std::string recordsFolder;  // where records are kept, ending in '/'; empty: nothing saved
     uint8_t quiet = 0;          // no console lines (tests, a verifier)
+    // Told of every new record once it is saved (the progress file keeps the best times).
+    void (*onNewRecord)(uint32_t level, uint32_t ticks) = nullptr;
 
     RunTimer timer;
     Demo run;                   // this run's input so far

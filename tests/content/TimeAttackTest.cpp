@@ -259,13 +259,18 @@ TEST(TimeAttack, ARecordIsWrittenOnlyWhenFasterAndNeverWhenAssisted) {
         EXPECT_FALSE(fs::exists(recordFile));
     }
     uint32_t slowTime = 0;
+    static std::vector<std::pair<uint32_t, uint32_t>> told;
+    told.clear();
     {
         AttackRun first(scratch.Folder(), true);
+        first.attack.onNewRecord = [](uint32_t level, uint32_t ticks) { told.emplace_back(level, ticks); };
         ASSERT_TRUE(first.Start(4));
         EXPECT_EQ(first.attack.record.present, 0);
         first.Play(slower);
         EXPECT_EQ(first.attack.newRecord, 1);
         slowTime = first.attack.timer.finishTick;
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0], std::make_pair(4u, slowTime));
         ASSERT_TRUE(fs::exists(recordFile));
         const ToolRun replay = RunTool("tools/replay/replay --data data --time " + recordFile);
         EXPECT_EQ(replay.status, 0) << replay.output;
@@ -275,6 +280,7 @@ TEST(TimeAttack, ARecordIsWrittenOnlyWhenFasterAndNeverWhenAssisted) {
     const auto written = fs::last_write_time(recordFile);
     {
         AttackRun same(scratch.Folder(), true);
+        same.attack.onNewRecord = [](uint32_t level, uint32_t ticks) { told.emplace_back(level, ticks); };
         ASSERT_TRUE(same.Start(4));
         ASSERT_EQ(same.attack.record.present, 1);
         EXPECT_EQ(same.attack.record.ticks, slowTime);
@@ -283,6 +289,7 @@ TEST(TimeAttack, ARecordIsWrittenOnlyWhenFasterAndNeverWhenAssisted) {
         EXPECT_EQ(same.attack.newRecord, 0);  // as fast is not faster
         EXPECT_EQ(same.attack.finishDifference, 0);
         EXPECT_EQ(fs::last_write_time(recordFile), written);
+        EXPECT_EQ(told.size(), 1u);  // no new record to tell of
     }
     {
         AttackRun faster(scratch.Folder(), true);

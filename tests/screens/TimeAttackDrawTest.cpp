@@ -9,6 +9,7 @@
 
 #include "game/Demo.h"
 #include "game/LevelLoad.h"
+#include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/Renderer.h"
 #include "platform/Screenshot.h"
@@ -161,6 +162,16 @@ TEST_F(TimeAttackFrames, TheGhostASplitAndTheFinishAsTheWindowShowsThem) {
                 }
             }
             EXPECT_GT(changed, 50) << "the ghost shows over the world";
+
+            // Turned away from the ghost, the view shows its marker at the edge instead.
+            const Camera eye = camera;
+            camera.rotation.y += 180.0f;
+            Draw(nullptr);
+            camera = eye;
+            const auto tint = [](const Rgba& c) { return c.b > 220 && c.g > 180 && c.r > 80 && c.r < 150; };
+            const int edge = CountPixels(0, 0, 800, 40, tint) + CountPixels(0, 400, 800, 460, tint) +
+                             CountPixels(0, 40, 40, 400, tint) + CountPixels(760, 40, 800, 400, tint);
+            EXPECT_GT(edge, 40) << "the marker at the screen's edge";
         }
         if (!splitSeen && timeAttack.splitShown != 0) {
             splitSeen = true;
