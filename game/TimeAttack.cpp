@@ -105,7 +105,7 @@ bool OldRecordPath(const char* folder, uint32_t level, char* path, size_t bytes)
     return n > 0 && static_cast<size_t>(n) < bytes;
 }
 
-bool TimeDemoFrom(const GameState& start, const Demo& demo, RunTimer* timer) {
+bool TimeDemoFrom(const GameState& start, const Demo& demo, RunTiming* timer) {
     if (start.gameState != GAME_PLAY || start.levelNumber != demo.level) {
         return false;
     }
@@ -114,11 +114,11 @@ bool TimeDemoFrom(const GameState& start, const Demo& demo, RunTimer* timer) {
     if (!BeginDemoFrom(&g, &s, start, demo, "timed")) {
         return false;
     }
-    RunTimerStart(timer, g);
+    RunTimingStart(timer, g);
     const uint32_t startsBefore = g.levelStarts;
     while (s.mode == DEMO_PLAYING && timer->finishTick == 0) {
         TickDemo(s, g);
-        RunTimerAfterTick(timer, g);
+        RunTimingAfterPlayTick(timer, g);
         if (g.levelStarts != startsBefore) {
             return false;  // a life lost on the way: no clean run
         }
@@ -147,7 +147,7 @@ void ReadRecord(TimeAttack& a) {
         return;
     }
     char why[200];
-    RunTimer timer;
+    RunTiming timer;
     const bool sameLevel = demo.level == a.level && CheckDemoLevel(a.start.files, demo, why, sizeof why);
     if (!sameLevel || !TimeDemoFrom(a.start, demo, &timer)) {
         char aside[kDemoPathBytes];
@@ -190,7 +190,7 @@ void SetUpGhost(TimeAttack& a) {
     if (!BeginDemoFrom(&ghost.state, &ghost.session, a.start, ghost.demo, ghost.name)) {
         return;
     }
-    RunTimerStart(&ghost.timer, ghost.state);
+    RunTimingStart(&ghost.timer, ghost.state);
     ghost.present = 1;
     ghost.running = 1;
 }
@@ -202,7 +202,7 @@ void TimeGhost(TimeAttack& a) {
     ghost.splits.clear();
     ghost.ticks = 0;
     if (!a.chosenGhost.empty()) {
-        RunTimer timer;
+        RunTiming timer;
         if (TimeDemoFrom(a.start, a.chosenDemo, &timer)) {
             ghost.splits = timer.splits;
             ghost.ticks = timer.finishTick;
@@ -220,7 +220,7 @@ void TickGhost(GhostRace& ghost) {
         return;
     }
     TickDemo(ghost.session, ghost.state);
-    RunTimerAfterTick(&ghost.timer, ghost.state);
+    RunTimingAfterPlayTick(&ghost.timer, ghost.state);
     if (ghost.session.result == DEMO_RESULT_DIFFERS || LeftLevel(ghost.state, ghost.timer.level)) {
         ghost.present = 0;  // it no longer plays the run it was: gone
         ghost.running = 0;
@@ -234,7 +234,7 @@ void TickGhost(GhostRace& ghost) {
 // The run from the level's start as the live state is now.
 void BeginRun(TimeAttack& a, GameState& g) {
     a.phase = ATTACK_RACING;
-    RunTimerStart(&a.timer, g);
+    RunTimingStart(&a.timer, g);
     a.run.Clear();
     a.run.level = a.level;
     LevelPath(a.level, a.run.file, sizeof a.run.file);
@@ -415,7 +415,7 @@ void TimeAttackAfterTick(TimeAttack& a, GameState& g) {
         return;
     }
     const uint32_t before = a.timer.ticks;
-    const int added = RunTimerAfterTick(&a.timer, g);
+    const int added = RunTimingAfterPlayTick(&a.timer, g);
     if (a.timer.ticks != before) {
         TickGhost(a.ghost);  // the ghost moves when the run's time does
     }

@@ -22,7 +22,7 @@
 #include "game/Demo.h"
 #include "game/DemoSession.h"
 #include "game/GameState.h"
-#include "game/RunTimer.h"
+#include "game/RunTiming.h"
 
 #include <cstdint>
 #include <string>
@@ -58,7 +58,7 @@ bool OldRecordPath(const char* folder, uint32_t level, char* path, size_t bytes)
 // The demo's time and splits, played in a copy of `start` (the level's start state, which it
 // shares the level of) to its finish; false when it does not reach the finish (hashes that
 // differ, a life lost, the end before the finish).
-bool TimeDemoFrom(const GameState& start, const Demo& demo, RunTimer* timer);
+bool TimeDemoFrom(const GameState& start, const Demo& demo, RunTiming* timer);
 
 // ---- the race ------------------------------------------------------------------------------
 
@@ -72,7 +72,7 @@ struct GhostRace {
     std::vector<RunSplit> splits;
     GameState state;
     DemoSession session;
-    RunTimer timer;
+    RunTiming timer;
 };
 
 struct TimeAttack {
@@ -85,7 +85,7 @@ struct TimeAttack {
     // Told of every new record once it is saved (the progress file keeps the best times).
     void (*onNewRecord)(uint32_t level, uint32_t ticks) = nullptr;
 
-    RunTimer timer;
+    RunTiming timer;
     Demo run;                   // this run's input so far
     GameState start;            // the live state at the level's start, restored on a retry
     uint64_t levelFileHash = 0; // the level file's, read once at the start, for the run's demo

@@ -9,7 +9,7 @@
 #include "game/DemoSession.h"
 #include "game/GameFlow.h"
 #include "game/GameState.h"
-#include "game/RunTimer.h"
+#include "game/RunTiming.h"
 #include "game/StateHash.h"
 #include "game/TimeAttack.h"
 #include "resources/PackageSystem.h"
@@ -134,7 +134,7 @@ std::vector<std::string> ToolTiming(const std::string& path) {
     return lines;
 }
 
-std::vector<std::string> TimerLines(const RunTimer& t) {
+std::vector<std::string> TimerLines(const RunTiming& t) {
     std::vector<std::string> lines;
     lines.push_back("replay: time " + FormatRunTime(t.finishTick) + " (" + std::to_string(t.finishTick) + " ticks)");
     for (size_t i = 0; i < t.splits.size(); ++i) {

@@ -37,11 +37,13 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     // The writers share each format's header with its reader: resources/ (packages, TGA),
     // world/ (models, locations, lightmaps, flare lists), audio/ (WAV, the piano roll).
     {"formats", {"base", "resources", "world", "audio"}},
+    // The leaderboard server plays runs through the headless core only.
     {"server", {"base", "resources", "world", "game"}},
 };
 
-// The headless core: no window, GL, sound or X11 headers, directly or through another file.
-const std::set<std::string> kHeadless = {"base", "resources", "world", "game"};
+// The headless core, and the server built on it: no window, GL, sound or X11 headers,
+// directly or through another file.
+const std::set<std::string> kHeadless = {"base", "resources", "world", "game", "server"};
 
 bool IsPlatformHeader(const std::string& header) {
     for (const char* prefix : {"GL/", "SDL", "AL/", "vorbis/", "ogg/", "X11/"}) {

@@ -10,9 +10,8 @@
 // was made on. --record-hashes plays it without comparing and writes the demo back with fresh
 // hash lines taken every 50 ticks (and the level file's hash as it is now), for a level maker
 // after a deliberate change; comment lines are not kept. --quiet prints only why a demo fails.
-// --time also prints the run's time to the finish (m:ss.cc, ticks x 20 ms, paused ticks left
-// out) and its splits (each key taken, the door opening), measured as the game's time attack
-// measures a run (game/RunTimer.h):
+// --time also prints the run's time to the finish (m:ss.cc, ticks x 20 ms) and its splits
+// (each key taken, the door opening), measured as the leaderboard server measures a run:
 //
 //   replay: time 0:59.22 (2961 ticks)
 //   replay: split key 1 0:12.34 (617 ticks)
@@ -22,7 +21,7 @@
 #include "game/DemoSession.h"
 #include "game/GameFlow.h"
 #include "game/GameState.h"
-#include "game/RunTimer.h"
+#include "game/RunTiming.h"
 #include "resources/PackageSystem.h"
 
 #include <cstdio>
@@ -41,42 +40,17 @@ struct Options {
     bool recordHashes = false;
     bool quiet = false;
     bool time = false;
-
-// The one demo this program plays, in a simulation of its own.
-DemoSession session;
-
-void PrintLines(GameState& g) {
-    PrintFlowLines(g);
-}
 };
 
 bool quiet = false;
 
-// The one demo this program plays, in a simulation of its own, and its timing.
+// The one demo this program plays, in a simulation of its own.
 DemoSession session;
-RunTimer timer;
 
-void PrintLines(GameState& g) {
-    PrintFlowLines(g);
-}
-
-void PrintLinesAndTime(GameState& g) {
-    RunTimerAfterTick(&timer, g);
-    PrintFlowLines(g);
-}
-
-// The run's time and splits; a run that never reached the finish has no time.
-void PrintTiming() {
-    if (timer.finishTick == 0) {
-        std::printf("replay: no time: the run did not reach the finish\n");
-        return;
-    }
-    std::printf("replay: time %s (%u ticks)\n", FormatRunTime(timer.finishTick).c_str(), timer.finishTick);
-    for (size_t i = 0; i < timer.splits.size(); ++i) {
-        const uint32_t tick = timer.splits[i].tick;
-        std::printf("replay: split %s %s (%u ticks)\n", RunSplitName(timer.splits, i).c_str(),
-                    FormatRunTime(tick).c_str(), tick);
-    }
+// After every tick: its flow lines printed; the playback goes on.
+bool PrintLines(void* state) {
+    PrintFlowLines(*static_cast<GameState*>(state));
+    return true;
 }
 
 void PrintUsage(FILE* out) {
@@ -152,6 +126,20 @@ int Verdict(const Demo& demo, const std::string& path) {
     return kExitPassed;
 }
 
+// The run's time and splits; a run that never reached the finish has no time.
+void PrintTiming(const RunTiming& timing) {
+    if (timing.finishTick == 0) {
+        std::printf("replay: no time: the run did not reach the finish\n");
+        return;
+    }
+    std::printf("replay: time %s (%u ticks)\n", FormatRunTime(timing.finishTick).c_str(), timing.finishTick);
+    for (size_t i = 0; i < timing.splits.size(); ++i) {
+        const uint32_t tick = timing.splits[i].tick;
+        std::printf("replay: split %s %s (%u ticks)\n", RunSplitName(timing, i).c_str(), FormatRunTime(tick).c_str(),
+                    tick);
+    }
+}
+
 // Writes the demo back with the hashes of this play and the level file's hash.
 int WriteFreshHashes(const Options& options, Demo demo, int verdict) {
     if (session.result != DEMO_RESULT_ENDED) {
@@ -204,16 +192,16 @@ int main(int argc, char** argv) {
     const std::string name = DemoName(options.demo);
     session.freshHashes = options.recordHashes ? 1 : 0;
     const bool started = StartDemoPlayback(session, g, demo, name.c_str());
-    PrintLines(g);
+    PrintLines(&g);
     g.events.Clear();
     if (!started) {
         return Refuse(options.demo + ": its level cannot be loaded");
     }
-    RunTimerStart(&timer, g);
-    PlayDemoHeadless(session, g, PrintLinesAndTime);
+    RunTiming timing;
+    PlayDemoTimed(&timing, session, g, PrintLines, &g);
     const int verdict = Verdict(demo, options.demo);
     if (options.time) {
-        PrintTiming();
+        PrintTiming(timing);
     }
     if (options.recordHashes) {
         return WriteFreshHashes(options, demo, verdict);
