@@ -3,7 +3,8 @@
 // keys played as the player's against a record that is the same run started 30 ticks late.
 // The ghost's hero is drawn as one more mesh of the hero's size (and changes the picture);
 // the first split shows green, ahead of the record; the finish says "New record" and writes
-// the record. With HALVEK_TIMEATTACK_SHOTS set to a folder, the three frames are saved there
+// the record; turned away, the view shows the ghost's marker; retried against the new record
+// 60 ticks late, the first split shows red. With HALVEK_TIMEATTACK_SHOTS set to a folder, the three frames are saved there
 // as pictures (scripts/timeattack-screenshots).
 #include "screens/ScreenFixture.h"
 
@@ -196,6 +197,26 @@ TEST_F(TimeAttackFrames, TheGhostASplitAndTheFinishAsTheWindowShowsThem) {
     ASSERT_TRUE(LoadDemo((folder / "04.hdm").c_str(), &saved, &error));
     EXPECT_EQ(saved.expect, DEMO_EXPECT_COMPLETED);
     EXPECT_LT(saved.end, record.end);
+
+    // R: the run again, now against the new record, 60 ticks late: the first split is red.
+    RetryLiveTimeAttack();
+    ASSERT_EQ(timeAttack.phase, ATTACK_RACING);
+    ASSERT_EQ(timeAttack.ghost.present, 1);
+    liveGame.random = proof.random;
+    Demo late = proof;
+    late.runs.insert(late.runs.begin(), DemoRun{60, DemoInput{}});
+    late.end += 60;
+    for (uint32_t t = 1; t <= late.end && timeAttack.splitShown == 0; ++t) {
+        HoldKeys(late.InputAt(t));
+        TickGameScreen();
+    }
+    ASSERT_EQ(timeAttack.splitShown, 1);
+    EXPECT_GT(timeAttack.splitDifference, 0);
+    Draw(nullptr);
+    const int red = CountPixels(560, 418, 796, 456, [](const Rgba& c) { return c.r > 180 && c.g < 120; });
+    const int green = CountPixels(560, 418, 796, 456, [](const Rgba& c) { return c.g > 160 && c.r < 140; });
+    EXPECT_GT(red, 20);
+    EXPECT_EQ(green, 0);
 }
 
 }  // namespace
