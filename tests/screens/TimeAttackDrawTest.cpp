@@ -4,8 +4,8 @@
 // The ghost's hero is drawn as one more mesh of the hero's size (and changes the picture);
 // the first split shows green, ahead of the record; the finish says "New record" and writes
 // the record; turned away, the view shows the ghost's marker; retried against the new record
-// 60 ticks late, the first split shows red. With HALVEK_TIMEATTACK_SHOTS set to a folder, the three frames are saved there
-// as pictures (scripts/timeattack-screenshots).
+// 60 ticks late, the first split shows red. With HALVEK_TIMEATTACK_SHOTS set to a folder, the
+// race, the split and the finish are saved there as pictures (scripts/timeattack-screenshots).
 #include "screens/ScreenFixture.h"
 
 #include "game/Demo.h"
