@@ -354,7 +354,10 @@ TEST(TimeAttack, RetryRestoresTheStartAndPauseDoesNotCount) {
 
     // The same with a pause of 60 ticks in the middle: P pressed, let go, and pressed again
     // with the keys of the tick the pause came before.
-    Demo paused;
+    Demo paused = proof;
+    paused.runs.clear();
+    paused.hashes.clear();  // they no longer fall on the same ticks
+    paused.end = 0;
     for (uint32_t t = 1; t <= proof.end; ++t) {
         DemoInput input = proof.InputAt(t);
         if (t == 200) {
@@ -366,12 +369,19 @@ TEST(TimeAttack, RetryRestoresTheStartAndPauseDoesNotCount) {
         }
         paused.AppendTick(input);
     }
-    paused.random = proof.random;
     RetryTimeAttack(run.attack, run.g());
     run.Play(paused);
     ASSERT_EQ(run.attack.phase, ATTACK_FINISHED);
     EXPECT_EQ(run.attack.timer.finishTick, time);
     EXPECT_GT(run.attack.run.end, time + 60);
+
+    // The replay tool leaves the pause out too.
+    ScratchFolder scratch("paused");
+    const std::string file = scratch.Folder() + "paused.hdm";
+    ASSERT_TRUE(SaveDemo(file.c_str(), paused));
+    const std::vector<std::string> lines = ToolTiming(file);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "replay: time " + FormatRunTime(time) + " (" + std::to_string(time) + " ticks)");
 }
 
 // The first life lost ends the run: the game holds still until a retry.
