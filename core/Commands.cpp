@@ -8,6 +8,7 @@
 #include "core/CommandTargets.h"
 #include "core/DemoCommands.h"
 #include "core/FrameTimes.h"
+#include "core/TimeAttackCommands.h"
 #include "core/VideoRestart.h"
 #include "screens/GameCommands.h"
 #include "platform/Camera.h"
@@ -34,6 +35,7 @@ static const CommandTable* const kCommandTables[] = {
     &demoCommands,
     &screenshotCommands,
     &frameTimeCommands,
+    &timeAttackCommands,
 };
 static_assert(sizeof(kCommandTables) / sizeof(kCommandTables[0]) <= kMaxCommandTables,
               "the registry holds every table");

@@ -15,6 +15,7 @@
 #include "render/Panels.h"
 #include "base/Timer.h"
 #include "core/VideoRestart.h"
+#include "core/TimeAttackCommands.h"
 #include "screens/LiveGame.h"
 #include "game/GameHooks.h"
 #include "game/ParticleSystem.h"
@@ -188,6 +189,7 @@ int StartUp() {
     // The player's files: the working folder, or the user's folders for an installed copy;
     // the first console lines name them.
     SetUpUserFiles();
+    SetUpTimeAttackFolder();
     // The first window's size and view angle.
     renderer.video.width = kStartWidth;
     renderer.video.height = kStartHeight;

@@ -109,6 +109,10 @@ void StopDemo(DemoSession& s, GameState& g);
 // left as it is.
 void FinishRecordingOnExit(DemoSession& s);
 
+// The tick's input as a demo stores it. The stick only counts when it was read and pushed out
+// of its dead zone's exact centre; otherwise the tick does with it what it does without a pad.
+DemoInput StoredDemoInput(const TickInput& in);
+
 // Round a game-state tick of g: before it, a queued demo starts and the tick's input is
 // recorded or replaced by the demo's; after it, the hash lines and the end are checked.
 void DemoBeforeTick(DemoSession& s, GameState& g, TickInput* input);
