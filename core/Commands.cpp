@@ -8,6 +8,8 @@
 #include "core/CommandTargets.h"
 #include "core/DemoCommands.h"
 #include "core/FrameTrace.h"
+#include "core/FrameTimes.h"
+#include "core/TimeAttackCommands.h"
 #include "core/VideoRestart.h"
 #include "screens/GameCommands.h"
 #include "platform/Camera.h"
@@ -35,6 +37,8 @@ static const CommandTable* const kCommandTables[] = {
     &screenshotCommands,
     &registryCommands,
     &frameTraceCommands,
+    &frameTimeCommands,
+    &timeAttackCommands,
 };
 static_assert(sizeof(kCommandTables) / sizeof(kCommandTables[0]) <= kMaxCommandTables,
               "the registry holds every table");

@@ -10,7 +10,9 @@
 #include "game/DemoSession.h"
 #include "base/Console.h"
 #include "core/LineEditor.h"
+#include "core/FrameTimes.h"
 #include "core/Statistics.h"
+#include "base/StopRequest.h"
 #include "base/Timer.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
@@ -304,9 +306,16 @@ int RunPass() {
     if (!frameDue) {
         return ticks == 0 ? 1 : 0;
     }
+    // The program is ending (a quit signal came during a load, say): no frame is drawn, or
+    // drawing it would load every texture the load left for later.
+    if (stopRequest.Raised()) {
+        return 0;
+    }
+    const double frameStart = FrameClockSeconds();
     CaptureScreen();
     renderer.Clear();
     renderer.Present();
+    RecordFrameTime((FrameClockSeconds() - frameStart) * 1000.0);
     FrameTraceFrame();
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "screens/FrameBlend.h"
 #include "screens/FrameParts.h"
 #include "screens/ParticleDraws.h"
+#include "screens/TimeAttackPlay.h"
 #include "world/CollisionSet.h"
 #include "world/Location.h"
 #include "world/Model.h"
@@ -143,6 +144,7 @@ void GameSceneRender() {
     DrawPlayerLight();
     DrawDebugGeometry();
     DrawParticles(liveGame.particles);
+    DrawGhostHero();
     EndWorldClip();
     Begin2D();
     DrawLightmapViewer(levelLocation);
@@ -151,6 +153,7 @@ void GameSceneRender() {
     DrawScreenFade(fade[0], fade[1], fade[2], liveGame.fadeAlpha);
     DrawScreenFade(0.3f, 0.0f, 0.0f, LifeLostFade());
     DrawPlayHud();
+    DrawTimeAttackHud();
     if (!renderer.capturingScreen) {
         DrawOverlays();
     }

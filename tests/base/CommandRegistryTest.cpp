@@ -73,7 +73,9 @@ TEST(CommandRegistry, HelpListsEveryCommandWithItsUsage) {
             const std::string text = console.log[i];
             if (!text.empty()) {
                 ++lines;
-                listed.insert(text.substr(0, text.find_first_of(" <")));
+                // A usage line names its command first (some say "Usage: " before it).
+                const std::string named = text.rfind("Usage: ", 0) == 0 ? text.substr(7) : text;
+                listed.insert(named.substr(0, named.find_first_of(" <")));
             }
         }
         EXPECT_EQ(listed.count("Unknown"), 0u) << line;

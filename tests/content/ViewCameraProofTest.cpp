@@ -90,7 +90,7 @@ int SolidBetween(const std::vector<Solid>& solids, const Vec3& a, const Vec3& b)
     return -1;
 }
 
-// What the ticks of one proof are checked against (the tick hook takes no captures).
+// What the ticks of one proof are checked against.
 struct Watch {
     std::vector<Solid> solids;
     ViewCamera view;
@@ -99,11 +99,11 @@ struct Watch {
     int movedIn = 0;
     std::string first;
 };
-Watch watch;
 
-void CheckTick(GameState& g) {
+bool CheckTick(const DemoSession&, const GameState& g, void* context) {
+    Watch& watch = *static_cast<Watch*>(context);
     if (g.gameState != GAME_PLAY || g.Player() == nullptr) {
-        return;
+        return true;
     }
     ++watch.ticks;
     const Camera eye = watch.view.Place(g);
@@ -120,6 +120,7 @@ void CheckTick(GameState& g) {
             watch.first = text;
         }
     }
+    return true;
 }
 
 class ViewCameraOnProof : public testing::TestWithParam<std::string> {};
@@ -133,9 +134,9 @@ TEST_P(ViewCameraOnProof, NoSolidBetweenEyeAndHeroAtAnyTick) {
     const std::string path = (fs::path(HALVEK_SOURCE_DIR) / "content/levels" / (GetParam() + ".hdm")).string();
     ASSERT_TRUE(LoadDemo(path.c_str(), &demo, &error)) << error.message;
     ASSERT_TRUE(StartDemoPlayback(session, g, demo, GetParam().c_str()));
-    watch = Watch();
+    Watch watch;
     watch.solids = LevelSolids(g);
-    PlayDemoHeadless(session, g, CheckTick);
+    PlayDemoHeadless(session, g, CheckTick, &watch);
     EXPECT_EQ(session.result, DEMO_RESULT_ENDED) << "the view changed the game at tick " << session.differsAt;
     EXPECT_GT(watch.ticks, 100);
     EXPECT_EQ(watch.hidden, 0) << watch.first << " (" << watch.hidden << " ticks in all)";
