@@ -19,6 +19,10 @@ void EnterEndSequence(GameState& g);
 // and a restart use (the lives and score stay as they are).
 void ReloadLevel(GameState& g);
 
+// Leaves a game under way for the title at once (its actors deleted, the high score back to
+// what it was when the game began, so a game cut short sets no record).
+void ReturnToTitle(GameState& g);
+
 // The ticks of states 1 and 2: functions of the state, the level it plays in and the input,
 // never of the wall clock, so the same input always gives the same game.
 void PlayTick(GameState& g, const TickInput& input);
