@@ -10,6 +10,7 @@
 #include "base/VectorMath.h"
 
 #include <cstdint>
+#include <vector>
 
 constexpr int kMaxParticles = 5000;
 constexpr int kParticleTextureBytes = 51;  // at most 50 characters
@@ -70,7 +71,9 @@ struct ParticleSpawn {
 };
 
 struct ParticleSystem {
-    Particle pool[kMaxParticles];
+    // The pool lives on the heap: a game state is copied and kept in many places (a ghost, a
+    // retry's start, a test's own), and 5000 particles do not belong on a stack.
+    std::vector<Particle> pool = std::vector<Particle>(kMaxParticles);
     uint16_t drawList[kMaxParticles] = {};  // pool indices of the live particles, in order
     int drawCount = 0;
     // Slots at and past this index are free: a spawn takes the lowest free slot, so the live

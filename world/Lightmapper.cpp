@@ -344,16 +344,13 @@ void LightBatch(std::vector<TrianglePlan>* plans, size_t begin, size_t end,
     std::stable_sort(order.begin(), order.end(), [plans](uint32_t l, uint32_t r) {
         return (*plans)[l].cw * (*plans)[l].ch > (*plans)[r].cw * (*plans)[r].ch;
     });
-    // Each worker's scratch lists, kept from region to region.
-    struct Scratch {
+    ParallelFor(order.size(), [&](size_t i) {
+        // The region's scratch lists, its own: nothing outlives the batch or its workers.
         std::vector<uint32_t> casters;
         std::vector<LightUse> uses;
-    };
-    thread_local Scratch scratch;
-    ParallelFor(order.size(), [&](size_t i) {
         TrianglePlan& plan = (*plans)[order[i]];
-        LightRegion(plan, store.lights, store.lightCount, scene, buffer + plan.texels, &plan.black,
-                    &scratch.casters, &scratch.uses);
+        LightRegion(plan, store.lights, store.lightCount, scene, buffer + plan.texels, &plan.black, &casters,
+                    &uses);
     });
 }
 
