@@ -266,6 +266,8 @@ int RunPass() {
     ToggleConsole();
     if (console.open) {
         RunLineEditor();
+    } else {
+        ClearTypedText(&inputState);  // typed in play: not the console's
     }
     TakeScreenshotKey();
     FollowMinimised();

@@ -8,6 +8,7 @@
 #include "base/Console.h"
 #include "render/Panels.h"
 #include "base/TextPanel.h"
+#include "base/TypedText.h"
 #include "platform/Renderer.h"
 #include "render/TextureCache.h"
 #include "world/Model.h"
@@ -107,8 +108,10 @@ void DrawConsole(const Console* console, float x, float y, float z, float rotX, 
 
     // The input line with the cursor, then the newest log lines upwards from just above it.
     TextPanel panel;
+    char shown[kConsoleLineBytes];
+    ShownText(console->inputLine, shown, sizeof shown);
     char input[kConsoleLineBytes + 2];
-    std::snprintf(input, sizeof input, "%s%c", console->inputLine, kCursor);
+    std::snprintf(input, sizeof input, "%s%c", shown, kCursor);
     float lineY = 240.0f - kConsoleLineHeight;
     panel.AddLabel(input, 0.0f, lineY, 0.0f, kConsoleLineHeight, 1.0f, TEXT_ALIGN_LEFT);
     for (int i = 0; i < kConsoleLines; ++i) {
@@ -117,7 +120,8 @@ void DrawConsole(const Console* console, float x, float y, float z, float rotX, 
             break;
         }
         if (console->log[i][0] != '\0') {
-            panel.AddLabel(console->log[i], 0.0f, lineY, 0.0f, kConsoleLineHeight, 1.0f,
+            ShownText(console->log[i], shown, sizeof shown);
+            panel.AddLabel(shown, 0.0f, lineY, 0.0f, kConsoleLineHeight, 1.0f,
                            TEXT_ALIGN_LEFT);
         }
     }
