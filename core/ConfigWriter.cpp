@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kConfigBytes = 2048;
+constexpr int kConfigBytes = 8192;  // the settings and four lines per bound action
 constexpr int kPathBytes = 4096;
 
 // Appends one formatted line and CR LF; false when the buffer is full.

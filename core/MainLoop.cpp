@@ -125,7 +125,11 @@ void ReadJoystickKeys() {
         input.stickY = reading.y;
     }
     // A pad pulled out lets go of the buttons it was holding down.
-    ApplyJoystickButtons(input.stickRead != 0 ? reading.buttons : 0);
+    const uint32_t buttons = input.stickRead != 0 ? reading.buttons : 0;
+    input.padPressed |= buttons & ~input.padButtons;
+    input.padButtons = buttons;
+    input.padTaken &= buttons;
+    ApplyJoystickButtons(buttons);
 }
 
 // Left button released without the mouse having moved: a click, which ends the drag.

@@ -21,7 +21,10 @@ struct InputState {
     uint8_t stickRead = 0;           // this tick's read of the pad succeeded
     uint32_t stickX = 32767;         // its stick, 0...65535 (32767 centred) on each axis
     uint32_t stickY = 32767;
-    uint8_t joystickButtons[16] = {};  // main loop's record of buttons 1 to 16 being down
+    uint8_t joystickButtons[16] = {};
+    uint32_t padButtons = 0;         // the pad's buttons down at the last read (reading bits)
+    uint32_t padPressed = 0;         // went down since the last game tick, even if let go
+    uint32_t padTaken = 0;           // acted on once; counts again when let go  // main loop's record of buttons 1 to 16 being down
     // Left for the view to take (render/View.h): the pointer's last place in window units,
     // whether it moved since, and the wheel's notches towards the screen since.
     int32_t pointerX = 0;

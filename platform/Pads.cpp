@@ -241,3 +241,31 @@ bool ReadPad(JoystickReading* out) {
     ReadJoystickButtons(out);
     return true;
 }
+
+const char* PadButtonName(int bit) {
+    if (bit < 0 || bit >= kReadingButtons) {
+        return "";
+    }
+    const int button = controllerButtonOrder[bit];
+    if (button == kTriggerLeft) {
+        return "lefttrigger";
+    }
+    if (button == kTriggerRight) {
+        return "righttrigger";
+    }
+    const char* name =
+        SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+    return name != nullptr ? name : "";
+}
+
+int PadButtonFromName(const char* name) {
+    if (name == nullptr || name[0] == '\0') {
+        return -1;
+    }
+    for (int bit = 0; bit < kReadingButtons; ++bit) {
+        if (SDL_strcasecmp(PadButtonName(bit), name) == 0) {
+            return bit;
+        }
+    }
+    return -1;
+}

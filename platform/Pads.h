@@ -36,3 +36,9 @@ bool HandlePadEvent(const SDL_Event& event);
 
 // The open pad now; false when there is none.
 bool ReadPad(JoystickReading* out);
+
+// SDL's game-controller name of a reading's bit ("a", "start", "dpup"; the triggers
+// "lefttrigger" and "righttrigger"), or "" outside 0 to 15; the bit of a name (letter case
+// ignored), or -1.
+const char* PadButtonName(int bit);
+int PadButtonFromName(const char* name);

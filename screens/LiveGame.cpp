@@ -12,6 +12,7 @@
 #include "game/GameHooks.h"
 #include "game/GameSound.h"
 #include "game/LevelLoad.h"
+#include "platform/Bindings.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "resources/PackageSystem.h"
@@ -179,9 +180,15 @@ struct KeyBit {
     uint8_t key;  // virtual-key code
     uint8_t bit;
 };
-constexpr KeyBit kGameKeys[] = {
-    {0x26, TICK_KEY_UP},   {0x28, TICK_KEY_DOWN}, {0x25, TICK_KEY_LEFT},
-    {0x27, TICK_KEY_RIGHT}, {0x20, TICK_KEY_JUMP}, {0x50, TICK_KEY_PAUSE},
+// The play actions and the tick's key bits they set: a demo stores the bits, not the keys.
+struct ActionBit {
+    int action;
+    uint8_t bit;
+};
+constexpr ActionBit kGameActions[] = {
+    {ACTION_RUN_UP, TICK_KEY_UP},       {ACTION_RUN_DOWN, TICK_KEY_DOWN},
+    {ACTION_RUN_LEFT, TICK_KEY_LEFT},   {ACTION_RUN_RIGHT, TICK_KEY_RIGHT},
+    {ACTION_JUMP, TICK_KEY_JUMP},       {ACTION_PAUSE, TICK_KEY_PAUSE},
 };
 constexpr KeyBit kDebugKeys[] = {
     {0x47, TICK_DEBUG_GAME_OVER},  // G
@@ -217,12 +224,27 @@ void ClearKey(InputState& in, int key) {
 TickInput LiveTickInput() {
     const InputState& in = inputState;
     TickInput input;
-    for (const KeyBit& k : kGameKeys) {
-        if (Flagged(in, k.key)) {
-            input.held |= k.bit;
+    for (const ActionBit& a : kGameActions) {
+        const ActionBinding& bound = bindings.actions[a.action];
+        for (uint8_t key : bound.keys) {
+            if (key == 0) {
+                continue;
+            }
+            if (Flagged(in, key)) {
+                input.held |= a.bit;
+            }
+            if (in.pressed[key] != 0) {
+                input.pressed |= a.bit;
+            }
         }
-        if (in.pressed[k.key] != 0) {
-            input.pressed |= k.bit;
+        if (bound.padButton != kNoPadButton) {
+            const uint32_t bit = 1u << bound.padButton;
+            if (((in.padButtons | in.padPressed) & ~in.padTaken & bit) != 0) {
+                input.held |= a.bit;
+            }
+            if ((in.padPressed & ~in.padTaken & bit) != 0) {
+                input.pressed |= a.bit;
+            }
         }
     }
     if (debugSwitches.overlay != 0) {
@@ -242,9 +264,19 @@ TickInput LiveTickInput() {
 void ClearTakenKeys(const GameState& g, bool tookLiveKeys) {
     InputState& in = inputState;
     if (tookLiveKeys) {
-        for (const KeyBit& k : kGameKeys) {
-            if ((g.taken & k.bit) != 0) {
-                ClearKey(in, k.key);
+        for (const ActionBit& a : kGameActions) {
+            if ((g.taken & a.bit) == 0) {
+                continue;
+            }
+            const ActionBinding& bound = bindings.actions[a.action];
+            for (uint8_t key : bound.keys) {
+                if (key != 0) {
+                    ClearKey(in, key);
+                }
+            }
+            // A taken pad button counts again once it has been let go.
+            if (bound.padButton != kNoPadButton) {
+                in.padTaken |= 1u << bound.padButton;
             }
         }
     }
@@ -264,9 +296,11 @@ void ClearTakenKeys(const GameState& g, bool tookLiveKeys) {
         for (int key = 0; key < 256; ++key) {
             ClearKey(in, key);
         }
+        in.padTaken = in.padButtons;
     }
     // A press seen by this tick has been seen: from now on only the key's own state counts.
     for (uint8_t& p : in.pressed) {
         p = 0;
     }
+    in.padPressed = 0;
 }
