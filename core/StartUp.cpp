@@ -11,6 +11,7 @@
 #include "core/ConfigWriter.h"
 #include "core/CommandLine.h"
 #include "core/UserFiles.h"
+#include "screens/Progress.h"
 #include "base/Console.h"
 #include "render/Panels.h"
 #include "base/Timer.h"
@@ -189,6 +190,8 @@ int StartUp() {
     // the high score, before the window exists. The game wrote it, so a link at its name is
     // refused rather than followed.
     RunScript(userFiles.configToRun, 0, FILE_NO_LINKS);
+    // The saved progress, with the high score an older config.hbt may have held.
+    OpenLiveProgress(userFiles.progressFile);
     // The window and its GL context.
     if (!renderer.Create("Halvek2", renderer.video.width, renderer.video.height,
                          renderer.video.fullScreen)) {

@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* kConfigName = "config.hbt";
 constexpr const char* kAutoexecName = "autoexec.hbt";
+constexpr const char* kProgressName = "progress.txt";
 
 // Formats into a path buffer; false (and an empty path) when it does not fit.
 bool SetPath(char (&path)[kUserPathBytes], const char* first, const char* second) {
@@ -100,6 +101,7 @@ int ChooseUserFolders(const UserFolderInputs& in, UserFiles* files) {
     }
     char configBase[kUserPathBytes];
     char dataBase[kUserPathBytes];
+    char stateBase[kUserPathBytes];
     UserFiles user = *files;
     const bool ok = BaseFolder(in.configHome, in.home, "/.config", configBase) &&
                     BaseFolder(in.dataHome, in.home, "/.local/share", dataBase) &&
@@ -108,6 +110,9 @@ int ChooseUserFolders(const UserFolderInputs& in, UserFiles* files) {
                     GameFolder(configBase, kAutoexecName, user.autoexecScript) &&
                     GameFolder(configBase, "demos/", user.demoFolder) &&
                     GameFolder(dataBase, "screenshots/", user.screenshotFolder) &&
+                    BaseFolder(in.stateHome, in.home, "/.local/state", stateBase) &&
+                    GameFolder(stateBase, "", user.stateFolder) &&
+                    GameFolder(stateBase, kProgressName, user.progressFile) &&
                     SetPath(user.configToRun, user.configScript, "") &&
                     SetPath(user.autoexecToRun, user.autoexecScript, "");
     if (!ok) {
@@ -118,6 +123,7 @@ int ChooseUserFolders(const UserFolderInputs& in, UserFiles* files) {
         files->autoexecScript[0] = '\0';
         files->demoFolder[0] = '\0';
         files->screenshotFolder[0] = '\0';
+        files->progressFile[0] = '\0';
         return 0;
     }
     user.inWorkingFolder = 0;
@@ -154,6 +160,7 @@ void SetUpUserFiles() {
     in.installedCopy = userFiles.installedCopy != 0;
     in.configHome = std::getenv("XDG_CONFIG_HOME");
     in.dataHome = std::getenv("XDG_DATA_HOME");
+    in.stateHome = std::getenv("XDG_STATE_HOME");
     in.home = HomeFolder();
     const int chosen = ChooseUserFolders(in, &userFiles);
     screenshot.SetFolder(userFiles.screenshotFolder);
@@ -173,6 +180,11 @@ void SetUpUserFiles() {
     }
     console.Printf("Settings and scripts in %s", userFiles.configFolder);
     console.Printf("Screenshots in %s", userFiles.screenshotFolder);
+    console.Printf("Progress in %s", userFiles.progressFile);
+    if (!MakeFolders(userFiles.stateFolder)) {
+        console.Printf("Could not make %s: progress will not be saved", userFiles.stateFolder);
+        userFiles.progressFile[0] = '\0';
+    }
     if (!MakeFolders(userFiles.configFolder)) {
         console.Printf("Could not make %s: settings will not be saved", userFiles.configFolder);
         userFiles.configScript[0] = '\0';

@@ -9,6 +9,7 @@
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "screens/LiveGame.h"
+#include "screens/Progress.h"
 
 #include "game/GameFlow.h"
 #include "screens/GameScenes.h"
@@ -48,6 +49,7 @@ void TickGameScreen() {
     const bool demoInput = demoSession.playTick != 0 && demoSession.mode == DEMO_PLAYING;
     ScreenOfState(liveGame.gameState).tick(input);
     ClearTakenKeys(liveGame, !demoInput);
+    NoteLiveProgress(liveGame, demoSession.mode != DEMO_PLAYING);
     PlayLiveGameEvents();
     DemoAfterTick(demoSession, liveGame);
 }
