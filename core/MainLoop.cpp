@@ -206,6 +206,7 @@ void ApplyJoystickButtons(uint32_t buttons) {
     for (const JoystickKey& jk : joystickKeys) {
         const bool down = (buttons & jk.bit) != 0;
         uint8_t& was = input.joystickButtons[jk.button - 1];
+        input.keyFromPad[jk.key] = down ? 1 : 0;
         if (down) {
             if (!jk.pressOnly || was == 0) {
                 input.keys[jk.key] = 1;

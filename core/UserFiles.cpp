@@ -110,9 +110,7 @@ int ChooseUserFolders(const UserFolderInputs& in, UserFiles* files) {
                     GameFolder(configBase, kAutoexecName, user.autoexecScript) &&
                     GameFolder(configBase, "demos/", user.demoFolder) &&
                     GameFolder(dataBase, "screenshots/", user.screenshotFolder) &&
-                    BaseFolder(in.stateHome, in.home, "/.local/state", stateBase) &&
-                    GameFolder(stateBase, "", user.stateFolder) &&
-                    GameFolder(stateBase, kProgressName, user.progressFile) &&
+
                     SetPath(user.configToRun, user.configScript, "") &&
                     SetPath(user.autoexecToRun, user.autoexecScript, "");
     if (!ok) {
@@ -125,6 +123,13 @@ int ChooseUserFolders(const UserFolderInputs& in, UserFiles* files) {
         files->screenshotFolder[0] = '\0';
         files->progressFile[0] = '\0';
         return 0;
+    }
+    // The progress has a folder of its own; without one it is not kept, and the rest stands.
+    if (!BaseFolder(in.stateHome, in.home, "/.local/state", stateBase) ||
+        !GameFolder(stateBase, "", user.stateFolder) ||
+        !GameFolder(stateBase, kProgressName, user.progressFile)) {
+        user.stateFolder[0] = '\0';
+        user.progressFile[0] = '\0';
     }
     user.inWorkingFolder = 0;
     *files = user;
@@ -180,10 +185,13 @@ void SetUpUserFiles() {
     }
     console.Printf("Settings and scripts in %s", userFiles.configFolder);
     console.Printf("Screenshots in %s", userFiles.screenshotFolder);
-    console.Printf("Progress in %s", userFiles.progressFile);
-    if (!MakeFolders(userFiles.stateFolder)) {
+    if (userFiles.progressFile[0] == '\0') {
+        console.Print("No state folder for the progress: it will not be saved");
+    } else if (!MakeFolders(userFiles.stateFolder)) {
         console.Printf("Could not make %s: progress will not be saved", userFiles.stateFolder);
         userFiles.progressFile[0] = '\0';
+    } else {
+        console.Printf("Progress in %s", userFiles.progressFile);
     }
     if (!MakeFolders(userFiles.configFolder)) {
         console.Printf("Could not make %s: settings will not be saved", userFiles.configFolder);

@@ -19,6 +19,10 @@ void EnterEndSequence(GameState& g);
 // and a restart use (the lives and score stay as they are).
 void ReloadLevel(GameState& g);
 
+// A game given up from the pause menu: its actors gone, back to the title (the score so far
+// stays a high score if it was one).
+void QuitToTitle(GameState& g);
+
 // The ticks of states 1 and 2: functions of the state, the level it plays in and the input,
 // never of the wall clock, so the same input always gives the same game.
 void PlayTick(GameState& g, const TickInput& input);

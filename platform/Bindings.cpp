@@ -12,7 +12,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <utility>
 
 Bindings bindings;
 
@@ -50,6 +49,13 @@ constexpr ActionRow kActions[] = {
     {"MENU_BACK", "Menu back", BIND_GROUP_MENU, {0x1B, 0x08}, kPadEast},
 };
 static_assert(sizeof(kActions) / sizeof(kActions[0]) == ACTION_COUNT, "one row per action");
+
+// An action left at its defaults saves no line.
+bool AtDefault(int action) {
+    const ActionBinding& b = bindings.actions[action];
+    return b.keys[0] == kActions[action].keys[0] && b.keys[1] == kActions[action].keys[1] &&
+           b.padButton == kActions[action].padButton;
+}
 
 bool ValidAction(int action) {
     return action >= 0 && action < ACTION_COUNT;
@@ -297,81 +303,41 @@ void RunBindReset(const CommandArguments&) {
     console.Print("Bindings reset to the defaults");
 }
 
-// An action left at its defaults saves no line.
-bool AtDefault(int action) {
-    const ActionBinding& b = bindings.actions[action];
-    return b.keys[0] == kActions[action].keys[0] && b.keys[1] == kActions[action].keys[1] &&
-           b.padButton == kActions[action].padButton;
-}
-
-// The saved lines of one action changed from its defaults: UNBIND, then a BIND per key, then
-// BIND_PAD.
-template <int A>
-int ArchiveUnbind(char* text, int capacity) {
-    if (AtDefault(A)) {
-        return 0;
-    }
-    return std::snprintf(text, static_cast<size_t>(capacity), "%s", kActions[A].name);
-}
-
-template <int A, int Slot>
-int ArchiveKey(char* text, int capacity) {
-    const uint8_t key = bindings.actions[A].keys[Slot];
-    const char* name = KeyName(key);
-    if (AtDefault(A) || key == 0 || name[0] == '\0') {
-        return 0;
-    }
-    return std::snprintf(text, static_cast<size_t>(capacity), "%s %s", kActions[A].name, name);
-}
-
-template <int A>
-int ArchivePad(char* text, int capacity) {
-    const int8_t button = bindings.actions[A].padButton;
-    if (AtDefault(A) || button == kNoPadButton) {
-        return 0;
-    }
-    return std::snprintf(text, static_cast<size_t>(capacity), "%s %s", kActions[A].name,
-                         PadButtonName(button));
-}
-
-// A key name may hold spaces ("Left Shift"): the key is the rest of the line.
-constexpr CommandRow BindRow(CommandArchive archive) {
-    return {"BIND", {" ", kRestOfLine, nullptr}, RunBind, BindUsage, archive, 0};
-}
-constexpr CommandRow BindPadRow(CommandArchive archive) {
-    return {"BIND_PAD", {" ", kRestOfLine, nullptr}, RunBindPad, BindPadUsage, archive, 0};
-}
-constexpr CommandRow UnbindRow(CommandArchive archive) {
-    return {"UNBIND", {kRestOfLine, nullptr, nullptr}, RunUnbind, UnbindUsage, archive, 0};
-}
-
-// Every action's saved lines are rows of their own: the registry finds the first row of a
-// name, so the later rows of the same name only add their archive writer to config.hbt.
-template <int A>
-constexpr CommandRow ActionRows[4] = {UnbindRow(ArchiveUnbind<A>), BindRow(ArchiveKey<A, 0>),
-                                      BindRow(ArchiveKey<A, 1>), BindPadRow(ArchivePad<A>)};
-
-template <int... A>
-struct AllActionRows {
-    CommandRow rows[1 + 4 * sizeof...(A)];
+constexpr CommandRow bindingRows[] = {
+    {"BIND", {" ", kRestOfLine, nullptr}, RunBind, BindUsage, nullptr, 0},
+    {"BIND_PAD", {" ", kRestOfLine, nullptr}, RunBindPad, BindPadUsage, nullptr, 0},
+    {"UNBIND", {kRestOfLine, nullptr, nullptr}, RunUnbind, UnbindUsage, nullptr, 0},
+    {"BIND_RESET", {nullptr, nullptr, nullptr}, RunBindReset, nullptr, nullptr, CMD_WHOLE_LINE},
 };
-
-template <int... A>
-constexpr AllActionRows<A...> MakeRows(std::integer_sequence<int, A...>) {
-    AllActionRows<A...> all{};
-    all.rows[0] = {"BIND_RESET", {nullptr, nullptr, nullptr}, RunBindReset, nullptr, nullptr,
-                   CMD_WHOLE_LINE};
-    int n = 1;
-    for (const CommandRow* rows : {ActionRows<A>...}) {
-        for (int i = 0; i < 4; ++i) {
-            all.rows[n++] = rows[i];
-        }
-    }
-    return all;
-}
-
-constexpr auto bindingRows = MakeRows(std::make_integer_sequence<int, ACTION_COUNT>{});
 
 }  // namespace
 
-const CommandTable bindingCommands = TableOf(bindingRows.rows);
+const CommandTable bindingCommands = TableOf(bindingRows);
+
+int FormatBindingLines(char* text, int capacity) {
+    int used = 0;
+    text[0] = '\0';
+    const auto line = [&](const char* format, const char* a, const char* b) {
+        if (used < 0) {
+            return;
+        }
+        const int n = std::snprintf(text + used, static_cast<size_t>(capacity - used), format, a, b);
+        used = n < 0 || n >= capacity - used ? -1 : used + n;
+    };
+    for (int action = 0; action < ACTION_COUNT; ++action) {
+        if (AtDefault(action)) {
+            continue;
+        }
+        const ActionBinding& b = bindings.actions[action];
+        line("UNBIND %s%s\r\n", kActions[action].name, "");
+        for (uint8_t key : b.keys) {
+            if (key != 0 && KeyName(key)[0] != '\0') {
+                line("BIND %s %s\r\n", kActions[action].name, KeyName(key));
+            }
+        }
+        if (b.padButton != kNoPadButton) {
+            line("BIND_PAD %s %s\r\n", kActions[action].name, PadButtonName(b.padButton));
+        }
+    }
+    return used;
+}

@@ -84,3 +84,7 @@ const char* KeyName(uint8_t key);
 uint8_t KeyFromName(const char* name);
 
 extern const CommandTable bindingCommands;
+
+// The lines config.hbt saves for the bindings (each "...\r\n"), after the settings: their
+// length, or -1 when they do not fit.
+int FormatBindingLines(char* text, int capacity);

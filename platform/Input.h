@@ -24,7 +24,8 @@ struct InputState {
     uint8_t joystickButtons[16] = {};
     uint32_t padButtons = 0;         // the pad's buttons down at the last read (reading bits)
     uint32_t padPressed = 0;         // went down since the last game tick, even if let go
-    uint32_t padTaken = 0;           // acted on once; counts again when let go  // main loop's record of buttons 1 to 16 being down
+    uint32_t padTaken = 0;           // acted on once; counts again when let go
+    uint8_t keyFromPad[256] = {};    // the key's flag is held by a pad button (main loop)  // main loop's record of buttons 1 to 16 being down
     // Left for the view to take (render/View.h): the pointer's last place in window units,
     // whether it moved since, and the wheel's notches towards the screen since.
     int32_t pointerX = 0;

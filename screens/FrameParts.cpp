@@ -6,6 +6,7 @@
 #include "base/DebugSwitches.h"
 #include "base/TextPanel.h"
 #include "screens/LiveGame.h"
+#include "screens/Menus.h"
 #include "platform/Camera.h"
 #include "platform/PictureLayout.h"
 #include "platform/Renderer.h"
@@ -253,6 +254,7 @@ void DrawOverlays() {
         DrawPicture("gui_logo.tga", 768 - 32, 566 - 32, 64, 64);
         glDisable(GL_BLEND);
     }
+    DrawMenus();
     glLineWidth(1.0f);
     glBindTexture(GL_TEXTURE_2D, 0);
     if (ConsoleShown(&console)) {

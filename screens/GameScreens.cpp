@@ -9,6 +9,7 @@
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "screens/LiveGame.h"
+#include "screens/Menus.h"
 #include "screens/Progress.h"
 
 #include "game/GameFlow.h"
@@ -43,13 +44,23 @@ const GameScreen& ScreenOfState(uint8_t state) {
 
 void TickGameScreen() {
     PlayLiveGameEvents();  // what commands asked for since the last tick
-    TickInput input = LiveTickInput();
+    TickInput input;
+    const uint8_t stateBefore = liveGame.gameState;
+    if (MenusBeforeTick(&input)) {
+        input = LiveTickInput();
+    }
+    // A game started (or left) from a menu begins with the next tick, as one started by the
+    // title's own key did.
+    const bool menuMoved = liveGame.gameState != stateBefore;
     DemoBeforeTick(demoSession, liveGame, &input);
     // While a demo plays the tick takes the demo's keys, so the player's own flags stay.
     const bool demoInput = demoSession.playTick != 0 && demoSession.mode == DEMO_PLAYING;
-    ScreenOfState(liveGame.gameState).tick(input);
+    if (!menuMoved) {
+        ScreenOfState(liveGame.gameState).tick(input);
+    }
     ClearTakenKeys(liveGame, !demoInput);
     NoteLiveProgress(liveGame, demoSession.mode != DEMO_PLAYING);
+    MenusAfterTick(liveGame, demoSession.mode == DEMO_PLAYING);
     PlayLiveGameEvents();
     DemoAfterTick(demoSession, liveGame);
 }
