@@ -92,9 +92,20 @@ void HandleAltEnter(bool down) {
     if (renderer.video.fullScreen) {
         renderer.LeaveFullScreen();
     }
-    AltEnterSize(renderer.video.width, renderer.video.height, &renderer.video.width,
-                 &renderer.video.height);
-    uint8_t& fullScreen = renderer.video.fullScreen;
+    VideoSettings& video = renderer.video;
+    uint8_t& fullScreen = video.fullScreen;
+    if (fullScreen != 0 && mainLoop.windowedWidth > 0) {
+        // Back to the window the player had, whatever size the full screen took.
+        video.width = mainLoop.windowedWidth;
+        video.height = mainLoop.windowedHeight;
+    } else {
+        if (fullScreen == 0) {
+            mainLoop.windowedWidth = video.width;
+            mainLoop.windowedHeight = video.height;
+        }
+        // A full screen takes the standard mode nearest the window.
+        AltEnterSize(video.width, video.height, &video.width, &video.height);
+    }
     if (fullScreen != 0) {
         mainLoop.altEnterFullScreen = fullScreen;
         fullScreen = 0;
