@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr float kItemSize = 20.0f;
 constexpr float kTitleSize = 25.0f;
 constexpr float kPanelMargin = 20.0f;
 
@@ -38,7 +37,8 @@ void DrawMenus() {
 
     Blend();
     glDisable(GL_DEPTH_TEST);
-    glColor4f(0.0f, 0.0f, 0.0f, 0.65f);
+    const float kItemSize = h - 6.0f;  // the row's text
+    glColor4f(0.0f, 0.0f, 0.0f, 0.8f);
     DrawBox(x - kPanelMargin, top, w + 2 * kPanelMargin, bottom - top);
     // The title on the HUD's level bar.
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
@@ -82,7 +82,7 @@ void DrawMenus() {
         message.AddLabel(menus.message, 0, 0, w, 14, 1, TEXT_ALIGN_CENTRE);
         message.Build();
         glColor4f(1.0f, 0.85f, 0.4f, 1.0f);
-        DrawPanelAt(&message, "gui_font.tga", x, bottom - 30.0f);
+        DrawPanelAt(&message, "gui_font.tga", x, bottom - 34.0f);
     }
     glDisable(GL_BLEND);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);

@@ -375,8 +375,9 @@ const char* MenuTitle(uint8_t page) {
 }
 
 void MenuItemBox(int index, int count, float* x, float* y, float* width, float* height) {
-    constexpr float kRow = 26.0f;
-    const float top = 250.0f - kRow * static_cast<float>(count) / 2.0f + 40.0f;
+    // Long pages (the controls) take narrower rows, so every page stays above the HUD.
+    const float kRow = count > 10 ? 20.0f : 26.0f;
+    const float top = 240.0f - kRow * static_cast<float>(count) / 2.0f + 30.0f;
     *x = 150.0f;
     *width = 500.0f;
     *height = kRow;
@@ -500,6 +501,19 @@ uint8_t TakeMenuActions() {
         }
         if (b.padButton != kNoPadButton && (in.padPressed & (1u << b.padButton)) != 0) {
             bits |= m.bit;
+        }
+    }
+    // In the pause menu the pause action resumes, as Back does.
+    if (menus.page == MENU_PAUSE) {
+        const ActionBinding& pause = bindings.actions[ACTION_PAUSE];
+        for (uint8_t key : pause.keys) {
+            if (key != 0 && KeyWentDown(key)) {
+                bits |= MENU_IN_BACK;
+                TakeKey(key);
+            }
+        }
+        if (pause.padButton != kNoPadButton && (in.padPressed & (1u << pause.padButton)) != 0) {
+            bits |= MENU_IN_BACK;
         }
     }
     return bits;
