@@ -230,7 +230,9 @@ TickInput LiveTickInput() {
             if (key == 0) {
                 continue;
             }
-            if (Flagged(in, key)) {
+            // A flag the pad holds is the pad's: its own binding below decides, so a pad
+            // button rebound elsewhere no longer acts through the key it used to stand for.
+            if (in.pressed[key] != 0 || (in.keys[key] != 0 && in.keyFromPad[key] == 0)) {
                 input.held |= a.bit;
             }
             if (in.pressed[key] != 0) {

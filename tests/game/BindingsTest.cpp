@@ -334,4 +334,20 @@ TEST_F(BoundPlay, APadButtonJumpsOncePerPress) {
     EXPECT_EQ(jumps, 1);
 }
 
+TEST_F(BoundPlay, APadButtonReboundNoLongerActsThroughItsOldKey) {
+    ASSERT_TRUE(LoadLevel(FloorLevel()));
+    Actor* p = AddPlayer({0, 0, 0}, 0);
+    RunCommand("BIND_PAD JUMP x");
+    LiveTick();
+    // South held: the main loop holds Space's flag for it, as it does for the title's start.
+    inputState.padButtons = 1u << 0;
+    inputState.padPressed = 1u << 0;
+    inputState.keys[kSpaceKey] = 1;
+    inputState.keyFromPad[kSpaceKey] = 1;
+    for (int i = 0; i < 10; ++i) {
+        LiveTick();
+    }
+    EXPECT_LT(p->position.y, 0.5f) << "south is no longer jump";
+}
+
 }  // namespace
