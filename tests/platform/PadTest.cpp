@@ -10,6 +10,8 @@
 #include "core/MainLoop.h"
 #include "platform/Renderer.h"
 #include "screens/LiveGame.h"
+#include "screens/Menus.h"
+#include "screens/Progress.h"
 
 #include <SDL.h>
 
@@ -289,6 +291,39 @@ TEST_F(Pads, TheConfigVariableIsHonoured) {
     VirtualPad& pad = Plug(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 6, 0);
     SDL_JoystickSetVirtualButton(pad.handle, 5, 1);
     EXPECT_EQ(Read().buttons, 1u);
+}
+
+// The menus by the pad alone, through the main loop's tick: the D-pad moves, the south button
+// picks, the east button goes back; a button held down acts once.
+TEST_F(Pads, ThePadAloneDrivesTheMainMenu) {
+    const uint8_t state = liveGame.gameState;
+    const Progress saved = progress;
+    progress = Progress();
+    liveGame.gameState = GAME_TITLE;
+    inputState = InputState();
+    ClosePads();
+    OpenPads(&inputState);
+    VirtualPad& pad = Plug(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                           SDL_CONTROLLER_BUTTON_MAX, 0);
+    OpenMenu(MENU_MAIN);
+    const auto press = [&pad](int button) {
+        SDL_JoystickSetVirtualButton(pad.handle, button, 1);
+        GameTick();
+        GameTick();  // still held: nothing more
+        SDL_JoystickSetVirtualButton(pad.handle, button, 0);
+        GameTick();
+    };
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(menus.highlight, 1) << "one step for one press";
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(menus.page, MENU_LEVELS);
+    press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(menus.page, MENU_MAIN);
+    CloseMenus();
+    ClosePads();
+    inputState = InputState();
+    progress = saved;
+    liveGame.gameState = state;
 }
 
 // The main loop's tick: the stick goes to the input state for the play tick, the south button
