@@ -12,6 +12,7 @@
 #include "core/CommandLine.h"
 #include "core/UserFiles.h"
 #include "screens/Progress.h"
+#include "platform/Pads.h"
 #include "base/Console.h"
 #include "render/Panels.h"
 #include "base/Timer.h"
@@ -182,6 +183,9 @@ int StartUp() {
     // The player's files: the working folder, or the user's folders for an installed copy;
     // the first console lines name them.
     SetUpUserFiles();
+    if (!userFiles.inWorkingFolder) {
+        std::snprintf(padMappingFolder, sizeof padMappingFolder, "%s", userFiles.configFolder);
+    }
     // The first window's size and view angle.
     renderer.video.width = kStartWidth;
     renderer.video.height = kStartHeight;

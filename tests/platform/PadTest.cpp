@@ -240,6 +240,30 @@ TEST_F(Pads, AMappingFileBesideTheGameIsHonoured) {
     EXPECT_NE(Lines().back().find("Halvek Test Pad"), std::string::npos) << Lines().back();
 }
 
+TEST_F(Pads, TheUsersOwnMappingFileIsReadToo) {
+    const std::string guid = RawPadGuid();
+    Pump();
+    const fs::path folder = fs::temp_directory_path() / ("halvek_userpads_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / kPadMappingFile) << MappingLine(guid) << "\n";
+    std::snprintf(padMappingFolder, sizeof padMappingFolder, "%s/", folder.c_str());
+    ClosePads();
+    console.Clear();
+    OpenPads(&input);
+    padMappingFolder[0] = '\0';
+    fs::remove_all(folder);
+    // (A mapping an earlier test added already counts as updated, not added.)
+    const std::string expected = " from " + (folder / kPadMappingFile).string();
+    std::string joined;  // the console wraps a long line
+    for (const std::string& line : Lines()) {
+        joined += line;
+    }
+    EXPECT_NE(joined.find(expected), std::string::npos) << joined;
+    VirtualPad& pad = Plug(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 6, 0);
+    SDL_JoystickSetVirtualButton(pad.handle, 5, 1);
+    EXPECT_EQ(Read().buttons, 1u) << "the user's mapping is honoured";
+}
+
 // A mapping file that is not a regular file (a FIFO nobody writes, a link to /dev/zero, a
 // folder) neither stalls the start-up nor is read: one line says so, and the pads still open.
 TEST_F(Pads, AMappingFileOfTheWrongKindIsRefusedWithALine) {
