@@ -108,7 +108,7 @@ int ChooseUserFolders(const UserFolderInputs& in, UserFiles* files) {
                     GameFolder(configBase, "", user.configFolder) &&
                     GameFolder(configBase, kConfigName, user.configScript) &&
                     GameFolder(configBase, kAutoexecName, user.autoexecScript) &&
-                    GameFolder(configBase, "demos/", user.demoFolder) &&
+                    GameFolder(dataBase, "demos/", user.demoFolder) &&
                     GameFolder(dataBase, "screenshots/", user.screenshotFolder) &&
 
                     SetPath(user.configToRun, user.configScript, "") &&
