@@ -11,6 +11,7 @@
 #include "platform/System.h"
 #include "tests/DisplayGuard.h"
 #include "render/View.h"
+#include "screens/Menus.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -254,6 +255,20 @@ void ExpectWindowSize(int width, int height) {
     EXPECT_EQ(h, height);
     EXPECT_EQ(renderer.video.width, width);
     EXPECT_EQ(renderer.video.height, height);
+}
+
+// The video page's window size: the next size of the list, made at once.
+TEST_F(ConsoleWindow, TheVideoPageChangesTheWindowSize) {
+    console.open = 0;
+    ExpectWindowSize(640, 480);
+    OpenMenu(MENU_VIDEO);
+    ApplyMenuInput(MENU_IN_RIGHT);
+    Drain();
+    ExpectWindowSize(800, 600);
+    ApplyMenuInput(MENU_IN_LEFT);
+    Drain();
+    ExpectWindowSize(640, 480);
+    CloseMenus();
 }
 
 TEST_F(ConsoleWindow, RestartMakesTheNewSize) {
