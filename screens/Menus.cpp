@@ -17,6 +17,7 @@
 #include "platform/Renderer.h"
 #include "render/View.h"
 #include "resources/PackageSystem.h"
+#include "world/LocationFormat.h"
 #include "screens/LiveGame.h"
 #include "screens/Progress.h"
 #include "screens/TitleScreen.h"
@@ -155,7 +156,12 @@ void LevelItems(MenuList* list) {
     for (uint32_t level = 1; level <= count && list->count < kMaxMenuItems - 1; ++level) {
         char label[kMenuTextBytes];
         char value[kMenuTextBytes] = "locked";
-        std::snprintf(label, sizeof label, "Level %u", level);
+        const char* name = LevelName(level);
+        if (name[0] != '\0') {
+            std::snprintf(label, sizeof label, "%s", name);
+        } else {
+            std::snprintf(label, sizeof label, "Level %u", level);
+        }
         const LevelRecord* r = LevelRecordOf(progress, level);
         if (level <= open) {
             if (r != nullptr && r->bestTicks > 0) {
@@ -663,17 +669,59 @@ void StartGameAt(GameState& g, uint32_t level) {
     StartLevel(g);
 }
 
-uint32_t LevelCount() {
-    static uint32_t counted = 0;
-    if (counted == 0) {
-        for (uint32_t level = 1; level <= kProgressLevels; ++level) {
-            char name[32];
-            std::snprintf(name, sizeof name, "levels\\%02u.hlc", level);
-            if (packageSystem.ReadFile(name) == nullptr) {
-                break;
-            }
-            counted = level;
-        }
+namespace {
+
+// The levels the data holds and their names, found once (level files from 1 on).
+struct LevelTable {
+    bool counted = false;
+    uint32_t count = 0;
+    char names[kProgressLevels][kLocationNameBytes] = {};
+};
+LevelTable levelTable;
+
+// The location's name from its header ("HLOC", u32 size, u16 length, the name).
+void ReadLevelName(const uint8_t* bytes, uint32_t size, char (&name)[kLocationNameBytes]) {
+    name[0] = '\0';
+    if (bytes == nullptr || size < 10 || std::memcmp(bytes, "HLOC", 4) != 0) {
+        return;
     }
-    return counted;
+    const uint32_t length = static_cast<uint32_t>(bytes[8]) | (static_cast<uint32_t>(bytes[9]) << 8);
+    if (length >= kLocationNameBytes || 10 + length > size) {
+        return;
+    }
+    std::memcpy(name, bytes + 10, length);
+    name[length] = '\0';
+}
+
+void CountLevels() {
+    if (levelTable.counted) {
+        return;
+    }
+    levelTable.counted = true;
+    for (uint32_t level = 1; level <= kProgressLevels; ++level) {
+        char file[32];
+        std::snprintf(file, sizeof file, "levels\\%02u.hlc", level);
+        const uint8_t* bytes = packageSystem.ReadFile(file);
+        if (bytes == nullptr) {
+            break;
+        }
+        ReadLevelName(bytes, packageSystem.size, levelTable.names[level - 1]);
+        levelTable.count = level;
+    }
+}
+
+}  // namespace
+
+uint32_t LevelCount() {
+    CountLevels();
+    return levelTable.count;
+}
+
+const char* LevelName(uint32_t level) {
+    CountLevels();
+    return level >= 1 && level <= levelTable.count ? levelTable.names[level - 1] : "";
+}
+
+void ForgetLevels() {
+    levelTable = LevelTable();
 }

@@ -93,8 +93,11 @@ void MenusAfterTick(const GameState& g, bool demoPlaying);
 // Starts a game at a level (1 for New game, the furthest for Continue): 3 lives, score 0.
 void StartGameAt(GameState& g, uint32_t level);
 
-// The number of levels the data holds (level files found from 1 on).
+// The number of levels the data holds (level files found from 1 on, counted once) and each
+// one's name as its location file gives it ("" when it has none); ForgetLevels counts again.
 uint32_t LevelCount();
+const char* LevelName(uint32_t level);
+void ForgetLevels();
 
 // Draws the open menu over the frame (2D), nothing when closed.
 void DrawMenus();

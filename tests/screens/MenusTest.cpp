@@ -40,6 +40,7 @@ protected:
         ResetBindings(&bindings);
         CloseMenus();
         menus = MenuState();
+        ForgetLevels();
         inputState = InputState();
         WriteLevel("01", Level("First", {Entity("player"), Entity("key1", {400, 0, 0})}));
         WriteLevel("02", Level("Second", {Entity("player")}));
@@ -137,6 +138,7 @@ TEST_F(MenusTest, TheMouseHighlightsAndAClickPicks) {
 
 TEST_F(MenusTest, LockedLevelsCannotBePicked) {
     progress.furthestLevel = 1;
+    NoteLevelFinished(&progress, 1, 150, 1200, 40.5f, "2026-12-18");
     OpenMainMenu();
     Tap(kDown);  // from Continue to New game
     Tap(kDown);  // Level select
@@ -146,6 +148,9 @@ TEST_F(MenusTest, LockedLevelsCannotBePicked) {
     MenuItems(MENU_LEVELS, &list);
     ASSERT_GE(list.count, 3);
     EXPECT_TRUE(list.items[0].enabled);
+    EXPECT_STREQ(list.items[0].label, "First") << "the level's own name";
+    EXPECT_STREQ(list.items[0].value, "0:03.00  01200  air 40") << "its records";
+    EXPECT_STREQ(list.items[1].label, "Second");
     EXPECT_FALSE(list.items[1].enabled) << "level 2 not reached";
     EXPECT_STREQ(list.items[1].value, "locked");
     Tap(kDown);  // skips the locked level to Back
