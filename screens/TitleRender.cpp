@@ -84,8 +84,8 @@ void DrawKeyHighlightsAndCaptions() {
         }
     }
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    // The prompt to start is gone once the main menu stands in its place.
-    const int shown = MenuOpen() ? 2 : 3;
+    // The captions give way to a menu, which carries the title itself.
+    const int shown = MenuOpen() ? 0 : 3;
     for (int i = 0; i < shown; ++i) {
         const Caption& c = captions[i];
         DrawPicture(c.texture, c.x, c.y, c.width, c.height);
