@@ -11,9 +11,6 @@ SoundSystem soundSystem;
 
 namespace {
 
-// The name under which the original platform's OpenAL offered its default 3D output.
-constexpr const char* kPreferredDevice = "DirectSound3D";
-
 void ListenerAt(const float position[3], const float at[3]) {
     const float orientation[6] = {at[0], at[1], at[2], 0.0f, 1.0f, 0.0f};
     alListenerfv(AL_POSITION, position);
@@ -37,11 +34,8 @@ int SoundSystem::Init() {
     if (device != nullptr) {
         return 1;
     }
-    device = alcOpenDevice(kPreferredDevice);
-    if (device == nullptr) {
-        // OpenAL Soft does not know the name; its default output is the same kind of device.
-        device = alcOpenDevice(nullptr);
-    }
+    // The system's default output (OpenAL Soft's configuration and ALSOFT_DRIVERS pick it).
+    device = alcOpenDevice(nullptr);
     if (device == nullptr) {
         return 0;
     }

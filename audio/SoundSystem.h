@@ -30,8 +30,8 @@ struct SoundSystem {
     uint8_t nextSource = 0;            // rotation index for source -1, 0..13
     float volume = 1.0f;               // the listener's gain (SND_VOLUME / 100): all sound
 
-    // Opens "DirectSound3D", or the default output device when OpenAL does not know that
-    // name; creates the context, listener and sources. 1 when a device opened, else 0.
+    // Opens the default output device; creates the context, listener and sources. 1 when a
+    // device opened, else 0.
     int Init();
     // Frees sources, sample buffers, context and device; safe to call more than once. The
     // shutdown calls it; there is no destructor, so nothing talks to OpenAL at exit.

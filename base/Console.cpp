@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 Console console;
 
@@ -34,6 +35,15 @@ void Console::Echo(const char* text) {
     std::fflush(stdout);
 }
 
+namespace {
+
+// Lines may come from worker threads (a board server's verifications read files that can
+// print a line): one line goes into the log at a time. The main loop's readers of the log run
+// on the main thread between prints.
+std::mutex printMutex;
+
+}  // namespace
+
 void Console::Print(const char* text) {
     if (text == nullptr) {
         return;
@@ -42,6 +52,7 @@ void Console::Print(const char* text) {
     if (length > static_cast<size_t>(kConsolePrintMax)) {
         return;
     }
+    const std::lock_guard<std::mutex> lock(printMutex);
     Append(text, static_cast<int>(length));
     Echo(text);
 }
@@ -58,6 +69,7 @@ void Console::Printf(const char* format, ...) {
     if (written < 0) {
         return;
     }
+    const std::lock_guard<std::mutex> lock(printMutex);
     Append(buffer, static_cast<int>(std::strlen(buffer)));
     Echo(buffer);
 }

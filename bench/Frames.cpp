@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The cost of the game's frames on the GL at hand: the title screen and level 1 in play, each
-// with a full pool of 5000 particles in view (and once more with an empty pool), at 800 x 600.
+// with a full pool of 5000 particles in view, once more with an empty pool, and as the game
+// draws them with the particles of their own, at 800 x 600.
 // Per frame it reports the time as a share of the 20 ms frame budget (frames run at most at
 // the tick rate), the pixels shaded per screen pixel (overdraw: the samples that passed,
 // counted by an occlusion query), and the texture binds per distinct texture drawn. Each
@@ -20,6 +21,7 @@
 #include "game/Random.h"
 #include "platform/Renderer.h"
 #include "render/LightmapTextures.h"
+#include "render/LitMeshes.h"
 #include "render/Panels.h"
 #include "render/Passes.h"
 #include "resources/PackageSystem.h"
@@ -33,6 +35,7 @@
 #include <dlfcn.h>
 
 #include <chrono>
+#include <ctime>
 #include <set>
 
 // Every texture bind of the engine goes through here on its way to the GL, so the benchmark
@@ -80,6 +83,12 @@ struct Queries {
     GLuint query = 0;
 };
 Queries queries;
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 bool ready = false;
 bool failed = false;
@@ -161,6 +170,29 @@ void SetUpLevel() {
 }
 
 void ClearOnly() {}
+
+// The scenes with the particles the game itself made in those ticks (the title's flames,
+// sparkles and leaves), as the game draws them: the frame-time goal of half the tick.
+void SetUpTitleOwn() {
+    SetUpTitle();
+    liveGame.particles.Clear();
+    liveGame.random = 1;
+    for (int i = 0; i < 250; ++i) {
+        TitleTick(TickInput{});
+    }
+    liveGame.fadeAlpha = 0.0f;
+}
+
+void SetUpLevelOwn() {
+    SetUpLevel();
+    liveGame.particles.Clear();
+    for (int i = 0; i < 50; ++i) {
+        PlayTick(liveGame, benchInput);
+        liveGame.events.Clear();
+    }
+    liveGame.fadeAlpha = 0.0f;
+}
+
 // The same scenes with an empty pool: what the scene itself costs.
 void SetUpTitleScene() {
     SetUpTitle();
@@ -190,6 +222,8 @@ const FrameCase frameCases[] = {
     {"title without particles", SetUpTitleScene, TitleSceneRender, true},
     {"level 1 without particles, stored order", SetUpLevelScene, GameSceneRender, false},
     {"level 1 without particles", SetUpLevelScene, GameSceneRender, true},
+    {"title, its own particles", SetUpTitleOwn, TitleSceneRender, true},
+    {"level 1, its own particles", SetUpLevelOwn, GameSceneRender, true},
 };
 constexpr int kFrameCases = sizeof(frameCases) / sizeof(frameCases[0]);
 
@@ -214,6 +248,8 @@ void CountOneFrame(const FrameCase& c, benchmark::State& state) {
     state.counters["textures"] = static_cast<double>(boundTextures.size());
     state.counters["binds"] = static_cast<double>(bindCount);
     state.counters["triangles"] = renderer.polygonCount;
+    state.counters["meshes_in_buffers"] = LitMeshBufferCount();
+    state.counters["particles"] = liveGame.particles.drawCount;
 }
 
 void BM_Frame(benchmark::State& state) {
@@ -231,6 +267,7 @@ void BM_Frame(benchmark::State& state) {
     c.frame();
     CountOneFrame(c, state);
     double seconds = 0.0;
+    const double cpuStart = ProcessCpuSeconds();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         renderer.Clear();
@@ -238,7 +275,11 @@ void BM_Frame(benchmark::State& state) {
         glFinish();
         seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    state.counters["budget_share"] = seconds / static_cast<double>(state.iterations()) / kBudgetSeconds;
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["budget_share"] = seconds / frames / kBudgetSeconds;
+    // The CPU time of every thread (the rasteriser's among them) per frame: what a frame costs
+    // whatever else the machine runs at the same time.
+    state.counters["cpu_ms"] = (ProcessCpuSeconds() - cpuStart) / frames * 1000.0;
     passOptions = PassOptions();
 }
 BENCHMARK(BM_Frame)->DenseRange(0, kFrameCases - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);

@@ -1,12 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Lightmap bake: the engine's builder against the plain one-triangle-after-another bake on a
 // generated scene of 300 boxes lit by 16 shadow-casting lights at quality 0.2. Reports both
-// times, their ratio and whether the sheets and corner records came out identical.
+// times, their ratio and whether the sheets and corner records came out identical, and what a
+// second worker gives: the engine's bake on one worker against the same bake on two, in the
+// same run (goals: ratio >= 300 and second_core >= 1.9, pinned to two cores):
+//
+//   taskset -c 0,1 bench/bench_Lightmap --benchmark_repetitions=5
+//       --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "formats/LocationWriter.h"
@@ -81,6 +90,63 @@ void BM_LightmapBake(benchmark::State& state) {
     }
 }
 
+// Plain arithmetic with no memory traffic, split over `threads` threads: what two cores give
+// at best at this moment (another program on the same cores takes its share).
+double SpinSeconds(int threads) {
+    constexpr long kSteps = 40000000;
+    auto spin = [](long steps) {
+        double x = 1.0;
+        for (long i = 0; i < steps; ++i) {
+            x = x * 1.0000001 + 0.5;
+            x = x > 1e6 ? x - 1e6 : x;
+        }
+        benchmark::DoNotOptimize(x);
+    };
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::thread> others;
+    for (int t = 1; t < threads; ++t) {
+        others.emplace_back(spin, kSteps / threads);
+    }
+    spin(kSteps / threads);
+    for (std::thread& t : others) {
+        t.join();
+    }
+    return Seconds(start);
+}
+
+// The bake's time on one worker over its time on two (HALVEK_JOBS sets the pool's size), each
+// the best of nine runs taken in turn, so a passing load slows both alike; beside it the same
+// ratio for a plain arithmetic loop, the most two cores give at the time.
+void BM_SecondCore(benchmark::State& state) {
+    auto loc = Scene();
+    const char* const before = std::getenv("HALVEK_JOBS");
+    const std::string saved = before != nullptr ? before : "";
+    for (auto _ : state) {
+        double best[2] = {1e30, 1e30};
+        double spin[2] = {1e30, 1e30};
+        for (int run = 0; run < 9; ++run) {
+            spin[0] = std::min(spin[0], SpinSeconds(1));
+            spin[1] = std::min(spin[1], SpinSeconds(2));
+            for (int workers = 1; workers <= 2; ++workers) {
+                setenv("HALVEK_JOBS", workers == 1 ? "1" : "2", 1);
+                const auto start = std::chrono::steady_clock::now();
+                loc->lightmaps.Bake(*loc);
+                const double t = Seconds(start);
+                best[workers - 1] = std::min(best[workers - 1], t);
+            }
+        }
+        state.counters["one_worker_s"] = best[0];
+        state.counters["two_workers_s"] = best[1];
+        state.counters["second_core"] = best[0] / best[1];
+        state.counters["spin_second_core"] = spin[0] / spin[1];
+    }
+    if (before != nullptr) {
+        setenv("HALVEK_JOBS", saved.c_str(), 1);
+    } else {
+        unsetenv("HALVEK_JOBS");
+    }
+}
+
 // The engine's bake alone, for tracking its own speed.
 void BM_EngineBake(benchmark::State& state) {
     auto loc = Scene();
@@ -93,4 +159,5 @@ void BM_EngineBake(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LightmapBake)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_SecondCore)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_EngineBake)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -9,6 +9,8 @@
 #include "base/DebugSwitches.h"
 #include "core/CommandTargets.h"
 #include "core/DemoCommands.h"
+#include "core/FrameTimes.h"
+#include "core/TimeAttackCommands.h"
 #include "core/VideoRestart.h"
 #include "screens/GameCommands.h"
 #include "platform/Camera.h"
@@ -34,6 +36,8 @@ static const CommandTable* const kCommandTables[] = {
     &locationCommands,
     &demoCommands,
     &screenshotCommands,
+    &frameTimeCommands,
+    &timeAttackCommands,
     &bindingCommands,
 };
 static_assert(sizeof(kCommandTables) / sizeof(kCommandTables[0]) <= kMaxCommandTables,

@@ -9,7 +9,9 @@
 #include "game/DemoSession.h"
 #include "base/Console.h"
 #include "core/LineEditor.h"
+#include "core/FrameTimes.h"
 #include "core/Statistics.h"
+#include "base/StopRequest.h"
 #include "base/Timer.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
@@ -308,9 +310,16 @@ int RunPass() {
     if (ticks == 0) {
         return 1;
     }
+    // The program is ending (a quit signal came during a load, say): no frame is drawn, or
+    // drawing it would load every texture the load left for later.
+    if (stopRequest.Raised()) {
+        return 0;
+    }
+    const double frameStart = FrameClockSeconds();
     CaptureScreen();
     renderer.Clear();
     renderer.Present();
+    RecordFrameTime((FrameClockSeconds() - frameStart) * 1000.0);
     return 0;
 }
 

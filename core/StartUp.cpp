@@ -17,10 +17,10 @@
 #include "render/Panels.h"
 #include "base/Timer.h"
 #include "core/VideoRestart.h"
+#include "core/TimeAttackCommands.h"
 #include "screens/LiveGame.h"
 #include "game/GameHooks.h"
 #include "game/ParticleSystem.h"
-#include "net/NetStartup.h"
 #include "platform/Renderer.h"
 #include "platform/ScreenCapture.h"
 #include "platform/System.h"
@@ -28,6 +28,7 @@
 #include "render/LightmapTextures.h"
 #include "resources/PackageSystem.h"
 #include "render/TextureCache.h"
+#include "resources/Tga.h"
 #include "screens/FrameParts.h"
 #include "screens/GameScreens.h"
 #include "screens/TitleScreen.h"
@@ -36,6 +37,7 @@
 
 #include <SDL_opengl.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -53,23 +55,6 @@ void PrintGlBanner() {
     console.Printf("%s, %s, %s", GlString(GL_VERSION), GlString(GL_RENDERER), GlString(GL_VENDOR));
     if (inputState.joystickPresent) {
         console.Printf("Joysticks found.");
-    }
-    console.Print(kSeparator);
-}
-
-void PrintShaderBanner() {
-    // The engine draws with the fixed-function pipeline only.
-    console.Print("Initialising Shader system:");
-    console.Print("Could not initialise GLSL shaders");
-    console.Print(kSeparator);
-}
-
-void PrintSocketsBanner() {
-    console.Print("Initialising Winsock 2.2:");
-    if (NetStartup()) {
-        console.Print("Winsock 2.2 initialised successfully");
-    } else {
-        console.Print("Could not initialise Winsock 2.2");
     }
     console.Print(kSeparator);
 }
@@ -112,6 +97,29 @@ void SetViewDefaults() {
     viewState.pitch = 0.0f;
     viewState.yaw = 180.0f;
     mainLoop.statsTickCount = 0;
+}
+
+// The window's icon: the hero's head, as on the desktop icons (data/gui/window_icon.tga,
+// stored bottom row first). Without it the window shows the desktop's default icon.
+void LoadWindowIcon() {
+    const char* const name = "gui\\window_icon.tga";
+    const uint8_t* bytes = packageSystem.ReadFile(name);
+    TgaPixels picture;
+    if (bytes == nullptr || !DecodeTga(bytes, packageSystem.size, &picture) ||
+        picture.bitsPerPixel != 32 || picture.width != picture.height || picture.width <= 0) {
+        packageSystem.Release();
+        console.Printf("The window's icon %s is missing or not a square RGBA picture", name);
+        return;
+    }
+    packageSystem.Release();
+    const size_t row = static_cast<size_t>(picture.width) * 4;
+    renderer.iconSide = picture.width;
+    renderer.iconPixels.resize(row * static_cast<size_t>(picture.height));
+    for (int y = 0; y < picture.height; ++y) {
+        const size_t from = static_cast<size_t>(picture.height - 1 - y) * row;
+        std::copy_n(picture.pixels.begin() + static_cast<std::ptrdiff_t>(from), row,
+                    renderer.iconPixels.begin() + static_cast<std::ptrdiff_t>(y * row));
+    }
 }
 
 // What the game asks of the window, the texture cache and the tick timer while it loads.
@@ -174,10 +182,10 @@ int StartUp() {
     if (!packageSystem.FolderExists()) {
         char text[512];
         std::snprintf(text, sizeof text,
-                      "Halvek2 : the data folder \"%s\" was not found. Start the game from the "
+                      "The data folder \"%s\" was not found. Start the game from the "
                       "folder it was installed in (its start script does so).",
                       packageSystem.folder);
-        ShowMessageBox(text, "Error", MB_KIND_ERROR);
+        ShowMessageBox(text, "Halvek2", MB_KIND_ERROR);
         return 0;
     }
     // The player's files: the working folder, or the user's folders for an installed copy;
@@ -186,6 +194,7 @@ int StartUp() {
     if (!userFiles.inWorkingFolder) {
         std::snprintf(padMappingFolder, sizeof padMappingFolder, "%s", userFiles.configFolder);
     }
+    SetUpTimeAttackFolder();
     // The first window's size and view angle.
     renderer.video.width = kStartWidth;
     renderer.video.height = kStartHeight;
@@ -196,22 +205,23 @@ int StartUp() {
     RunScript(userFiles.configToRun, 0, FILE_NO_LINKS);
     // The saved progress, with the high score an older config.hbt may have held.
     OpenLiveProgress(userFiles.progressFile);
-    // The window and its GL context.
+    // The window, with its icon, and its GL context. The message box comes after SDL has let
+    // the display go.
+    LoadWindowIcon();
     if (!renderer.Create("Halvek2", renderer.video.width, renderer.video.height,
                          renderer.video.fullScreen)) {
-        ShowMessageBox("WinMain : Could not create OpenGL Rendering device", "Error",
-                       MB_KIND_ERROR);
+        char text[sizeof(renderer.failure) + 64];
+        std::snprintf(text, sizeof text, "The game cannot start. %s", renderer.failure);
         renderer.Shutdown();
+        ShowMessageBox(text, "Halvek2", MB_KIND_ERROR);
         return 0;
     }
     // From here a lost display still saves the settings before the program ends.
     InstallDisplayLossHandler([] { SaveConfiguration(); });
     RememberVideoMode();
     InstallSheetTextureUpload();
-    // Banners: OpenGL, shaders, sockets.
+    // The OpenGL banner: version, renderer and vendor of the context made.
     PrintGlBanner();
-    PrintShaderBanner();
-    PrintSocketsBanner();
     // The sound system and its OpenAL banner; without a device the game runs silently.
     PrintSoundBanner();
     // Multitexturing, or the blending fallback.

@@ -3,6 +3,7 @@
 #include "core/Statistics.h"
 
 #include "base/DebugSwitches.h"
+#include "core/FrameTimes.h"
 #include "core/MainLoop.h"
 #include "game/Actor.h"
 #include "screens/LiveGame.h"
@@ -23,6 +24,10 @@ void General(TextPanel* p) {
     p->SetLabelf(2, "Ticks: %i", static_cast<int>(mainLoop.statsTickCount * kPerSecond));
     p->SetLabelf(3, "Time : %.2f", liveGame.sceneClock);
     p->SetLabelf(4, "FOV  : %.2f", viewState.fieldOfView);
+    // The last whole second's frames: how long their work took, in milliseconds.
+    const FrameTimeSummary& f = frameTimesShown;
+    p->SetLabelf(5, "Frame: min %.1f med %.1f ms", f.minMs, f.medianMs);
+    p->SetLabelf(6, "Frame: p95 %.1f max %.1f ms", f.p95Ms, f.maxMs);
 }
 
 void Camera(TextPanel* p) {
@@ -81,6 +86,7 @@ const Page pages[STATS_PAGES] = {
 }  // namespace
 
 void RefreshStatistics() {
+    RollFrameTimesPage();
     const int page = debugSwitches.page;
     if (page >= STATS_PAGES || (page == STATS_PLAYER && liveGame.Player() == nullptr)) {
         return;

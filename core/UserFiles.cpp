@@ -148,11 +148,20 @@ int FindInstalledData() {
         return 0;
     }
     slash[1] = '\0';
-    char gameFolder[kUserPathBytes];
-    char dataFolder[kUserPathBytes];
-    if (!SetPath(gameFolder, program, HALVEK_DATA_FROM_PROGRAM) ||
-        !SetPath(dataFolder, gameFolder, "/data") || !FolderExists(dataFolder) ||
-        chdir(gameFolder) != 0) {
+    // The installed tree's place (bin/ beside share/halvek2), then Debian's for games
+    // (/usr/games beside /usr/share/games/halvek2).
+    const char* const fromProgram[] = {HALVEK_DATA_FROM_PROGRAM, "../share/games/halvek2"};
+    bool found = false;
+    for (const char* relative : fromProgram) {
+        char gameFolder[kUserPathBytes];
+        char dataFolder[kUserPathBytes];
+        if (SetPath(gameFolder, program, relative) && SetPath(dataFolder, gameFolder, "/data") &&
+            FolderExists(dataFolder) && chdir(gameFolder) == 0) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) {
         return 0;
     }
     userFiles.installedCopy = 1;

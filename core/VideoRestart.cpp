@@ -13,6 +13,8 @@
 #include "platform/System.h"
 #include "render/TextureCache.h"
 
+#include <cstdio>
+
 VideoMode lastWorkingVideoMode;
 
 static const char* const kWindowTitle = "Halvek2";
@@ -43,11 +45,14 @@ int RestartVideo() {
     textureCache.Purge();
 
     if (CreateWindowWithFallbacks() == 0) {
-        ShowMessageBox("WinMain : Could not create OpenGL Rendering device", "Error",
-                       MB_KIND_ERROR);
-        if (PushQuitEvent() == 0) {
-            mainLoop.quitRequested = 1;  // no event queue: the loop ends all the same
-        }
+        // The game ends: SDL lets the display go before the box is shown, and with no event
+        // queue left the loop ends on the flag.
+        char text[sizeof(renderer.failure) + 64];
+        std::snprintf(text, sizeof text, "The game's window could not be made again. %s",
+                      renderer.failure);
+        renderer.Shutdown();
+        ShowMessageBox(text, "Halvek2", MB_KIND_ERROR);
+        mainLoop.quitRequested = 1;
         return 0;
     }
     RememberVideoMode();

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Actors: the game's runtime objects (player, keys, exit, platforms, spikes, enemies, props),
 // one heap record each, owned by the 256-slot ActorTable. Slot i below 128 shares its number
-// with collision slot i. An actor's model is loaded for it and then only read, so copies of a
-// game state share it; the actor pass draws every occupied slot in index order with the
-// actor's skin, position, rotation and its model's frames blended as the actor's animation says.
+// with collision slot i. An actor's model is loaded for it and then only read by the rules, so
+// copies of a game state share it (its vertex array is the drawing's scratch: the actor pass
+// draws every occupied slot in index order with the actor's skin, position, rotation and the
+// model's frames blended as the actor's animation says).
 #pragma once
 
 #include "world/Model.h"

@@ -103,9 +103,9 @@ void BeginSession(DemoSession& s, GameState& g, uint8_t mode, const char* name) 
 
 // ---- the keys of a tick ----
 
-// The tick's input as a demo stores it. The stick only counts when it was read and pushed out
-// of its dead zone's exact centre; otherwise the tick does with it what it does without a pad.
-DemoInput StoredInput(const TickInput& in) {
+}  // namespace
+
+DemoInput StoredDemoInput(const TickInput& in) {
     DemoInput input;
     input.keys = in.held & (DEMO_KEY_UP | DEMO_KEY_DOWN | DEMO_KEY_LEFT | DEMO_KEY_RIGHT | DEMO_KEY_JUMP |
                             DEMO_KEY_PAUSE);
@@ -116,6 +116,8 @@ DemoInput StoredInput(const TickInput& in) {
     }
     return input;
 }
+
+namespace {
 
 // What the tick gets from a demo's tick line: those keys held, nothing else (no debug keys, no
 // leaving key), and the stick when the line gives one.
@@ -372,7 +374,7 @@ void DemoBeforeTick(DemoSession& s, GameState& g, TickInput* input) {
         }
     }
     if (s.mode == DEMO_RECORDING) {
-        s.demo.AppendTick(StoredInput(*input));
+        s.demo.AppendTick(StoredDemoInput(*input));
     } else {
         *input = PlayedInput(NextInput(s));
     }
@@ -392,7 +394,7 @@ void DemoAfterTick(DemoSession& s, GameState& g) {
     }
 }
 
-void PlayDemoHeadless(DemoSession& s, GameState& g, void (*onTick)(GameState&)) {
+void PlayDemoHeadless(DemoSession& s, GameState& g, DemoTickWatch onTick, void* context) {
     while (s.mode == DEMO_PLAYING) {
         if (g.gameState != GAME_PLAY) {
             StopDemo(s, g);
@@ -402,9 +404,11 @@ void PlayDemoHeadless(DemoSession& s, GameState& g, void (*onTick)(GameState&)) 
         DemoBeforeTick(s, g, &input);
         PlayTick(g, input);
         DemoAfterTick(s, g);
-        if (onTick != nullptr) {
-            onTick(g);
-        }
+        const bool stop = onTick != nullptr && !onTick(s, g, context) && s.mode == DEMO_PLAYING;
         g.events.Clear();
+        if (stop) {
+            StopDemo(s, g);
+            break;
+        }
     }
 }

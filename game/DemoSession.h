@@ -109,6 +109,10 @@ void StopDemo(DemoSession& s, GameState& g);
 // left as it is.
 void FinishRecordingOnExit(DemoSession& s);
 
+// The tick's input as a demo stores it. The stick only counts when it was read and pushed out
+// of its dead zone's exact centre; otherwise the tick does with it what it does without a pad.
+DemoInput StoredDemoInput(const TickInput& in);
+
 // Round a game-state tick of g: before it, a queued demo starts and the tick's input is
 // recorded or replaced by the demo's; after it, the hash lines and the end are checked.
 void DemoBeforeTick(DemoSession& s, GameState& g, TickInput* input);
@@ -116,5 +120,7 @@ void DemoAfterTick(DemoSession& s, GameState& g);
 
 // Plays the demo under way to its end with nothing round the ticks (no window, no main loop):
 // the play tick and the session's hooks, tick after tick. After each tick `onTick` (when given)
-// sees the state with the tick's events; the events are dropped after it.
-void PlayDemoHeadless(DemoSession& s, GameState& g, void (*onTick)(GameState&) = nullptr);
+// sees the session and the state with the tick's events (dropped after it); returning false
+// stops the playback there (a time limit).
+using DemoTickWatch = bool (*)(const DemoSession& s, const GameState& g, void* context);
+void PlayDemoHeadless(DemoSession& s, GameState& g, DemoTickWatch onTick = nullptr, void* context = nullptr);

@@ -23,7 +23,7 @@ enum EntityScene : uint8_t {
 enum EntityKindFlag : uint8_t {
     KIND_SHRINK_BOUNDS = 0x01,    // the collision box is 70% as wide and deep as the model
     KIND_PLACES_CAMERA = 0x02,    // the camera starts 10 units in front of the actor
-    KIND_IS_PLAYER = 0x04,        // becomes `player` and loads the player light
+    KIND_IS_PLAYER = 0x04,        // becomes the state's player (drawn with the player light)
     KIND_NAMED_FILES = 0x08,      // model and skin are the entity's name + ".hmd" / ".tga"
     KIND_FOLLOWS_ROUTE = 0x10,    // starts at its route's point 0; dropped without a model
 };

@@ -149,6 +149,10 @@ void StartLevel(GameState& g) {
     PrintLevelStarted(g, g.levelNumber, g.level->name);
 }
 
+void ReturnToTitle(GameState& g) {
+    AbandonGame(g);
+}
+
 void ReloadLevel(GameState& g) {
     g.gameState = GAME_TITLE;  // StartLevel then loads the file even when it is loaded already
     StartLevel(g);

@@ -22,6 +22,9 @@ void ReloadLevel(GameState& g);
 // A game given up from the pause menu: its actors gone, back to the title (the score so far
 // stays a high score if it was one).
 void QuitToTitle(GameState& g);
+// Leaves a game under way for the title at once (its actors deleted, the high score back to
+// what it was when the game began, so a game cut short sets no record).
+void ReturnToTitle(GameState& g);
 
 // The ticks of states 1 and 2: functions of the state, the level it plays in and the input,
 // never of the wall clock, so the same input always gives the same game.

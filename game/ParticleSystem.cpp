@@ -7,9 +7,10 @@
 #include <cstdio>
 
 void ParticleSystem::Clear() {
-    for (Particle& p : pool) {
-        p = Particle();
+    for (int i = 0; i < used; ++i) {
+        pool[i] = Particle();
     }
+    used = 0;
     drawCount = 0;
 }
 
@@ -45,6 +46,9 @@ int ParticleSystem::Spawn(const ParticleSpawn& s) {
         p.ageRate = s.ageRate;
         p.behaviour = s.behaviour;
         p.active = 1;
+        if (i >= used) {
+            used = i + 1;
+        }
         return i;
     }
     return -1;
@@ -66,7 +70,8 @@ void DriftStar(Particle* p, uint32_t* random) {
 
 void ParticleSystem::Update(uint32_t* random) {
     drawCount = 0;
-    for (int i = 0; i < kMaxParticles; ++i) {
+    int highest = -1;  // the last slot still live after this update
+    for (int i = 0; i < used; ++i) {
         Particle& p = pool[i];
         if (p.active == 0) {
             continue;
@@ -87,6 +92,9 @@ void ParticleSystem::Update(uint32_t* random) {
         p.age += p.ageRate;
         if (p.age >= 1.0f) {
             p.active = 0;
+        } else {
+            highest = i;
         }
     }
+    used = highest + 1;
 }

@@ -73,6 +73,9 @@ struct ParticleSystem {
     Particle pool[kMaxParticles];
     uint16_t drawList[kMaxParticles] = {};  // pool indices of the live particles, in order
     int drawCount = 0;
+    // Slots at and past this index are free: a spawn takes the lowest free slot, so the live
+    // ones crowd the front and an update or a clear need not look past the last of them.
+    int used = 0;
 
     // Every slot inactive and the draw list empty.
     void Clear();

@@ -19,8 +19,11 @@
 #include <SDL.h>
 #include <SDL_opengl.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 Renderer renderer;
 
@@ -36,18 +39,64 @@ bool videoStarted = false;
 
 constexpr uint8_t kAltKey = 0x12;
 
-const char* const kCreateCaption = "ERROR";
-const char* const kShutdownCaption = "SHUTDOWN ERROR";
-
-void CreateFailure(const char* text) {
-    ShowMessageBox(text, kCreateCaption, MB_KIND_EXCLAMATION);
+// The video drivers SDL has that show nothing on a screen: used only when SDL_VIDEODRIVER
+// names them (tools and tests), never as a fallback, so a machine without a display says so.
+bool IsDisplaylessDriver(const char* name) {
+    return std::strcmp(name, "offscreen") == 0 || std::strcmp(name, "dummy") == 0 ||
+           std::strcmp(name, "evdev") == 0;
 }
 
-void ShutdownFailure(const char* text) {
-    ShowMessageBox(text, kShutdownCaption, MB_KIND_INFORMATION);
+// Appends printf-style text to a bounded buffer (cut at its end).
+void Append(char* buffer, size_t bytes, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+void Append(char* buffer, size_t bytes, const char* format, ...) {
+    const size_t used = std::strlen(buffer);
+    if (used + 1 >= bytes) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer + used, bytes - used, format, args);
+    va_end(args);
 }
 
-bool StartVideo() {
+// Records why Create failed: what failed, and SDL's reason when it has one.
+void CreateFailure(Renderer* r, const char* what) {
+    const char* reason = SDL_GetError();
+    if (reason != nullptr && reason[0] != '\0') {
+        std::snprintf(r->failure, sizeof(r->failure), "%s: %s", what, reason);
+    } else {
+        std::snprintf(r->failure, sizeof(r->failure), "%s", what);
+    }
+}
+
+// The drivers to try, in order: those SDL_VIDEODRIVER names (a comma list), then SDL's own
+// order of the drivers that show a display.
+std::vector<std::string> VideoDriverOrder() {
+    std::vector<std::string> order;
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    for (const char* at = asked; at != nullptr && *at != '\0';) {
+        const char* comma = std::strchr(at, ',');
+        const std::string name = comma != nullptr ? std::string(at, comma) : std::string(at);
+        if (!name.empty()) {
+            order.push_back(name);
+        }
+        at = comma != nullptr ? comma + 1 : nullptr;
+    }
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+        const char* name = SDL_GetVideoDriver(i);
+        bool listed = false;
+        for (const std::string& known : order) {
+            listed = listed || SDL_strcasecmp(known.c_str(), name) == 0;
+        }
+        if (!listed && !IsDisplaylessDriver(name)) {
+            order.emplace_back(name);
+        }
+    }
+    return order;
+}
+
+bool StartVideo(Renderer* r) {
     if (videoStarted) {
         return true;
     }
@@ -56,11 +105,50 @@ bool StartVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // The quit signals are the program's own (platform/System.h).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        return false;
+    // SDL itself would stop at the first driver it is told of, or end up on one that shows
+    // nothing; each driver is tried here in turn instead, and the reasons kept.
+    char reasons[768] = "";
+    std::string failed;   // the drivers that could not start, in order
+    int failedCount = 0;
+    for (const std::string& driver : VideoDriverOrder()) {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, driver.c_str(), SDL_HINT_OVERRIDE);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+            videoStarted = true;
+            if (failedCount == 1) {
+                console.Printf("The %s video driver could not start (%s); using %s instead",
+                               failed.c_str(), reasons, SDL_GetCurrentVideoDriver());
+            } else if (failedCount > 1) {
+                console.Printf("The video drivers %s could not start (%s); using %s instead",
+                               failed.c_str(), reasons, SDL_GetCurrentVideoDriver());
+            }
+            return true;
+        }
+        Append(reasons, sizeof(reasons), "%s%s", reasons[0] != '\0' ? "; " : "", SDL_GetError());
+        failed += (failedCount++ > 0 ? ", " : "") + driver;
     }
-    videoStarted = true;
-    return true;
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    std::snprintf(r->failure, sizeof(r->failure),
+                  "No display to open a window on (%s); DISPLAY or WAYLAND_DISPLAY must name a "
+                  "running display.",
+                  reasons[0] != '\0' ? reasons : "SDL has no video driver");
+    return false;
+}
+
+// The window's icon, from the pixels start-up handed over.
+void SetIcon(SDL_Window* window, const Renderer& r) {
+    const size_t side = static_cast<size_t>(r.iconSide);
+    if (side == 0 || r.iconPixels.size() != side * side * 4) {
+        return;
+    }
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint8_t*>(r.iconPixels.data()), r.iconSide, r.iconSide, 32, r.iconSide * 4,
+        SDL_PIXELFORMAT_RGBA32);
+    if (icon == nullptr) {
+        console.Printf("The window's icon could not be set: %s", SDL_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);   // SDL keeps its own copy
+    SDL_FreeSurface(icon);
 }
 
 void SetContextAttributes(int32_t colourBits) {
@@ -251,9 +339,9 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
         video.height = height;
     }
     video.fullScreen = fullScreen;
+    failure[0] = '\0';
 
-    if (!StartVideo()) {
-        CreateFailure("zandor_Renderer : Failed To Register The Window Class.");
+    if (!StartVideo(this)) {
         return 0;
     }
     if (!layoutRead) {
@@ -290,11 +378,12 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
     }
     window = SDL_CreateWindow(title, x, y, windowWidth, windowHeight, flags);
     if (window == nullptr) {
+        CreateFailure(this, "The window could not be made");
         Destroy();
-        CreateFailure("zandor_Renderer : Window Creation Error.");
         return 0;
     }
     windowId = SDL_GetWindowID(window);
+    SetIcon(window, *this);
     fullScreenMade = EnterFullScreen(window, wanted, mode);
     if (wanted != FULLSCREEN_NONE && fullScreenMade == FULLSCREEN_NONE) {
         video.fullScreen = 0;  // refused: go on in a window
@@ -305,13 +394,13 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
 
     context = SDL_GL_CreateContext(window);
     if (context == nullptr) {
+        CreateFailure(this, "The window has no OpenGL context");
         Destroy();
-        CreateFailure("zandor_Renderer : Can't Create A GL Rendering Context.");
         return 0;
     }
     if (SDL_GL_MakeCurrent(window, context) != 0) {
+        CreateFailure(this, "The window's OpenGL context could not be made current");
         Destroy();
-        CreateFailure("zandor_Renderer : Can't Activate The GL Rendering Context.");
         return 0;
     }
     SDL_ShowWindow(window);
@@ -321,8 +410,8 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
 
     ClearBothBuffers(window);
     if (!InitGL()) {
+        CreateFailure(this, "The OpenGL state could not be set up");
         Destroy();
-        CreateFailure("zandor_Renderer : Initialization Failed.");
         return 0;
     }
     if (fullScreenMade != FULLSCREEN_NONE) {
@@ -342,7 +431,8 @@ void Renderer::Destroy() {
     }
     if (context != nullptr) {
         if (SDL_GL_MakeCurrent(window, nullptr) != 0) {
-            ShutdownFailure("zandor_Renderer : Release Of DC And RC Failed.");
+            // Nothing for the player to do: the context goes with the window all the same.
+            console.Printf("The OpenGL context could not be released: %s", SDL_GetError());
         }
         SDL_GL_DeleteContext(context);
         context = nullptr;

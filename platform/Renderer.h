@@ -10,6 +10,7 @@
 #include "platform/PictureLayout.h"
 
 #include <cstdint>
+#include <vector>
 
 union SDL_Event;
 struct SDL_Window;
@@ -71,8 +72,21 @@ struct Renderer {
     // without it they are sent vertex by vertex.
     ActiveTextureProc clientActiveTexture = nullptr;
 
+    // Why the last Create failed, in a player's words with SDL's own reason; empty after a
+    // Create that worked.
+    char failure[1024] = "";
+    // The window's icon (task bars, window lists): RGBA pixels, rows top to bottom, of a
+    // square iconSide pixels wide; set before Create, none while empty.
+    std::vector<uint8_t> iconPixels;
+    int32_t iconSide = 0;
+
     Renderer();
 
+    // Makes the window and its context, 1 on success. Video starts on the driver that
+    // SDL_VIDEODRIVER names or, when that one cannot start (a Wayland session without a
+    // compositor), on the next of SDL's desktop drivers, with one console line naming the
+    // fallback; SDL's stand-ins without a display (offscreen, dummy) are used only when named.
+    // On failure `failure` says why; the caller tells the player.
     int Create(const char* newTitle, int32_t width, int32_t height, uint8_t fullScreen);
     void Destroy();
     // The end of the program's video: Destroy, then SDL itself stops (the desktop's display

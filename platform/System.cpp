@@ -7,9 +7,12 @@
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 // Last: Xlib's macros (Bool, Status, None...) must not reach the headers above.
@@ -107,6 +110,7 @@ void WaitForEvent(uint32_t timeoutMs) {
 
 void ShowMessageBox(const char* text, const char* caption, int kind) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
+    std::fflush(stderr);
     if (!messageBoxesShown) {
         return;
     }
@@ -116,7 +120,39 @@ void ShowMessageBox(const char* text, const char* caption, int kind) {
     } else if (kind == MB_KIND_INFORMATION) {
         flags = SDL_MESSAGEBOX_INFORMATION;
     }
-    SDL_ShowSimpleMessageBox(flags, caption, text, nullptr);
+    // SDL's box waits for its button inside a call that a signal cannot end (it forks a
+    // process of its own for the box and waits for it again after every signal). The box runs
+    // here in a child process group of its own instead, watched from this one: a quit signal
+    // ends the whole group, SDL's process with it, and the game goes on to its end.
+    const pid_t box = fork();
+    if (box < 0) {
+        SDL_ShowSimpleMessageBox(flags, caption, text, nullptr);
+        return;
+    }
+    if (box == 0) {
+        setpgid(0, 0);
+        // The box goes when the game does, however it ends.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            std::signal(signal, SIG_DFL);
+        }
+        const int shown = SDL_ShowSimpleMessageBox(flags, caption, text, nullptr);
+        _exit(shown == 0 ? 0 : 1);
+    }
+    setpgid(box, box);  // from this side too, so the group exists before any kill below
+    for (;;) {
+        int status = 0;
+        const pid_t done = waitpid(box, &status, WNOHANG);
+        if (done == box || (done < 0 && errno != EINTR)) {
+            return;
+        }
+        if (quitSignalled != 0) {
+            kill(-box, SIGKILL);
+            waitpid(box, &status, 0);
+            return;
+        }
+        usleep(10000);
+    }
 }
 
 bool AltEnterDown() {

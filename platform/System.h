@@ -26,7 +26,9 @@ enum MessageBoxKind {
 };
 
 // Shows a modal box with an OK button and also writes the text to standard error, so a
-// failure without a display is still seen. Tests clear messageBoxesShown to keep only the
+// failure without a display is still seen. The box is shown by a child process while this
+// one waits; a quit signal (InstallQuitSignals) ends the wait at once and the box with it.
+// Call it while SDL's video is not running (the child must not share the display connection). Tests clear messageBoxesShown to keep only the
 // standard-error line (a box would wait for a click that never comes).
 void ShowMessageBox(const char* text, const char* caption, int kind);
 extern bool messageBoxesShown;

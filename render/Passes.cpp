@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The two drawing passes every 3D screen runs right after SetupView3D, in this
-// order: the actor pass (one record per actor, in the order given, lit by the nearest of the
-// location's lights) and the location pass (the location's objects culled by bounding sphere,
+// order: the actor pass (one record per actor in view, in the order given, lit by the nearest
+// of the location's lights) and the location pass (the location's objects culled by bounding sphere,
 // nearest first, lightmapped where the object has lightmap records).
 //
 // Lighting is not switched back on inside the location pass: objects without a lightmap that
@@ -11,6 +11,7 @@
 #include "platform/Renderer.h"
 
 #include "base/DebugSwitches.h"
+#include "render/LitMeshes.h"
 #include "render/Passes.h"
 #include "render/TextureCache.h"
 #include "world/Lightmapper.h"
@@ -22,6 +23,8 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -52,20 +55,49 @@ void DrawBoxEdges(const Vec3& lo, const Vec3& hi) {
     glEnd();
 }
 
+namespace {
+
+// The radius about the model's origin that holds every vertex, whatever the rotation.
+float ReachOf(const ModelVertex* vertices, uint32_t triangleCount) {
+    float reach = 0.0f;
+    for (uint32_t i = 0; i < 3 * triangleCount; ++i) {
+        const Vec3& p = vertices[i].position;
+        reach = std::max(reach, p.x * p.x + p.y * p.y + p.z * p.z);
+    }
+    return std::sqrt(reach);
+}
+
+}  // namespace
+
+// An actor whose sphere lies outside the view is not drawn. The GL lights the pass leaves
+// light the location's first unlit objects, so they are still those of the last actor.
 void DrawActorPass(const ActorDraw* actors, int count, const Location* location) {
     const Lightmapper* lights = location != nullptr ? &location->lightmaps : nullptr;
     glColor3f(1.0f, 1.0f, 1.0f);
     AlphaTestOn();
+    bool lastLit = true;
     for (int i = 0; i < count; ++i) {
         const ActorDraw& actor = actors[i];
+        const bool shaped = actor.vertices != nullptr && actor.triangleCount != 0;
+        if (shaped && !SphereInFrustum(actor.position.x, actor.position.y, actor.position.z,
+                                       ReachOf(actor.vertices, actor.triangleCount))) {
+            lastLit = false;
+            continue;
+        }
         textureCache.Bind(actor.textureName);
         const float focus[3] = {actor.position.x, actor.position.y, actor.position.z};
         SetupLocationLights(lights, focus);
-        if (actor.vertices != nullptr && actor.triangleCount != 0) {
+        lastLit = true;
+        if (shaped) {
             DrawMesh(actor.vertices, actor.triangleCount, actor.position.x, actor.position.y,
                      actor.position.z, actor.rotation.x, actor.rotation.y, actor.rotation.z,
                      1.0f, 1.0f, 1.0f);
         }
+    }
+    if (!lastLit) {
+        const ActorDraw& last = actors[count - 1];
+        const float focus[3] = {last.position.x, last.position.y, last.position.z};
+        SetupLocationLights(lights, focus);
     }
     glDisable(GL_ALPHA_TEST);
 }
@@ -186,9 +218,9 @@ void DrawLocationObject(const Location& location, const ObjectDraw& o,
     const ModelVertex* vertices = m.vertices.empty() ? nullptr : m.vertices.data();
     if (o.lightmapped) {
         glDisable(GL_LIGHTING);
-        DrawLightmappedMesh(vertices, m.triangleCount,
-                              location.lightmaps.corners[o.index].data(),
-                              location.lightmaps.sheetTextures, 0, 0, 0, 0, 0, 0, 1, 1, 1);
+        DrawCachedLightmappedMesh(renderer, vertices, m.triangleCount,
+                                  location.lightmaps.corners[o.index].data(),
+                                  location.lightmaps.sheetTextures);
     } else {
         if (o.lit) {
             glEnable(GL_LIGHTING);
@@ -215,6 +247,33 @@ void DrawLocationObject(const Location& location, const ObjectDraw& o,
     }
 }
 
+bool SameTexture(const Location& location, const ObjectDraw& a, const ObjectDraw& b) {
+    return std::strcmp(location.objects[a.index]->textureName,
+                       location.objects[b.index]->textureName) == 0;
+}
+
+// Each texture bound once: the objects of one texture drawn one after another, the textures
+// in the order of their first object, and each texture's objects in the order they had. So
+// the nearest objects still come first, and the rest follow with the texture they share.
+void GatherByTexture(const Location& location, ObjectDraw* objects, int count) {
+    static ObjectDraw gathered[kMaxLocationObjects];
+    static bool taken[kMaxLocationObjects];
+    std::fill(taken, taken + count, false);
+    int n = 0;
+    for (int i = 0; i < count; ++i) {
+        if (taken[i]) {
+            continue;
+        }
+        for (int j = i; j < count; ++j) {
+            if (!taken[j] && SameTexture(location, objects[i], objects[j])) {
+                taken[j] = true;
+                gathered[n++] = objects[j];
+            }
+        }
+    }
+    std::copy(gathered, gathered + count, objects);
+}
+
 }  // namespace
 
 PassOptions passOptions;
@@ -223,6 +282,7 @@ PassOptions passOptions;
 // in changes only how much is drawn: near things first, and whatever lies behind them fails
 // the depth test before it is shaded (DrawGroup).
 void DrawLocationPass(const Location* location) {
+    AgeLitMeshCache();
     AlphaTestOn();
     glEnable(GL_COLOR_MATERIAL);
     if (renderer.activeTexture != nullptr) {
@@ -239,6 +299,7 @@ void DrawLocationPass(const Location* location) {
         const int n = CollectLocationObjects(*location, outlines, objects);
         if (passOptions.frontToBack) {
             std::stable_sort(objects, objects + n, DrawnBefore);
+            GatherByTexture(*location, objects, n);
         }
         BeginLightmapBatch();
         for (int k = 0; k < n; ++k) {

@@ -47,6 +47,16 @@ uint32_t Upload(const TgaPixels& image) {
     return texture;
 }
 
+// Binds the texture unless the active unit has it bound already: draws of one texture one
+// after another (the text panels, the flare sprites) then cost one bind, not one each.
+void BindOnce(GLuint texture) {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    if (static_cast<GLuint>(bound) != texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+    }
+}
+
 }  // namespace
 
 int TextureCache::Bind(const char* name) {
@@ -61,7 +71,7 @@ int TextureCache::Bind(const char* name) {
     for (; slot < kMaxTextures && names[slot][0] != '\0'; ++slot) {
         if (PackageNamesEqual(names[slot], name)) {
             if (textures[slot] != 0) {
-                glBindTexture(GL_TEXTURE_2D, textures[slot]);
+                BindOnce(textures[slot]);
             } else {
                 glDisable(GL_TEXTURE_2D);
             }

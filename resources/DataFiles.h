@@ -51,7 +51,7 @@ inline constexpr DataFile kDataFiles[] = {
     {"gui_font3.tga", DATA_PICTURE},
     {"gui\\level_bar.tga", DATA_PICTURE}, {"gui\\air_bar_full.tga", DATA_PICTURE},
     {"gui\\air_bar_empty.tga", DATA_PICTURE}, {"gui\\air.tga", DATA_PICTURE},
-    {"gui\\lives.tga", DATA_PICTURE},
+    {"gui\\lives.tga", DATA_PICTURE}, {"gui\\window_icon.tga", DATA_PICTURE},
     {"gui_logo.tga", DATA_PICTURE}, {"gui_loading.tga", DATA_PICTURE},
     {"gui_lighting.tga", DATA_PICTURE},
     {"logo\\logotext_main.tga", DATA_PICTURE}, {"logo\\logotext_starring.tga", DATA_PICTURE},

@@ -17,6 +17,7 @@
 #include "screens/ActorDraws.h"
 #include "screens/FrameParts.h"
 #include "screens/ParticleDraws.h"
+#include "screens/TimeAttackPlay.h"
 #include "world/CollisionSet.h"
 #include "world/Location.h"
 #include "world/Model.h"
@@ -140,6 +141,7 @@ void GameSceneRender() {
     DrawPlayerLight();
     DrawDebugGeometry();
     DrawParticles(liveGame.particles);
+    DrawGhostHero();
     EndWorldClip();
     Begin2D();
     DrawLightmapViewer(levelLocation);
@@ -147,6 +149,7 @@ void GameSceneRender() {
     const float* fade = liveGame.fadeColour;
     DrawScreenFade(fade[0], fade[1], fade[2], liveGame.fadeAlpha);
     DrawPlayHud();
+    DrawTimeAttackHud();
     if (!renderer.capturingScreen) {
         DrawOverlays();
     }

@@ -14,6 +14,7 @@
 
 #include "game/GameFlow.h"
 #include "screens/GameScenes.h"
+#include "screens/TimeAttackPlay.h"
 #include "screens/TitleScreen.h"
 
 namespace {
@@ -55,10 +56,13 @@ void TickGameScreen() {
     DemoBeforeTick(demoSession, liveGame, &input);
     // While a demo plays the tick takes the demo's keys, so the player's own flags stay.
     const bool demoInput = demoSession.playTick != 0 && demoSession.mode == DEMO_PLAYING;
-    if (!menuMoved) {
+    // A time-attack run records the tick's input, and holds the game still once it is over.
+    LiveTimeAttackBeforeTick(&input, demoSession.mode != DEMO_IDLE);
+    if (!menuMoved && !LiveTimeAttackHoldsTick()) {
         ScreenOfState(liveGame.gameState).tick(input);
     }
     ClearTakenKeys(liveGame, !demoInput);
+    LiveTimeAttackAfterTick();
     NoteLiveProgress(liveGame, demoSession.mode != DEMO_PLAYING);
     MenusAfterTick(liveGame, demoSession.mode == DEMO_PLAYING);
     PlayLiveGameEvents();

@@ -139,6 +139,7 @@ struct TrianglePlan {
     Vec3 e1;
     Vec3 e2;
     size_t texels = 0;         // offset of its texels in the batch buffer, in bytes
+    bool black = true;         // every texel lit came out 0 (set by the lighting)
 };
 
 void PlanTriangle(const ModelVertex* corners, float quality, TrianglePlan* plan) {
@@ -215,12 +216,14 @@ struct LightUse {
     bool shadows = false;
     size_t firstCaster = 0;
     size_t casterCount = 0;
+    size_t lastBlocker = SIZE_MAX;  // the caster that shadowed the last texel: tried first
 };
 
-// Lights every texel of one planned region into `out` (4cw x 4ch texels, R G B, rows of 4cw).
+// Lights every texel of one planned region into `out` (4cw x 4ch texels, R G B, rows of 4cw);
+// allBlack tells whether every byte came out 0.
 void LightRegion(const TrianglePlan& plan, const Light* lights, uint32_t lightCount,
-                 const ShadowScene& scene, uint8_t* out, std::vector<uint32_t>* casters,
-                 std::vector<LightUse>* uses) {
+                 const ShadowScene& scene, uint8_t* out, bool* allBlack,
+                 std::vector<uint32_t>* casters, std::vector<LightUse>* uses) {
     const int w = plan.cw * kCellSide;
     const int h = plan.ch * kCellSide;
     const Box3 region = RegionBox(plan, scene.margin);
@@ -248,12 +251,15 @@ void LightRegion(const TrianglePlan& plan, const Light* lights, uint32_t lightCo
                             std::max(span.max.y, light.position.y),
                             std::max(span.max.z, light.position.z)};
             use.firstCaster = casters->size();
-            scene.CastersNear(span, plan.object, casters);
+            scene.CastersInReach(span, plan.object, light.position, plan.origin, plan.e1, plan.e2,
+                                 casters);
             use.casterCount = casters->size() - use.firstCaster;
         }
         uses->push_back(use);
     }
-    std::memset(out, 0, static_cast<size_t>(w) * h * 3);
+    const size_t bytes = static_cast<size_t>(w) * h * 3;
+    std::memset(out, 0, bytes);
+    *allBlack = true;
     if (uses->empty()) {
         return;
     }
@@ -268,7 +274,7 @@ void LightRegion(const TrianglePlan& plan, const Light* lights, uint32_t lightCo
                          plan.origin.y + plan.e1.y * fs + plan.e2.y * ft,
                          plan.origin.z + plan.e1.z * fs + plan.e2.z * ft};
             float k[3] = {0.0f, 0.0f, 0.0f};
-            for (const LightUse& use : *uses) {
+            for (LightUse& use : *uses) {
                 const Light& light = *use.light;
                 const float distance = Distance(&p, &light.position);
                 if (!(distance <= light.radius)) {
@@ -276,7 +282,7 @@ void LightRegion(const TrianglePlan& plan, const Light* lights, uint32_t lightCo
                 }
                 if (use.shadows && scene.Shadowed(light.position, p,
                                                   casters->data() + use.firstCaster,
-                                                  use.casterCount)) {
+                                                  use.casterCount, &use.lastBlocker)) {
                     continue;
                 }
                 const float f = (light.radius - distance) / light.radius;
@@ -290,26 +296,25 @@ void LightRegion(const TrianglePlan& plan, const Light* lights, uint32_t lightCo
             texel[2] = TexelByte(k[2]);
         }
     }
+    bool black = true;
+    for (size_t b = 0; b < bytes && black; ++b) {
+        black = out[b] == 0;
+    }
+    *allBlack = black;
 }
 
-// Lights plans [begin, end) on every core.
-void LightBatch(std::vector<TrianglePlan>* plans, size_t begin, size_t end,
-                const Lightmapper& store, const ShadowScene& scene, std::vector<uint8_t>* buffer) {
-    std::atomic<size_t> next{begin};
+// Runs job(0) ... job(count - 1) on every core the bake may use (the calling thread among
+// them), each index once, taken in turn as the workers come free.
+template <typename Job>
+void ParallelFor(size_t count, const Job& job) {
+    std::atomic<size_t> next{0};
     auto work = [&]() {
-        std::vector<uint32_t> casters;
-        std::vector<LightUse> uses;
-        for (size_t i = next.fetch_add(1); i < end && !stopRequest.Raised();
+        for (size_t i = next.fetch_add(1); i < count && !stopRequest.Raised();
              i = next.fetch_add(1)) {
-            const TrianglePlan& plan = (*plans)[i];
-            if (!plan.degenerate) {
-                LightRegion(plan, store.lights, store.lightCount, scene,
-                            buffer->data() + plan.texels, &casters, &uses);
-            }
+            job(i);
         }
     };
-    const unsigned cores = WorkerCount();
-    const size_t workers = std::min<size_t>(cores, end - begin);
+    const size_t workers = std::min<size_t>(WorkerCount(), count);
     std::vector<std::thread> threads;
     for (size_t i = 1; i < workers; ++i) {
         threads.emplace_back([&work]() {
@@ -322,6 +327,34 @@ void LightBatch(std::vector<TrianglePlan>* plans, size_t begin, size_t end,
     for (std::thread& thread : threads) {
         thread.join();
     }
+}
+
+// Lights plans [begin, end) on every core. The largest regions are handed out first, so the
+// batch does not end with one worker still on a large region while the others wait; each region
+// goes to its own place in the buffer, so the order changes nothing in the result.
+void LightBatch(std::vector<TrianglePlan>* plans, size_t begin, size_t end,
+                const Lightmapper& store, const ShadowScene& scene, uint8_t* buffer) {
+    std::vector<uint32_t> order;
+    order.reserve(end - begin);
+    for (size_t i = begin; i < end; ++i) {
+        if (!(*plans)[i].degenerate) {
+            order.push_back(static_cast<uint32_t>(i));
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [plans](uint32_t l, uint32_t r) {
+        return (*plans)[l].cw * (*plans)[l].ch > (*plans)[r].cw * (*plans)[r].ch;
+    });
+    // Each worker's scratch lists, kept from region to region.
+    struct Scratch {
+        std::vector<uint32_t> casters;
+        std::vector<LightUse> uses;
+    };
+    thread_local Scratch scratch;
+    ParallelFor(order.size(), [&](size_t i) {
+        TrianglePlan& plan = (*plans)[order[i]];
+        LightRegion(plan, store.lights, store.lightCount, scene, buffer + plan.texels, &plan.black,
+                    &scratch.casters, &scratch.uses);
+    });
 }
 
 }  // namespace
@@ -537,6 +570,18 @@ void Lightmapper::MarkCells(uint32_t sheet, int column, int row, int cw, int ch,
 // ---- Baking the objects --------------------------------------------------------------------
 
 bool Lightmapper::BakeObjects(const Location& location) {
+    // The shadow casters' shapes are built on a second worker while this one plans; their
+    // margin needs the plans' extent and is added after.
+    ShadowScene scene;
+    std::thread shapes;
+    if (WorkerCount() > 1) {
+        shapes = std::thread([&scene, &location]() {
+            pthread_setname_np(pthread_self(), "lightmap-bake");
+            scene.Shapes(location);
+        });
+    } else {
+        scene.Shapes(location);
+    }
     // Step 1: plan every triangle of every visible object, in order.
     std::vector<TrianglePlan> plans;
     float extent = 0.0f;
@@ -574,11 +619,16 @@ bool Lightmapper::BakeObjects(const Location& location) {
             extent = NAN;
         }
     }
-    ShadowScene scene;
-    scene.Build(location, extent);
+    if (shapes.joinable()) {
+        shapes.join();
+    }
+    scene.Enlarge(extent);
 
     // Steps 2 and 3, in batches that bound the texel buffer.
-    std::vector<uint8_t> buffer;
+    // Left uninitialised: every region is written whole by its worker, and the first touch of
+    // its pages then happens on the workers too, not here on one thread.
+    std::unique_ptr<uint8_t[]> buffer;
+    size_t capacity = 0;
     size_t begin = 0;
     while (begin < plans.size()) {
         size_t end = begin;
@@ -591,23 +641,30 @@ bool Lightmapper::BakeObjects(const Location& location) {
             }
             ++end;
         }
-        buffer.resize(bytes);
-        LightBatch(&plans, begin, end, *this, scene, &buffer);
+        if (bytes > capacity) {
+            buffer.reset(new (std::nothrow) uint8_t[bytes]);
+            if (buffer == nullptr) {
+                return false;
+            }
+            capacity = bytes;
+        }
+        LightBatch(&plans, begin, end, *this, scene, buffer.get());
         if (stopRequest.Raised()) {
             return false;
         }
         for (size_t i = begin; i < end; ++i) {
             const TrianglePlan& plan = plans[i];
-            StoreRegion(plan.object, plan.triangle, plan.degenerate, plan.cw, plan.ch, plan.u,
-                        plan.v, plan.uMin, plan.vMin, plan.ru, plan.rv,
-                        buffer.data() + plan.texels);
+            StoreRegion(plan.object, plan.triangle, plan.degenerate, plan.black, plan.cw, plan.ch,
+                        plan.u, plan.v, plan.uMin, plan.vMin, plan.ru, plan.rv,
+                        buffer.get() + plan.texels);
         }
         begin = end;
     }
     return true;
 }
 
-void Lightmapper::StoreRegion(int object, uint32_t triangle, bool degenerate, int cw, int ch,
+void Lightmapper::StoreRegion(int object, uint32_t triangle, bool degenerate, bool black,
+                              int cw, int ch,
                               const float* u, const float* v, float uMin, float vMin, float ru,
                               float rv, const uint8_t* texels) {
     LightmapCorner* r = &corners[object][static_cast<size_t>(triangle) * 3];
@@ -636,11 +693,6 @@ void Lightmapper::StoreRegion(int object, uint32_t triangle, bool degenerate, in
                                   static_cast<float>(kSheetSide),
                               (static_cast<float>(h - 2) * vp + static_cast<float>(y) + 1.0f) /
                                   static_cast<float>(kSheetSide)};
-    }
-    const size_t regionBytes = static_cast<size_t>(w) * h * 3;
-    bool black = true;
-    for (size_t b = 0; b < regionBytes && black; ++b) {
-        black = texels[b] == 0;
     }
     if (black && hasSharedBlack) {
         r[0] = sharedBlack;
@@ -730,9 +782,11 @@ uint32_t Lightmapper::ReadChunk(const uint8_t* bytes, uint32_t size) {
         Release();
         return 0;
     }
+    // Copied straight from the chunk (checked above to hold every sheet), not zeroed first.
     for (uint32_t s = 0; s < sheets; ++s) {
-        sheetImages[s].resize(kSheetBytes);
-        r.Bytes(sheetImages[s].data(), kSheetBytes);
+        const uint8_t* image = bytes + r.pos;
+        sheetImages[s].assign(image, image + kSheetBytes);
+        r.Skip(kSheetBytes);
     }
     sheetCount = sheets;
     regionCount = regions;

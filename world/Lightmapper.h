@@ -132,8 +132,9 @@ private:
     // First fit: the first sheet, row and column where cw x ch free cells lie; marks them.
     bool PlaceRegion(int cw, int ch, uint32_t* sheet, int* column, int* row);
     void MarkCells(uint32_t sheet, int column, int row, int cw, int ch, bool free);
-    // Places one lit region, writes its corner records and texels, shares it when unlit.
-    void StoreRegion(int object, uint32_t triangle, bool degenerate, int cw, int ch,
+    // Places one lit region, writes its corner records and texels, shares it when unlit
+    // (`black`: every texel is 0).
+    void StoreRegion(int object, uint32_t triangle, bool degenerate, bool black, int cw, int ch,
                      const float* u, const float* v, float uMin, float vMin, float ru, float rv,
                      const uint8_t* texels);
 };

@@ -28,7 +28,7 @@ void Grow(Box3* box, const Vec3& p) {
 
 Box3 PointBox(const Vec3& p) { return Box3{p, p}; }
 
-void Enlarge(Box3* box, float by) {
+void Widen(Box3* box, float by) {
     box->min = Vec3{box->min.x - by, box->min.y - by, box->min.z - by};
     box->max = Vec3{box->max.x + by, box->max.y + by, box->max.z + by};
 }
@@ -79,9 +79,9 @@ bool HitBox(const Vec3& c0, const Vec3& c1, const Vec3& c2, Box3* out) {
                          out->max.z);
 }
 
-}  // namespace
-
-bool SegmentMeetsBox(const Box3& box, const Vec3& a, const Vec3& inv, const bool* flat) {
+// The segment/box test, inlined into the hierarchy walk (it is most of the bake's time).
+inline __attribute__((always_inline)) bool MeetsBox(const Box3& box, const Vec3& a, const Vec3& inv,
+                                                   const bool* flat) {
     float enter = 0.0f;
     float leave = 1.0f;
     for (int axis = 0; axis < 3; ++axis) {
@@ -107,6 +107,12 @@ bool SegmentMeetsBox(const Box3& box, const Vec3& a, const Vec3& inv, const bool
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool SegmentMeetsBox(const Box3& box, const Vec3& a, const Vec3& inv, const bool* flat) {
+    return MeetsBox(box, a, inv, flat);
 }
 
 uint32_t ShadowScene::BuildNodes(std::vector<Entry>* entries, uint32_t begin, uint32_t end) {
@@ -143,12 +149,17 @@ uint32_t ShadowScene::BuildNodes(std::vector<Entry>* entries, uint32_t begin, ui
 }
 
 void ShadowScene::Build(const Location& location, float extent) {
+    Shapes(location);
+    Enlarge(extent);
+}
+
+void ShadowScene::Shapes(const Location& location) {
     casters.clear();
     nodes.clear();
     triangleOrder.clear();
     triangleBoxes.clear();
-    prune = std::isfinite(extent);
-    margin = prune ? kMarginScale * (extent + 1.0f) : 0.0f;
+    prune = true;
+    margin = 0.0f;
     std::vector<Entry> entries;
     for (int i = 0; i < location.objectCount; ++i) {
         const Model& model = location.objects[i]->model;
@@ -171,11 +182,9 @@ void ShadowScene::Build(const Location& location, float extent) {
                 caster.alwaysTest.push_back(t);
                 continue;
             }
-            Enlarge(&box, margin);
             Merge(&caster.pruneBox, box);
             entries.push_back(Entry{t, box});
         }
-        Enlarge(&caster.pruneBox, margin);
         const uint32_t end = static_cast<uint32_t>(entries.size());
         caster.hasTree = end > begin;
         if (caster.hasTree) {
@@ -191,6 +200,26 @@ void ShadowScene::Build(const Location& location, float extent) {
     }
 }
 
+// Enlarging after the merge gives the same boxes as merging enlarged ones: rounding is
+// monotonic, so min(a, b) - m equals min(a - m, b - m) (and likewise for the maxima).
+void ShadowScene::Enlarge(float extent) {
+    prune = std::isfinite(extent);
+    margin = prune ? kMarginScale * (extent + 1.0f) : 0.0f;
+    if (!prune) {
+        return;
+    }
+    for (Box3& box : triangleBoxes) {
+        Widen(&box, margin);
+    }
+    for (Node& node : nodes) {
+        Widen(&node.box, margin);
+    }
+    for (Caster& caster : casters) {
+        Widen(&caster.pruneBox, margin);
+        Widen(&caster.pruneBox, margin);
+    }
+}
+
 void ShadowScene::CastersNear(const Box3& region, int receiver,
                               std::vector<uint32_t>* out) const {
     for (uint32_t c = 0; c < casters.size(); ++c) {
@@ -198,6 +227,101 @@ void ShadowScene::CastersNear(const Box3& region, int receiver,
             out->push_back(c);
         }
     }
+}
+
+namespace {
+
+struct Plane {
+    double n[3];
+    double k;  // inside: n . x <= k
+};
+
+// The plane through a, b and c, oriented so that `inside` is on its inner side; false when the
+// three points or the inner point give no usable plane.
+bool OrientedPlane(const double* a, const double* b, const double* c, const double* inside,
+                   Plane* out) {
+    const double u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+    double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+    const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (!(length > 0.0) || !std::isfinite(length)) {
+        return false;
+    }
+    for (double& x : n) {
+        x /= length;
+    }
+    const double k = n[0] * a[0] + n[1] * a[1] + n[2] * a[2];
+    const double side = n[0] * inside[0] + n[1] * inside[1] + n[2] * inside[2] - k;
+    // An inner point (almost) on the plane: the pyramid is flat, this plane bounds nothing.
+    const double scale = std::fabs(k) + std::fabs(a[0]) + std::fabs(a[1]) + std::fabs(a[2]) + 1.0;
+    if (!(std::fabs(side) > 1.0e-6 * scale)) {
+        return false;
+    }
+    const double sign = side < 0.0 ? 1.0 : -1.0;
+    *out = Plane{{n[0] * sign, n[1] * sign, n[2] * sign}, k * sign};
+    return true;
+}
+
+// Whether the box lies wholly on the outer side of the plane, by more than `slack` along each
+// axis (a point within `slack` of the inner side, per axis, is never counted outside).
+bool BoxOutside(const Box3& box, const Plane& plane, double slack) {
+    double nearest = -plane.k;
+    const double lo[3] = {box.min.x, box.min.y, box.min.z};
+    const double hi[3] = {box.max.x, box.max.y, box.max.z};
+    double spread = 0.0;
+    for (int axis = 0; axis < 3; ++axis) {
+        nearest += plane.n[axis] * (plane.n[axis] > 0.0 ? lo[axis] : hi[axis]);
+        spread += std::fabs(plane.n[axis]);
+    }
+    return nearest > slack * spread;
+}
+
+}  // namespace
+
+void ShadowScene::CastersInReach(const Box3& region, int receiver, const Vec3& light,
+                                 const Vec3& origin, const Vec3& e1, const Vec3& e2,
+                                 std::vector<uint32_t>* out) const {
+    const size_t first = out->size();
+    CastersNear(region, receiver, out);
+    if (!prune) {
+        return;
+    }
+    const double l[3] = {light.x, light.y, light.z};
+    double c[4][3];
+    const double o[3] = {origin.x, origin.y, origin.z};
+    const double a[3] = {e1.x, e1.y, e1.z};
+    const double b[3] = {e2.x, e2.y, e2.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        c[0][axis] = o[axis];
+        c[1][axis] = o[axis] + a[axis];
+        c[2][axis] = o[axis] + a[axis] + b[axis];
+        c[3][axis] = o[axis] + b[axis];
+    }
+    double centre[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        centre[axis] = (l[axis] + c[0][axis] + c[1][axis] + c[2][axis] + c[3][axis]) / 5.0;
+    }
+    Plane planes[5];
+    int count = 0;
+    count += OrientedPlane(c[0], c[1], c[3], centre, &planes[count]) ? 1 : 0;
+    for (int side = 0; side < 4; ++side) {
+        count += OrientedPlane(l, c[side], c[(side + 1) % 4], centre, &planes[count]) ? 1 : 0;
+    }
+    // The texel points are computed in float a little off the parallelogram; the margin is far
+    // above that, and the pruning boxes are enlarged by it already.
+    const double slack = margin;
+    size_t kept = first;
+    for (size_t i = first; i < out->size(); ++i) {
+        const Box3& box = casters[(*out)[i]].pruneBox;
+        bool outside = false;
+        for (int p = 0; p < count && !outside; ++p) {
+            outside = BoxOutside(box, planes[p], slack);
+        }
+        if (!outside) {
+            (*out)[kept++] = (*out)[i];
+        }
+    }
+    out->resize(kept);
 }
 
 bool ShadowScene::IsCandidate(const Caster& caster, const Vec3& a, const Vec3& b) const {
@@ -231,7 +355,7 @@ bool ShadowScene::CasterBlocks(const Caster& caster, const Vec3& a, const Vec3& 
         stack[depth++] = caster.root;
         while (depth > 0 && !hitsTriangle) {
             const Node& node = nodes[stack[--depth]];
-            if (prune && !SegmentMeetsBox(node.box, a, inv, flat)) {
+            if (prune && !MeetsBox(node.box, a, inv, flat)) {
                 continue;
             }
             if (node.count == 0) {
@@ -240,7 +364,7 @@ bool ShadowScene::CasterBlocks(const Caster& caster, const Vec3& a, const Vec3& 
                 continue;
             }
             for (uint32_t e = node.first; e < node.first + node.count; ++e) {
-                if (prune && !SegmentMeetsBox(triangleBoxes[e], a, inv, flat)) {
+                if (prune && !MeetsBox(triangleBoxes[e], a, inv, flat)) {
                     continue;
                 }
                 const ModelVertex* v = &caster.vertices[triangleOrder[e] * 3];
@@ -256,17 +380,27 @@ bool ShadowScene::CasterBlocks(const Caster& caster, const Vec3& a, const Vec3& 
 }
 
 bool ShadowScene::Shadowed(const Vec3& light, const Vec3& point, const uint32_t* casterList,
-                           size_t casterCount) const {
+                           size_t casterCount, size_t* hint) const {
     const Vec3 d{point.x - light.x, point.y - light.y, point.z - light.z};
     const bool flat[3] = {d.x == 0.0f, d.y == 0.0f, d.z == 0.0f};
     const Vec3 inv{flat[0] ? 0.0f : 1.0f / d.x, flat[1] ? 0.0f : 1.0f / d.y,
                    flat[2] ? 0.0f : 1.0f / d.z};
-    for (size_t i = 0; i < casterCount; ++i) {
+    auto blocks = [&](size_t i) {
         const Caster& caster = casters[casterList[i]];
-        if (prune && !SegmentMeetsBox(caster.pruneBox, light, inv, flat)) {
-            continue;
+        if (prune && !MeetsBox(caster.pruneBox, light, inv, flat)) {
+            return false;
         }
-        if (CasterBlocks(caster, light, point, inv, flat)) {
+        return CasterBlocks(caster, light, point, inv, flat);
+    };
+    const size_t first = hint != nullptr && *hint < casterCount ? *hint : casterCount;
+    if (first < casterCount && blocks(first)) {
+        return true;
+    }
+    for (size_t i = 0; i < casterCount; ++i) {
+        if (i != first && blocks(i)) {
+            if (hint != nullptr) {
+                *hint = i;
+            }
             return true;
         }
     }

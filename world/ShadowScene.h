@@ -55,14 +55,30 @@ struct ShadowScene {
 
     // Collects every object without MF_NO_CAST_SHADOWS that has triangles. `extent` is the
     // largest coordinate magnitude any segment end or geometry will have; it sizes the margin.
+    // The same as Shapes followed by Enlarge.
     void Build(const Location& location, float extent);
+    // The casters and their hierarchies with boxes of no margin: needs nothing the bake plans,
+    // so it runs while the bake plans its regions.
+    void Shapes(const Location& location);
+    // Sizes the margin from `extent` and enlarges every box by it (pruning boxes twice: once
+    // for the triangles they hold, once for themselves); not finite: pruning off.
+    void Enlarge(float extent);
 
     // Casters whose pruning box meets `region` (not `receiver`), appended to out.
     void CastersNear(const Box3& region, int receiver, std::vector<uint32_t>* out) const;
 
-    // Whether the segment from light to point is shadowed by one of the given casters.
+    // Casters near `region` (as CastersNear) that can meet a segment from `light` to a point of
+    // the parallelogram origin + s e1 + t e2 (s, t in 0 ... 1): those whose pruning box is not
+    // wholly outside the pyramid the light and the parallelogram span, by more than the margin.
+    void CastersInReach(const Box3& region, int receiver, const Vec3& light, const Vec3& origin,
+                        const Vec3& e1, const Vec3& e2, std::vector<uint32_t>* out) const;
+
+    // Whether the segment from light to point is shadowed by one of the given casters. The
+    // answer is whether any of them blocks, so the order they are tried in does not change it:
+    // `hint` (an index into casterList, or null) names the caster tried first and is set to the
+    // one that blocked, since neighbouring texels are mostly shadowed by the same caster.
     bool Shadowed(const Vec3& light, const Vec3& point, const uint32_t* casterList,
-                  size_t casterCount) const;
+                  size_t casterCount, size_t* hint = nullptr) const;
 
 private:
     bool CasterBlocks(const Caster& caster, const Vec3& a, const Vec3& b, const Vec3& inv,

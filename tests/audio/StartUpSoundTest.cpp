@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <SDL_opengl.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <ostream>
@@ -73,6 +75,11 @@ const char* Al(ALenum name) {
     return s != nullptr ? s : "";
 }
 
+const char* Gl(GLenum name) {
+    const GLubyte* s = glGetString(name);
+    return s != nullptr ? reinterpret_cast<const char*>(s) : "";
+}
+
 struct BannerCase {
     const char* label;
     bool deviceOpens;
@@ -89,7 +96,7 @@ protected:
     }
 };
 
-TEST_P(StartUpSound, WritesTheOpenAlBannerAfterTheSocketsBanner) {
+TEST_P(StartUpSound, WritesTheOpenAlBannerAfterTheGlBanner) {
     REQUIRE_DISPLAY();
     const BannerCase& c = GetParam();
     const std::filesystem::path output = UseWaveBackend();
@@ -128,10 +135,16 @@ TEST_P(StartUpSound, WritesTheOpenAlBannerAfterTheSocketsBanner) {
     const std::vector<std::string> block = LinesOf(texts);
     const int at = FindBlock(log, block);
     ASSERT_GE(at, 1) << "OpenAL banner missing";
+    // Right after the OpenGL banner, which ends with its description of the context (or the
+    // pad line); no banner of anything the game does not use comes between.
     const std::string before = log[static_cast<size_t>(at) - 1];
-    EXPECT_TRUE(before == "Winsock 2.2 initialised successfully" ||
-                before == "Could not initialise Winsock 2.2")
-        << before;
+    const std::string glLine = std::string(Gl(GL_VERSION)) + ", " + Gl(GL_RENDERER) + ", " +
+                               Gl(GL_VENDOR);
+    EXPECT_TRUE(before == LinesOf({glLine}).back() || before == "Joysticks found.") << before;
+    for (const std::string& line : log) {
+        EXPECT_EQ(line.find("Winsock"), std::string::npos) << line;
+        EXPECT_EQ(line.find("GLSL"), std::string::npos) << line;
+    }
     EXPECT_EQ(musicStream.packageSystem, &packageSystem);
 }
 

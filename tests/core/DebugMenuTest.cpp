@@ -4,6 +4,7 @@
 // opens nothing, it is pushed back onto the screen near the corner, the cursor highlights a
 // row, a left press runs the row and is consumed; and the statistics refresh of each page.
 #include "base/DebugSwitches.h"
+#include "core/FrameTimes.h"
 #include "core/MainLoop.h"
 #include "core/Statistics.h"
 #include "game/Actor.h"
@@ -302,6 +303,7 @@ TEST_F(StatisticsFixture, TheGeneralPageShowsRatesAndResetsTheCounters) {
     const float clock = liveGame.sceneClock;
     liveGame.sceneClock = 2.5f;
     viewState.fieldOfView = 20.0f;
+    frameTimesShown = FrameTimeSummary{50, 3.04, 5.0, 9.5, 12.25};
     RefreshStatistics();
     EXPECT_EQ(Line(headerPanel, 0), "General");
     EXPECT_EQ(Line(statisticsPanel, 0), "FPS  : 40");
@@ -309,10 +311,32 @@ TEST_F(StatisticsFixture, TheGeneralPageShowsRatesAndResetsTheCounters) {
     EXPECT_EQ(Line(statisticsPanel, 2), "Ticks: 50");
     EXPECT_EQ(Line(statisticsPanel, 3), "Time : 2.50");
     EXPECT_EQ(Line(statisticsPanel, 4), "FOV  : 20.00");
-    EXPECT_EQ(Line(statisticsPanel, 5), "");
+    EXPECT_EQ(Line(statisticsPanel, 5), "Frame: min 3.0 med 5.0 ms");
+    EXPECT_EQ(Line(statisticsPanel, 6), "Frame: p95 9.5 max 12.2 ms");
+    EXPECT_EQ(Line(statisticsPanel, 7), "");
     EXPECT_EQ(renderer.frameCount, 0u);
     EXPECT_EQ(mainLoop.statsTickCount, 0u);
     liveGame.sceneClock = clock;
+    frameTimesShown = FrameTimeSummary();
+}
+
+// The page shows whole seconds of frames: within any ten refreshes (one second) the frames
+// recorded before them are summarised once, and the record starts afresh.
+TEST_F(StatisticsFixture, TheFrameTimesShownAreTheLastWholeSecond) {
+    frameTimesPage.Reset();
+    for (double ms : {4.0, 6.0, 8.0}) {
+        RecordFrameTime(ms);
+    }
+    for (int i = 0; i < 10; ++i) {
+        RefreshStatistics();
+    }
+    EXPECT_EQ(frameTimesShown.frames, 3u);
+    EXPECT_DOUBLE_EQ(frameTimesShown.minMs, 4.0);
+    EXPECT_DOUBLE_EQ(frameTimesShown.maxMs, 8.0);
+    EXPECT_EQ(frameTimesPage.frames, 0u);
+    EXPECT_EQ(Line(statisticsPanel, 6), "Frame: p95 8.0 max 8.0 ms");
+    frameTimesShown = FrameTimeSummary();
+    frameTimesDump.Reset();
 }
 
 struct PageCase {

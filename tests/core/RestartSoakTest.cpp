@@ -3,7 +3,7 @@
 // and the video settings do) with a location's lightmap sheets and textures in the cache.
 // Each round must give a working window again; the sanitizer build runs it with leak
 // detection, so anything a restart fails to free is reported there. HALVEK_SOAK_RESTARTS sets
-// the number of rounds (the sanitizer run of CI asks for 1000; the plain suite runs fewer).
+// the number of rounds (the sanitizer run of CI asks for 200; the plain suite runs 40).
 #include "base/Console.h"
 #include "core/Commands.h"
 #include "core/VideoRestart.h"

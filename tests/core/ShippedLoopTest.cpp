@@ -74,13 +74,30 @@ TEST(ShippedLoop, F12AndTheCommandEachSaveTheNextFrame) {
     ASSERT_NE(mkdtemp(name), nullptr);
     const std::string folder = std::string(name) + "/screenshots/";
     screenshot.SetFolder(folder.c_str());
-    const RenderCallback previous = renderer.renderCallback;
+    // The frame function, the screenshot folder and the scratch folder as they were, however
+    // the test ends.
+    struct Restore {
+        RenderCallback previous = renderer.renderCallback;
+        std::string scratch;
+        ~Restore() {
+            renderer.renderCallback = previous;
+            screenshot.SetFolder("screenshots/");
+            std::error_code ignored;
+            std::filesystem::remove_all(scratch, ignored);
+        }
+    } restore{renderer.renderCallback, name};
     renderer.renderCallback = DrawGrey;
+    // One tick's time, then passes until a frame is drawn: a pass that takes an event (the
+    // shared display may send one at any moment) draws nothing, so a busy machine needs more.
     auto frame = [&scope]() {
-        SDL_PumpEvents();
-        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         scope.clock.Advance(20);
-        RunPass();
+        const uint32_t before = renderer.frameCount;
+        for (int i = 0; i < 1000 && renderer.frameCount == before; ++i) {
+            SDL_PumpEvents();
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            RunPass();
+        }
+        EXPECT_NE(renderer.frameCount, before) << "no frame was drawn";
     };
 
     inputState.keys[0x7B] = 1;  // F12
@@ -89,8 +106,6 @@ TEST(ShippedLoop, F12AndTheCommandEachSaveTheNextFrame) {
     frame();  // held or not, one press is one picture
     RunCommand("SCREENSHOT");
     frame();
-    renderer.renderCallback = previous;
-    screenshot.SetFolder("screenshots/");
 
     for (const char* file : {"halvek2-0001.png", "halvek2-0002.png"}) {
         int width = 0;
@@ -100,7 +115,6 @@ TEST(ShippedLoop, F12AndTheCommandEachSaveTheNextFrame) {
         EXPECT_EQ(height, 300) << file;
     }
     EXPECT_FALSE(std::filesystem::exists(folder + "halvek2-0003.png"));
-    std::filesystem::remove_all(name);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ TEST(StartFaults, MissingDataFolderEndsWithAMessageAndStatusOne) {
     fs::create_directories(folder);
     const GameRun run = RunGame(folder);
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.errors.find("the data folder \"data\" was not found"), std::string::npos)
+    EXPECT_NE(run.errors.find("The data folder \"data\" was not found"), std::string::npos)
         << run.errors;
     EXPECT_FALSE(fs::exists(folder / "config.hbt"));
     fs::remove_all(folder);

@@ -9,12 +9,14 @@
 
 #include "tests/PngFile.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
 
 const std::string kCmake = HALVEK_CMAKE;
-const char* const kAppId = "io.github.zadazevoz.halvek2";
+const char* const kAppId = HALVEK_APP_ID;
+const std::string kSource = HALVEK_SOURCE_DIR;
 
 ToolRun Install(const std::string& prefix, const std::string& extra) {
     return RunTool(kCmake + " --install " + kBuild + " --prefix " + prefix + " " + extra);
@@ -30,9 +32,11 @@ TEST(InstallTree, HoldsTheGameItsMenuEntryIconsMetadataAndManualPage) {
         "bin/halvek2",
         "share/halvek2/data/levels/01.hlc",
         "share/halvek2/data/gui_font.tga",
-        "share/applications/halvek2.desktop",
+        std::string("share/applications/") + kAppId + ".desktop",
         std::string("share/metainfo/") + kAppId + ".metainfo.xml",
         "share/man/man6/halvek2.6",
+        "share/icons/hicolor/scalable/apps/halvek2.svg",
+        "share/doc/halvek2/COPYING",
     };
     for (const std::string& file : files) {
         EXPECT_TRUE(fs::is_regular_file(prefix + "/" + file)) << file;
@@ -55,7 +59,7 @@ TEST(InstallTree, HoldsTheGameItsMenuEntryIconsMetadataAndManualPage) {
     }
 
     const ToolRun desktop =
-        RunTool("desktop-file-validate " + prefix + "/share/applications/halvek2.desktop");
+        RunTool("desktop-file-validate " + prefix + "/share/applications/" + kAppId + ".desktop");
     EXPECT_EQ(desktop.status, 0) << desktop.output;
     EXPECT_EQ(desktop.output, "");
     const ToolRun metainfo = RunTool("appstreamcli validate --no-net --pedantic " + prefix +
@@ -68,10 +72,77 @@ TEST(InstallTree, HoldsTheGameItsMenuEntryIconsMetadataAndManualPage) {
     EXPECT_EQ(manual.output, "");
     const std::string page = ReadText(prefix + "/share/man/man6/halvek2.6");
     EXPECT_NE(page.find("\"halvek2 " HALVEK_VERSION "\""), std::string::npos);
+    EXPECT_NE(page.find("GPL-3.0-or-later"), std::string::npos);
+    EXPECT_EQ(ReadText(prefix + "/share/doc/halvek2/COPYING"), ReadText(kSource + "/COPYING"));
 
     const ToolRun version = RunTool(prefix + "/bin/halvek2 --version");
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.output, "halvek2 " HALVEK_VERSION "\n");
+}
+
+TEST(InstallTree, AppStreamFileNamesTheLicenceAddressesAndTheGamesScreenshotsWithCaptions) {
+    Scratch scratch;
+    const std::string prefix = scratch / "usr";
+    ASSERT_EQ(Install(prefix, "").status, 0);
+    const std::string xml =
+        ReadText(prefix + "/share/metainfo/" + kAppId + ".metainfo.xml");
+    EXPECT_NE(xml.find("<project_license>GPL-3.0-or-later</project_license>"), std::string::npos);
+    EXPECT_NE(xml.find("<url type=\"homepage\">https://"), std::string::npos);
+    EXPECT_NE(xml.find("<url type=\"bugtracker\">https://"), std::string::npos);
+    EXPECT_NE(xml.find("<content_rating type=\"oars-1.1\">"), std::string::npos);
+    EXPECT_NE(xml.find(std::string("<launchable type=\"desktop-id\">") + kAppId + ".desktop"),
+              std::string::npos);
+    // Every picture it names is one of docs/screenshots, named once, right after a caption of
+    // its own; the game's main screens are among them. (The folder holds more, such as the
+    // leaderboard's pages, which a software centre does not show for the game.)
+    int shots = 0;
+    const std::string tail = "</image>";
+    for (size_t end = xml.find(tail); end != std::string::npos; end = xml.find(tail, end + 1)) {
+        const size_t start = xml.rfind("/screenshots/", end);
+        ASSERT_NE(start, std::string::npos);
+        const std::string file = xml.substr(start + 13, end - start - 13);
+        const std::string image = "/screenshots/" + file + tail;
+        ++shots;
+        EXPECT_TRUE(fs::exists(kSource + "/docs/screenshots/" + file)) << file;
+        EXPECT_EQ(xml.find(image, xml.find(image) + 1), std::string::npos) << image;
+        const size_t caption = xml.rfind("<caption>", end);
+        const size_t opened = xml.rfind("<screenshot", end);
+        ASSERT_NE(caption, std::string::npos) << image;
+        EXPECT_GT(caption, opened) << image;
+        EXPECT_GT(xml.find("</caption>", caption), caption + 9 + 10) << image;  // not empty
+    }
+    for (const char* file : {"title.png", "play.png", "pause.png", "ending_won.png", "ending_game_over.png"}) {
+        EXPECT_NE(xml.find(std::string("/screenshots/") + file + tail), std::string::npos) << file;
+    }
+    EXPECT_GT(shots, 4);
+}
+
+// The SVG icon is the same drawing as the painted PNGs: drawn at 256 pixels it matches the
+// 256-pixel icon within a small mean difference per channel.
+TEST(InstallTree, SvgIconMatchesThePaintedIcon) {
+    if (RunTool("command -v rsvg-convert").status != 0) {
+        GTEST_SKIP() << "rsvg-convert is not installed (scripts/setup installs it)";
+    }
+    Scratch scratch;
+    const std::string prefix = scratch / "usr";
+    ASSERT_EQ(Install(prefix, "").status, 0);
+    const std::string drawn = scratch / "svg.png";
+    const ToolRun draw = RunTool("rsvg-convert -w 256 -h 256 -o " + drawn + " " + prefix +
+                                 "/share/icons/hicolor/scalable/apps/halvek2.svg");
+    ASSERT_EQ(draw.status, 0) << draw.output;
+    // Both read as RGB over the same background.
+    Picture svg;
+    Picture png;
+    ASSERT_TRUE(ReadPng(drawn, &svg));
+    ASSERT_TRUE(ReadPng(prefix + "/share/icons/hicolor/256x256/apps/halvek2.png", &png));
+    ASSERT_EQ(svg.width, 256);
+    ASSERT_EQ(png.width, 256);
+    ASSERT_EQ(svg.rgb.size(), png.rgb.size());
+    double difference = 0.0;
+    for (size_t i = 0; i < svg.rgb.size(); ++i) {
+        difference += std::abs(static_cast<int>(svg.rgb[i]) - static_cast<int>(png.rgb[i]));
+    }
+    EXPECT_LT(difference / static_cast<double>(svg.rgb.size()), 2.0);  // of 255
 }
 
 TEST(InstallFolder, IsSelfContainedAndStartsFromItsOwnFolder) {
@@ -80,7 +151,7 @@ TEST(InstallFolder, IsSelfContainedAndStartsFromItsOwnFolder) {
     const std::string folder = scratch / "dist";
     const ToolRun install = Install(folder, "--component folder");
     ASSERT_EQ(install.status, 0) << install.output;
-    for (const char* file : {"halvek2", "run-halvek2", "data/levels/01.hlc"}) {
+    for (const char* file : {"halvek2", "run-halvek2", "data/levels/01.hlc", "COPYING"}) {
         EXPECT_TRUE(fs::is_regular_file(folder + "/" + file)) << file;
     }
     EXPECT_FALSE(fs::exists(folder + "/bin"));

@@ -30,18 +30,19 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"world", {"base", "resources"}},
     {"game", {"base", "resources", "world"}},
     {"audio", {"base", "resources"}},
-    {"net", {"base", "resources"}},
     {"render", {"base", "platform", "resources", "world"}},
-    {"screens", {"base", "platform", "resources", "world", "audio", "net", "render", "game"}},
-    {"core", {"base", "platform", "resources", "world", "audio", "net", "render", "game", "screens"}},
+    {"screens", {"base", "platform", "resources", "world", "audio", "render", "game"}},
+    {"core", {"base", "platform", "resources", "world", "audio", "render", "game", "screens"}},
     // The writers share each format's header with its reader: resources/ (packages, TGA),
     // world/ (models, locations, lightmaps, flare lists), audio/ (WAV, the piano roll).
     {"formats", {"base", "resources", "world", "audio"}},
+    // The leaderboard server plays runs through the headless core only.
     {"server", {"base", "resources", "world", "game"}},
 };
 
-// The headless core: no window, GL, sound or X11 headers, directly or through another file.
-const std::set<std::string> kHeadless = {"base", "resources", "world", "game"};
+// The headless core, and the server built on it: no window, GL, sound or X11 headers,
+// directly or through another file.
+const std::set<std::string> kHeadless = {"base", "resources", "world", "game", "server"};
 
 bool IsPlatformHeader(const std::string& header) {
     for (const char* prefix : {"GL/", "SDL", "AL/", "vorbis/", "ogg/", "X11/"}) {

@@ -73,7 +73,9 @@ TEST(LocationPass, FrozenFrustumKeepsCullingTheOldView) {
     EXPECT_EQ(renderer.polygonCount, 4u);
 }
 
-TEST(ActorPass, DrawsEveryOccupiedSlotUnculled) {
+// Actors are culled by their sphere like the location's objects: the one behind the eye is
+// not drawn, and the lights the pass leaves are still those of the last actor.
+TEST(ActorPass, DrawsTheOccupiedSlotsInView) {
     REQUIRE_WINDOW(800, 600);
     textureCache.packages = nullptr;
     ActorTable actorTable;
@@ -94,10 +96,36 @@ TEST(ActorPass, DrawsEveryOccupiedSlotUnculled) {
     ClearToBlack();
     SetupView3D();
     DrawActorTable(actorTable, location.get());
-    EXPECT_EQ(renderer.polygonCount, 6u);
+    EXPECT_EQ(renderer.polygonCount, 2u);
     EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
     // No lights in the location: lighting is off for the actors.
     EXPECT_FALSE(glIsEnabled(GL_LIGHTING));
+}
+
+TEST(ActorPass, LeavesTheLastActorsLightsWhenItIsCulled) {
+    REQUIRE_WINDOW(800, 600);
+    textureCache.packages = nullptr;
+    ActorTable actorTable;
+    const Vec3 at[2] = {{0, 0, -50}, {0, 0, 50}};  // in view, then behind the eye
+    for (const Vec3& p : at) {
+        const int slot = actorTable.Add();
+        actorTable.slots[slot]->model = std::make_shared<Model>();
+        SetModel(actorTable.slots[slot]->model.get(), RepeatedQuad(1, -1, -1, 1, 1, 0), 0);
+        actorTable.slots[slot]->position = p;
+    }
+    auto location = std::make_unique<Location>();
+    const Vec3 light = {0, 0, 55};  // reaches only the actor behind
+    location->lightmaps.AddLight(&light, 1, 1, 1, 10, false);
+
+    LookDownMinusZ();
+    ClearToBlack();
+    SetupView3D();
+    DrawActorTable(actorTable, location.get());
+    EXPECT_EQ(renderer.polygonCount, 2u);
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_LIGHT0)) << "the lights of the last actor, culled as it is";
+    glDisable(GL_LIGHTING);
+    glDisable(GL_LIGHT0);
 }
 
 // ---- lights -------------------------------------------------------------------------------

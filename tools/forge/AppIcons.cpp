@@ -13,9 +13,6 @@
 
 namespace {
 
-// The square of the life icon's picture shown: the head with a little room around it.
-constexpr float kIconSpan = 40.0f;
-
 std::vector<uint8_t> Rgba(const Canvas& canvas) {
     std::vector<uint8_t> bytes;
     bytes.reserve(canvas.pixels.size() * 4);
@@ -36,7 +33,7 @@ bool WriteAppIcons(const std::string& folder) {
         std::error_code ec;
         std::filesystem::create_directories(dir, ec);
         const std::string path = (dir / "halvek2.png").string();
-        if (!WritePng(path, size, size, 4, Rgba(PaintLifeIcon(size, kIconSpan)))) {
+        if (!WritePng(path, size, size, 4, Rgba(PaintLifeIcon(size, kAppIconSpan)))) {
             std::fprintf(stderr, "forge: cannot write %s\n", path.c_str());
             return false;
         }

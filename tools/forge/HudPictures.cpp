@@ -169,6 +169,9 @@ namespace {
 
 Canvas PaintHudLifeIcon() { return PaintLifeIcon(64, 64.0f); }
 
+// The window's icon, framed as the desktop icons are (SDL hands it to the window list).
+Canvas PaintWindowIcon() { return PaintLifeIcon(64, kAppIconSpan); }
+
 // A hexagonal badge with "H2", the engine's mark (debug overlay, loading pictures).
 void PaintEmblem(Canvas* c, float cx, float cy, float r, const char* text, Colour tint) {
     auto hex = [=](float x, float y) {
@@ -239,6 +242,7 @@ constexpr PictureRecipe kPictures[] = {
     {"hud-air-empty", "gui\\air_bar_empty.tga", PaintAirBarEmpty, true},
     {"hud-air-label", "gui\\air.tga", PaintAirLabel, true},
     {"hud-lives", "gui\\lives.tga", PaintHudLifeIcon, true},
+    {"window-icon", "gui\\window_icon.tga", PaintWindowIcon, true},
     {"screen-logo", "gui_logo.tga", PaintEngineLogo, true},
     {"screen-loading", "gui_loading.tga", PaintLoading, false},
     {"screen-lighting", "gui_lighting.tga", PaintLighting, false},

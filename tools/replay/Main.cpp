@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // replay: plays a demo through the game's own tick code with no window, no GL and no sound.
 //
-//   replay [--data DIR] [--record-hashes] [--quiet] DEMO.hdm
+//   replay [--data DIR] [--record-hashes] [--quiet] [--time] DEMO.hdm
 //
 // It prints the game's flow lines, the demo's end line and, when the player reached the
 // finish, the tick and the air left then. Exit status: 0 when the demo reached its end with
@@ -10,11 +10,18 @@
 // was made on. --record-hashes plays it without comparing and writes the demo back with fresh
 // hash lines taken every 50 ticks (and the level file's hash as it is now), for a level maker
 // after a deliberate change; comment lines are not kept. --quiet prints only why a demo fails.
+// --time also prints the run's time to the finish (m:ss.cc, ticks x 20 ms) and its splits
+// (each key taken, the door opening), measured as the leaderboard server measures a run:
+//
+//   replay: time 0:59.22 (2961 ticks)
+//   replay: split key 1 0:12.34 (617 ticks)
+//   replay: split door 0:40.00 (2000 ticks)
 #include "base/Console.h"
 #include "game/Demo.h"
 #include "game/DemoSession.h"
 #include "game/GameFlow.h"
 #include "game/GameState.h"
+#include "game/RunTiming.h"
 #include "resources/PackageSystem.h"
 
 #include <cstdio>
@@ -32,13 +39,7 @@ struct Options {
     std::string demo;
     bool recordHashes = false;
     bool quiet = false;
-
-// The one demo this program plays, in a simulation of its own.
-DemoSession session;
-
-void PrintLines(GameState& g) {
-    PrintFlowLines(g);
-}
+    bool time = false;
 };
 
 bool quiet = false;
@@ -46,12 +47,14 @@ bool quiet = false;
 // The one demo this program plays, in a simulation of its own.
 DemoSession session;
 
-void PrintLines(GameState& g) {
-    PrintFlowLines(g);
+// After every tick: its flow lines printed; the playback goes on.
+bool PrintLines(void* state) {
+    PrintFlowLines(*static_cast<GameState*>(state));
+    return true;
 }
 
 void PrintUsage(FILE* out) {
-    std::fprintf(out, "usage: replay [--data DIR] [--record-hashes] [--quiet] DEMO.hdm\n");
+    std::fprintf(out, "usage: replay [--data DIR] [--record-hashes] [--quiet] [--time] DEMO.hdm\n");
 }
 
 // False (with the usage) for anything but the options and one demo file.
@@ -68,6 +71,8 @@ bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
             options->recordHashes = true;
         } else if (std::strcmp(arg, "--quiet") == 0) {
             options->quiet = true;
+        } else if (std::strcmp(arg, "--time") == 0) {
+            options->time = true;
         } else if (arg[0] == '-' || !options->demo.empty()) {
             return false;
         } else {
@@ -119,6 +124,20 @@ int Verdict(const Demo& demo, const std::string& path) {
         std::printf("replay: passed%s%s\n", demo.expect != DEMO_EXPECT_NONE ? ", " : "", DemoExpectName(s.outcome));
     }
     return kExitPassed;
+}
+
+// The run's time and splits; a run that never reached the finish has no time.
+void PrintTiming(const RunTiming& timing) {
+    if (timing.finishTick == 0) {
+        std::printf("replay: no time: the run did not reach the finish\n");
+        return;
+    }
+    std::printf("replay: time %s (%u ticks)\n", FormatRunTime(timing.finishTick).c_str(), timing.finishTick);
+    for (size_t i = 0; i < timing.splits.size(); ++i) {
+        const uint32_t tick = timing.splits[i].tick;
+        std::printf("replay: split %s %s (%u ticks)\n", RunSplitName(timing, i).c_str(), FormatRunTime(tick).c_str(),
+                    tick);
+    }
 }
 
 // Writes the demo back with the hashes of this play and the level file's hash.
@@ -173,13 +192,17 @@ int main(int argc, char** argv) {
     const std::string name = DemoName(options.demo);
     session.freshHashes = options.recordHashes ? 1 : 0;
     const bool started = StartDemoPlayback(session, g, demo, name.c_str());
-    PrintLines(g);
+    PrintLines(&g);
     g.events.Clear();
     if (!started) {
         return Refuse(options.demo + ": its level cannot be loaded");
     }
-    PlayDemoHeadless(session, g, PrintLines);
+    RunTiming timing;
+    PlayDemoTimed(&timing, session, g, PrintLines, &g);
     const int verdict = Verdict(demo, options.demo);
+    if (options.time) {
+        PrintTiming(timing);
+    }
     if (options.recordHashes) {
         return WriteFreshHashes(options, demo, verdict);
     }

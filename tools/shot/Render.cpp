@@ -267,7 +267,8 @@ int RenderShot(const ShotOptions& options) {
                   options.dataFolder.c_str());
 
     if (!renderer.Create("shot", options.width, options.height, 0)) {
-        return Fail("cannot open a GL window (no display? run it under scripts/with-display)");
+        return Fail(std::string("cannot open a GL window: ") + renderer.failure +
+                    " (run it under scripts/with-display)");
     }
     // The game's start-up rule: both multitexture entry points or the blending fallback.
     if (renderer.activeTexture == nullptr || renderer.multiTexCoord2f == nullptr) {

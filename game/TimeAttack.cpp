@@ -1,0 +1,444 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Time attack: the run's recording, its timer and splits, the ghost beside it, the finish and
+// the record.
+//
+// Sections: helpers; the records; the ghost; the race; the ticks.
+#include "game/TimeAttack.h"
+
+#include "base/Console.h"
+#include "game/GameFlow.h"
+#include "game/GameSound.h"
+#include "game/LevelLoad.h"
+#include "game/StateHash.h"
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// ---- helpers -------------------------------------------------------------------------------
+
+void Say(const TimeAttack& a, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+void Say(const TimeAttack& a, const char* format, ...) {
+    if (a.quiet != 0) {
+        return;
+    }
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    console.Print(line);
+}
+
+// The live state put back at the level's start in place: what it plays in (its locations,
+// files and hooks) stays, and its level start count moves on, so the HUD and the timer see a
+// fresh start. The start's events (the level's music and line) come back with it.
+void RestoreStart(GameState& g, const GameState& start) {
+    Location* const keptLevel = g.level;
+    Location* const keptEndScene = g.endScene;
+    std::shared_ptr<Location> keptOwnLevel = g.ownLevel;
+    std::shared_ptr<Location> keptOwnEndScene = g.ownEndScene;
+    const uint8_t levelWasBorrowed = g.levelBorrowed.borrowed;
+    const uint8_t endSceneWasBorrowed = g.endSceneBorrowed.borrowed;
+    PackageSystem* const keptFiles = g.files;
+    const GameHooks* const keptHooks = g.hooks;
+    const uint32_t levelStarts = g.levelStarts + 1;
+    g = start;
+    g.level = keptLevel;
+    g.endScene = keptEndScene;
+    g.ownLevel = std::move(keptOwnLevel);
+    g.ownEndScene = std::move(keptOwnEndScene);
+    g.levelBorrowed.borrowed = levelWasBorrowed;
+    g.endSceneBorrowed.borrowed = endSceneWasBorrowed;
+    g.files = keptFiles;
+    g.hooks = keptHooks;
+    g.levelStarts = levelStarts;
+}
+
+// A state of its own beside the live one: a copy of the start that shares the start's level,
+// with no hooks (nothing shown, no loading screen) and no events.
+void QuietCopy(GameState* copy, const GameState& start) {
+    *copy = start;
+    copy->hooks = nullptr;
+    copy->events.Clear();
+}
+
+bool LeftLevel(const GameState& g, uint32_t level) {
+    return g.gameState != GAME_PLAY || g.levelNumber != level;
+}
+
+// One play tick of a demo in a quiet state, its events dropped.
+void TickDemo(DemoSession& s, GameState& g) {
+    TickInput input;
+    DemoBeforeTick(s, g, &input);
+    PlayTick(g, input);
+    DemoAfterTick(s, g);
+    g.events.Clear();
+}
+
+// Starts the demo in a copy of the level's start: its lives and score, its random generator
+// at the first tick (the session sets it).
+bool BeginDemoFrom(GameState* g, DemoSession* s, const GameState& start, const Demo& demo, const char* name) {
+    QuietCopy(g, start);
+    g->lives = demo.lives;
+    g->score = demo.score;
+    *s = DemoSession{};
+    s->quiet = 1;
+    return ContinueWithDemo(*s, *g, demo, name);
+}
+
+}  // namespace
+
+// ---- the records ---------------------------------------------------------------------------
+
+bool RecordPath(const char* folder, uint32_t level, char* path, size_t bytes) {
+    const int n = std::snprintf(path, bytes, "%s%02u.hdm", folder, level);
+    return n > 0 && static_cast<size_t>(n) < bytes;
+}
+
+bool OldRecordPath(const char* folder, uint32_t level, char* path, size_t bytes) {
+    const int n = std::snprintf(path, bytes, "%s%02u.old-level.hdm", folder, level);
+    return n > 0 && static_cast<size_t>(n) < bytes;
+}
+
+bool TimeDemoFrom(const GameState& start, const Demo& demo, RunTiming* timer) {
+    if (start.gameState != GAME_PLAY || start.levelNumber != demo.level) {
+        return false;
+    }
+    GameState g;
+    DemoSession s;
+    if (!BeginDemoFrom(&g, &s, start, demo, "timed")) {
+        return false;
+    }
+    RunTimingStart(timer, g);
+    const uint32_t startsBefore = g.levelStarts;
+    while (s.mode == DEMO_PLAYING && timer->finishTick == 0) {
+        TickDemo(s, g);
+        RunTimingAfterPlayTick(timer, g);
+        if (g.levelStarts != startsBefore) {
+            return false;  // a life lost on the way: no clean run
+        }
+    }
+    return timer->finishTick != 0 && s.result != DEMO_RESULT_DIFFERS;
+}
+
+namespace {
+
+// The level's record read and timed from the start; one that no longer reaches the finish on
+// this level is renamed aside and marked.
+void ReadRecord(TimeAttack& a) {
+    a.record = TimeAttackRecord{};
+    char path[kDemoPathBytes];
+    if (a.recordsFolder.empty() || !RecordPath(a.recordsFolder.c_str(), a.level, path, sizeof path)) {
+        return;
+    }
+    Demo demo;
+    DemoError error;
+    if (!LoadDemo(path, &demo, &error)) {
+        if (error.line > 0) {
+            Say(a, "Time attack: record %s: line %d: %s", path, error.line, error.message);
+        } else if (std::strcmp(error.message, "is missing") != 0) {
+            Say(a, "Time attack: record %s %s", path, error.message);
+        }
+        return;
+    }
+    char why[200];
+    RunTiming timer;
+    const bool sameLevel = demo.level == a.level && CheckDemoLevel(a.start.files, demo, why, sizeof why);
+    if (!sameLevel || !TimeDemoFrom(a.start, demo, &timer)) {
+        char aside[kDemoPathBytes];
+        a.record.oldLevel = 1;
+        if (OldRecordPath(a.recordsFolder.c_str(), a.level, aside, sizeof aside) && std::rename(path, aside) == 0) {
+            Say(a, "Time attack: the record of level %u was made on an older level; kept as %s", a.level, aside);
+        } else {
+            Say(a, "Time attack: the record of level %u was made on an older level and cannot be moved aside: %s",
+                a.level, std::strerror(errno));
+        }
+        return;
+    }
+    a.record.present = 1;
+    a.record.ticks = timer.finishTick;
+    a.record.splits = timer.splits;
+    a.record.demo = demo;
+}
+
+// ---- the ghost -----------------------------------------------------------------------------
+
+// The run raced: the chosen demo, or the record when the ghost setting is on.
+void SetUpGhost(TimeAttack& a) {
+    GhostRace& ghost = a.ghost;
+    ghost.present = 0;
+    ghost.running = 0;
+    const Demo* demo = nullptr;
+    if (!a.chosenGhost.empty()) {
+        demo = &a.chosenDemo;
+        std::snprintf(ghost.name, sizeof ghost.name, "%s", a.chosenGhost.c_str());
+    } else if (a.record.present != 0 && a.ghostShown != 0) {
+        demo = &a.record.demo;
+        std::snprintf(ghost.name, sizeof ghost.name, "record");
+    }
+    if (demo == nullptr) {
+        return;
+    }
+    if (&ghost.demo != demo) {
+        ghost.demo = *demo;
+    }
+    if (!BeginDemoFrom(&ghost.state, &ghost.session, a.start, ghost.demo, ghost.name)) {
+        return;
+    }
+    RunTimingStart(&ghost.timer, ghost.state);
+    ghost.present = 1;
+    ghost.running = 1;
+}
+
+// The ghost's splits and time, once per race set-up: the record's are known; a chosen demo is
+// timed now.
+void TimeGhost(TimeAttack& a) {
+    GhostRace& ghost = a.ghost;
+    ghost.splits.clear();
+    ghost.ticks = 0;
+    if (!a.chosenGhost.empty()) {
+        RunTiming timer;
+        if (TimeDemoFrom(a.start, a.chosenDemo, &timer)) {
+            ghost.splits = timer.splits;
+            ghost.ticks = timer.finishTick;
+        } else {
+            Say(a, "Time attack: ghost %s does not reach the finish of level %u", a.chosenGhost.c_str(), a.level);
+        }
+    } else if (a.record.present != 0) {
+        ghost.splits = a.record.splits;
+        ghost.ticks = a.record.ticks;
+    }
+}
+
+void TickGhost(GhostRace& ghost) {
+    if (ghost.running == 0) {
+        return;
+    }
+    TickDemo(ghost.session, ghost.state);
+    RunTimingAfterPlayTick(&ghost.timer, ghost.state);
+    if (ghost.session.result == DEMO_RESULT_DIFFERS || LeftLevel(ghost.state, ghost.timer.level)) {
+        ghost.present = 0;  // it no longer plays the run it was: gone
+        ghost.running = 0;
+    } else if (ghost.timer.finishTick != 0 || ghost.session.mode != DEMO_PLAYING) {
+        ghost.running = 0;  // at its finish (or its end): it stays where it is
+    }
+}
+
+// ---- the race ------------------------------------------------------------------------------
+
+// The run from the level's start as the live state is now.
+void BeginRun(TimeAttack& a, GameState& g) {
+    a.phase = ATTACK_RACING;
+    RunTimingStart(&a.timer, g);
+    a.run.Clear();
+    a.run.level = a.level;
+    LevelPath(a.level, a.run.file, sizeof a.run.file);
+    a.run.fileHash = a.levelFileHash;
+    a.run.lives = g.lives;
+    a.run.score = g.score;
+    a.clock = 0;
+    a.splitShown = 0;
+    a.finishCompared = 0;
+    a.newRecord = 0;
+    SetUpGhost(a);
+}
+
+// The finished run's demo completed: the count-down played on in a copy with no keys until the
+// level is left. The outcome it ends with.
+uint8_t CompleteRunDemo(TimeAttack& a, const GameState& g) {
+    GameState tail;
+    QuietCopy(&tail, g);
+    const TickInput none;
+    for (uint32_t i = 0; i < kCountDownTickLimit && !LeftLevel(tail, a.level); ++i) {
+        tail.lastFlowOutcome = FLOW_OUTCOME_NONE;
+        a.run.AppendTick(StoredDemoInput(none));
+        PlayTick(tail, none);
+        tail.events.Clear();
+        if (a.run.end % kDemoHashInterval == 0) {
+            a.run.hashes.push_back(DemoHash{a.run.end, GameStateHash(tail)});
+        }
+    }
+    return LeftLevel(tail, a.level) ? tail.lastFlowOutcome : uint8_t{FLOW_OUTCOME_NONE};
+}
+
+void SaveRecord(TimeAttack& a) {
+    char path[kDemoPathBytes];
+    if (a.recordsFolder.empty() || !RecordPath(a.recordsFolder.c_str(), a.level, path, sizeof path)) {
+        Say(a, "Time attack: no folder to keep records in: the record is not saved");
+        return;
+    }
+    int error = 0;
+    if (!SaveDemo(path, a.run, &error)) {
+        Say(a, "Time attack: cannot write the record %s: %s", path, std::strerror(error));
+        return;
+    }
+    Say(a, "Time attack: record saved as %s", path);
+}
+
+void Finish(TimeAttack& a, const GameState& g) {
+    a.phase = ATTACK_FINISHED;
+    const uint32_t time = a.timer.finishTick;
+    if (a.ghost.ticks != 0) {
+        a.finishCompared = 1;
+        a.finishDifference = int64_t{time} - int64_t{a.ghost.ticks};
+    }
+    const bool faster = a.record.present == 0 || time < a.record.ticks;
+    std::string line = "Time attack: level " + std::to_string(a.level) + " in " + FormatRunTime(time);
+    if (a.finishCompared != 0) {
+        line += " (" + FormatTimeDifference(a.finishDifference) + ")";
+    }
+    if (a.assisted != 0) {
+        Say(a, "%s; assisted, so no record", line.c_str());
+        return;
+    }
+    if (!faster) {
+        Say(a, "%s", line.c_str());
+        return;
+    }
+    const uint8_t outcome = CompleteRunDemo(a, g);
+    if (outcome != FLOW_OUTCOME_COMPLETED) {
+        Say(a, "%s; the count-down did not complete the level, so no record", line.c_str());
+        return;
+    }
+    a.run.expect = DEMO_EXPECT_COMPLETED;
+    a.newRecord = 1;
+    Say(a, "%s: New record", line.c_str());
+    SaveRecord(a);
+    a.record.present = 1;
+    a.record.oldLevel = 0;
+    a.record.ticks = time;
+    a.record.splits = a.timer.splits;
+    a.record.demo = a.run;
+    if (a.onNewRecord != nullptr) {
+        a.onNewRecord(a.level, time);
+    }
+}
+
+}  // namespace
+
+bool StartTimeAttack(TimeAttack& a, GameState& g, uint32_t level, const Demo* chosen, const char* chosenName) {
+    a.phase = ATTACK_OFF;
+    a.level = level;
+    a.chosenGhost.clear();
+    if (chosen != nullptr) {
+        a.chosenDemo = *chosen;
+        a.chosenGhost = chosenName != nullptr ? chosenName : "ghost";
+    }
+    g.highScoreAtGameStart = g.highScore;
+    if (!StartDemoLevel(g, level, kTimeAttackLives, 0)) {
+        Say(a, "Time attack: level %u cannot be loaded", level);
+        return false;
+    }
+    a.start = g;
+    a.start.events.Clear();  // the start's events are the live game's to play, once
+    a.levelFileHash = 0;
+    if (g.files != nullptr) {
+        LevelFileHash(g.files, level, &a.levelFileHash);
+    }
+    ReadRecord(a);
+    TimeGhost(a);
+    BeginRun(a, g);
+    if (a.record.present != 0) {
+        Say(a, "Time attack: level %u, record %s", level, FormatRunTime(a.record.ticks).c_str());
+    } else {
+        Say(a, "Time attack: level %u, no record yet%s", level, a.record.oldLevel != 0 ? " (old level)" : "");
+    }
+    if (!a.chosenGhost.empty() && a.ghost.present != 0) {
+        Say(a, "Time attack: racing %s", a.chosenGhost.c_str());
+    }
+    return true;
+}
+
+void RetryTimeAttack(TimeAttack& a, GameState& g) {
+    if (a.phase == ATTACK_OFF) {
+        return;
+    }
+    RestoreStart(g, a.start);
+    PlayMusic(g, "sound\\music_level.ogg");  // as the level's start plays it
+    BeginRun(a, g);
+}
+
+void StopTimeAttack(TimeAttack& a, GameState& g, bool toTitle) {
+    if (a.phase == ATTACK_OFF) {
+        return;
+    }
+    a.phase = ATTACK_OFF;
+    a.ghost.present = 0;
+    a.ghost.running = 0;
+    if (toTitle && g.gameState == GAME_PLAY) {
+        ReturnToTitle(g);
+    }
+}
+
+// ---- the ticks -----------------------------------------------------------------------------
+
+void TimeAttackBeforeTick(TimeAttack& a, GameState& g, TickInput* input) {
+    if (a.phase != ATTACK_RACING) {
+        return;
+    }
+    if (LeftLevel(g, a.level)) {
+        a.phase = ATTACK_OFF;
+        a.ghost.present = 0;
+        return;
+    }
+    input->debug = 0;  // a run is the player's own: no debug keys
+    if (a.run.end == 0) {
+        a.run.random = g.random;
+    }
+    a.run.AppendTick(StoredDemoInput(*input));
+}
+
+bool TimeAttackHoldsTick(const TimeAttack& a) {
+    return a.phase == ATTACK_OVER || a.phase == ATTACK_FINISHED;
+}
+
+void TimeAttackAfterTick(TimeAttack& a, GameState& g) {
+    if (a.phase != ATTACK_RACING) {
+        return;
+    }
+    ++a.clock;
+    if (a.run.end % kDemoHashInterval == 0) {
+        a.run.hashes.push_back(DemoHash{a.run.end, GameStateHash(g)});
+    }
+    const uint8_t outcome = g.lastFlowOutcome;
+    g.lastFlowOutcome = FLOW_OUTCOME_NONE;
+    if (outcome == FLOW_OUTCOME_LIFE_LOST || outcome == FLOW_OUTCOME_GAME_OVER) {
+        a.phase = ATTACK_OVER;
+        a.splitShown = 0;
+        Say(a, "Time attack: run over, a life lost at %s. R retries, Escape goes back",
+            FormatRunTime(a.timer.ticks).c_str());
+        return;
+    }
+    const uint32_t before = a.timer.ticks;
+    const int added = RunTimingAfterPlayTick(&a.timer, g);
+    if (a.timer.ticks != before) {
+        TickGhost(a.ghost);  // the ghost moves when the run's time does
+    }
+    if (added > 0) {
+        const size_t i = a.timer.splits.size() - 1;
+        a.splitName = RunSplitName(a.timer.splits, i);
+        a.splitShown = 0;
+        if (i < a.ghost.splits.size() && a.ghost.splits[i].kind == a.timer.splits[i].kind) {
+            a.splitShown = 1;
+            a.splitUntil = a.clock + kSplitShownTicks;
+            a.splitDifference = int64_t{a.timer.splits[i].tick} - int64_t{a.ghost.splits[i].tick};
+        }
+    } else if (a.splitShown != 0 && a.clock >= a.splitUntil) {
+        a.splitShown = 0;
+    }
+    if (a.timer.finishTick != 0) {
+        Finish(a, g);
+    }
+}
+
+const Actor* GhostHero(const TimeAttack& a) {
+    if (a.phase == ATTACK_OFF || a.ghost.present == 0) {
+        return nullptr;
+    }
+    return a.ghost.state.Player();
+}

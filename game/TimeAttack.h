@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Time attack: one level raced against the clock from its start, the run ending at the first
+// life lost, its best run kept as a demo, and a ghost of a run raced beside the live game.
+//
+// The run is recorded as a demo while it plays (the demo format as it is). At the finish the
+// live game holds still; the demo is completed in a copy of the state that plays the air's
+// count-down on with no keys until the level is left, so it ends with "expect completed" and
+// replays as any demo does. It becomes the level's record (records folder, NN.hdm, written
+// aside) only when it is faster than the record, and never when the run was assisted.
+//
+// The ghost is a demo (the record, or any demo chosen) played in a game state of its own, a
+// copy of the live state at the level's start, ticked once per counted tick of the live game.
+// It shares only the level it reads; its events are dropped and it has no hooks, so it is
+// silent and the live game's rules never see it. It stops at its finish.
+//
+// A record whose level file changed (or that no longer reaches the finish) is renamed aside
+// to NN.old-level.hdm, never deleted, and the level is raced without a record.
+//
+// Sections: the records; the race; the ticks.
+#pragma once
+
+#include "game/Demo.h"
+#include "game/DemoSession.h"
+#include "game/GameState.h"
+#include "game/RunTiming.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum TimeAttackPhase : uint8_t {
+    ATTACK_OFF = 0,
+    ATTACK_RACING = 1,
+    ATTACK_OVER = 2,      // a life was lost: the run is over, retry or back
+    ATTACK_FINISHED = 3,  // the finish was touched
+};
+
+constexpr int32_t kTimeAttackLives = 3;       // what a run starts with; the first loss ends it
+constexpr uint32_t kSplitShownTicks = 100;    // a split stays on the HUD for two seconds
+constexpr uint32_t kCountDownTickLimit = 20000;  // the finished demo's count-down, at most
+
+// ---- the records ---------------------------------------------------------------------------
+
+// What is known of a level's record.
+struct TimeAttackRecord {
+    uint8_t present = 0;   // a record that replays to its finish
+    uint8_t oldLevel = 0;  // a record was there but its level changed: kept aside
+    uint32_t ticks = 0;    // its time
+    std::vector<RunSplit> splits;
+    Demo demo;
+};
+
+// "NN.hdm" in the folder (which ends in '/'); false when the path does not fit.
+bool RecordPath(const char* folder, uint32_t level, char* path, size_t bytes);
+// "NN.old-level.hdm", where a record of a changed level is kept.
+bool OldRecordPath(const char* folder, uint32_t level, char* path, size_t bytes);
+
+// The demo's time and splits, played in a copy of `start` (the level's start state, which it
+// shares the level of) to its finish; false when it does not reach the finish (hashes that
+// differ, a life lost, the end before the finish).
+bool TimeDemoFrom(const GameState& start, const Demo& demo, RunTiming* timer);
+
+// ---- the race ------------------------------------------------------------------------------
+
+// The run raced against: its demo in a state of its own.
+struct GhostRace {
+    uint8_t present = 0;   // a run is raced
+    uint8_t running = 0;   // it still ticks (not at its finish, not stopped)
+    char name[kDemoNameBytes] = {};
+    Demo demo;
+    uint32_t ticks = 0;    // its time at the finish (from its timing)
+    std::vector<RunSplit> splits;
+    GameState state;
+    DemoSession session;
+    RunTiming timer;
+};
+
+struct TimeAttack {
+    uint8_t phase = ATTACK_OFF;
+    uint32_t level = 0;
+    uint8_t assisted = 0;       // an assist was on for this run: it is never a record
+    uint8_t ghostShown = 1;     // the ghost setting: race the record's ghost
+    std::string recordsFolder;  // where records are kept, ending in '/'; empty: nothing saved
+    uint8_t quiet = 0;          // no console lines (tests, a verifier)
+    // Told of every new record once it is saved (the progress file keeps the best times).
+    void (*onNewRecord)(uint32_t level, uint32_t ticks) = nullptr;
+
+    RunTiming timer;
+    Demo run;                   // this run's input so far
+    GameState start;            // the live state at the level's start, restored on a retry
+    uint64_t levelFileHash = 0; // the level file's, read once at the start, for the run's demo
+    TimeAttackRecord record;
+    GhostRace ghost;
+    std::string chosenGhost;    // a demo raced instead of the record (GHOST name), or ""
+    Demo chosenDemo;
+
+    // What the HUD shows.
+    uint32_t clock = 0;         // live ticks since the run began, paused ones too
+    uint8_t splitShown = 0;
+    uint32_t splitUntil = 0;    // clock
+    int64_t splitDifference = 0;
+    std::string splitName;
+    uint8_t finishCompared = 0; // a difference to the raced run at the finish
+    int64_t finishDifference = 0;
+    uint8_t newRecord = 0;
+};
+
+// Starts a run of the level in g: the record (recordsFolder) is read and timed, the level
+// started afresh with kTimeAttackLives lives and score 0, the ghost set beside it. A chosen
+// ghost (chosen != null) is raced instead of the record; it must be a demo of that level.
+// False (with a console line, the phase off) when the level cannot be loaded.
+bool StartTimeAttack(TimeAttack& a, GameState& g, uint32_t level, const Demo* chosen = nullptr,
+                     const char* chosenName = nullptr);
+// The run again from the level's start, at once: the live state restored from the start, the
+// ghost restarted. Nothing is read or loaded.
+void RetryTimeAttack(TimeAttack& a, GameState& g);
+// Ends time attack; toTitle also takes the live game back to the title (the high score as it
+// was before the run).
+void StopTimeAttack(TimeAttack& a, GameState& g, bool toTitle);
+
+// ---- the ticks -----------------------------------------------------------------------------
+
+// Round each tick of the live game: before it, the run records the tick's input (debug keys
+// cleared); TimeAttackHoldsTick says whether the tick is to be skipped (the run is over or
+// finished: the game holds still); after it, the timer, the splits, the ghost, the end of the
+// run and the record.
+void TimeAttackBeforeTick(TimeAttack& a, GameState& g, TickInput* input);
+bool TimeAttackHoldsTick(const TimeAttack& a);
+void TimeAttackAfterTick(TimeAttack& a, GameState& g);
+
+// The ghost's hero, or null when no ghost is shown.
+const Actor* GhostHero(const TimeAttack& a);
