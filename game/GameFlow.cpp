@@ -358,13 +358,6 @@ void LeaveEndSequence(GameState& g) {
 
 }  // namespace
 
-void QuitToTitle(GameState& g) {
-    DeleteAllActors(g);
-    g.orbitMode = 0;
-    g.levelComplete = 0;
-    LeaveEndSequence(g);
-}
-
 void EndSequenceTick(GameState& g, const TickInput& input) {
     BeginTick(g);
     g.sceneClock += kTickSeconds;

@@ -19,9 +19,6 @@ void EnterEndSequence(GameState& g);
 // and a restart use (the lives and score stay as they are).
 void ReloadLevel(GameState& g);
 
-// A game given up from the pause menu: its actors gone, back to the title (the score so far
-// stays a high score if it was one).
-void QuitToTitle(GameState& g);
 // Leaves a game under way for the title at once (its actors deleted, the high score back to
 // what it was when the game began, so a game cut short sets no record).
 void ReturnToTitle(GameState& g);

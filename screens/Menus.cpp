@@ -136,7 +136,10 @@ void PausePick(int id) {
         break;
     case PAUSE_QUIT:
         CloseMenus();
-        QuitToTitle(liveGame);
+        // A game cut short: no record, as any game left before its end.
+        liveGame.orbitMode = 0;
+        liveGame.levelComplete = 0;
+        ReturnToTitle(liveGame);
         break;
     default:
         break;
