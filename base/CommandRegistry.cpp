@@ -145,3 +145,37 @@ void RunScript(const char* fileName, int linesToSkip, unsigned readFlags) {
     RunScriptLines(fileName, text, linesToSkip);
     console.Printf("Script '%s' completed successfully", fileName);
 }
+
+// ---- HELP and CMDLIST ------------------------------------------------------------------------
+
+namespace {
+
+// Every registered command, in registration order, one line each: its usage line (with the
+// values it would change) or, for a command without arguments, its name.
+void RunCommandList(const CommandArguments&) {
+    int count = 0;
+    for (int t = 0; t < commandRegistry.tableCount; ++t) {
+        count += commandRegistry.tables[t]->count;
+    }
+    console.Printf("%d commands:", count);
+    for (int t = 0; t < commandRegistry.tableCount; ++t) {
+        const CommandTable& table = *commandRegistry.tables[t];
+        for (int r = 0; r < table.count; ++r) {
+            const CommandRow& row = table.rows[r];
+            if (row.usage != nullptr) {
+                row.usage();
+            } else {
+                console.Print(row.name);
+            }
+        }
+    }
+}
+
+constexpr CommandRow kRegistryRows[] = {
+    {"HELP", {}, RunCommandList, nullptr, nullptr, CMD_WHOLE_LINE},
+    {"CMDLIST", {}, RunCommandList, nullptr, nullptr, CMD_WHOLE_LINE},
+};
+
+}  // namespace
+
+const CommandTable registryCommands = TableOf(kRegistryRows);

@@ -87,6 +87,9 @@ struct CommandRegistry {
 
 extern CommandRegistry commandRegistry;
 
+// HELP and CMDLIST: both list every registered command with its usage line.
+extern const CommandTable registryCommands;
+
 // Executes one command line. A line longer than 255 characters is cut to its first 255.
 void RunCommand(const char* line);
 

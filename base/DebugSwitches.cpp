@@ -6,7 +6,6 @@
 #include "base/CommandTokeniser.h"
 #include "base/Console.h"
 
-#include <cstdio>
 
 DebugSwitches debugSwitches;
 
@@ -20,14 +19,6 @@ void RunDebug(const CommandArguments& args) {
     debugSwitches.overlay = static_cast<uint8_t>(CommandInteger(args.value[0]));
 }
 
-// Saved only while the overlay is on.
-int ArchiveDebug(char* text, int capacity) {
-    if (debugSwitches.overlay == 0) {
-        return 0;
-    }
-    return std::snprintf(text, capacity, "%i", static_cast<int>(debugSwitches.overlay));
-}
-
 void UsageDebugMode() {
     console.Printf("DEBUG_MODE <1/0> (%i)", static_cast<int>(debugSwitches.page));
 }
@@ -36,17 +27,11 @@ void RunDebugMode(const CommandArguments& args) {
     debugSwitches.page = static_cast<uint8_t>(CommandInteger(args.value[0]));
 }
 
-// Saved with the overlay only: the page means nothing without it.
-int ArchiveDebugMode(char* text, int capacity) {
-    if (debugSwitches.overlay == 0) {
-        return 0;
-    }
-    return std::snprintf(text, capacity, "%i", static_cast<int>(debugSwitches.page));
-}
-
+// The switches are for the run they are given in (`./play +DEBUG 1`, the console): config.hbt
+// does not save them, so a later start never comes up with the overlay on.
 constexpr CommandRow kRows[] = {
-    {"DEBUG", {" "}, RunDebug, UsageDebug, ArchiveDebug, 0},
-    {"DEBUG_MODE", {" "}, RunDebugMode, UsageDebugMode, ArchiveDebugMode, 0},
+    {"DEBUG", {" "}, RunDebug, UsageDebug, nullptr, 0},
+    {"DEBUG_MODE", {" "}, RunDebugMode, UsageDebugMode, nullptr, 0},
 };
 
 }  // namespace

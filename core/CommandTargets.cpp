@@ -67,7 +67,9 @@ void SetLightmapQuality(float quality) {
 }
 
 void ReloadLightmaps() {
-    for (Location* location : {&levelLocation, &titleLocation}) {
+    // Every scene that can be on screen after a restart: the level, the title and the end
+    // scene (Alt+Enter in GAME OVER or WELL DONE).
+    for (Location* location : {&levelLocation, &titleLocation, &endLocation}) {
         location->lightmaps.ForgetTextures();
         location->lightmaps.Upload();
     }

@@ -9,6 +9,7 @@
 #include "base/DebugSwitches.h"
 #include "core/CommandTargets.h"
 #include "core/DemoCommands.h"
+#include "core/FrameTrace.h"
 #include "core/FrameTimes.h"
 #include "core/TimeAttackCommands.h"
 #include "core/VideoRestart.h"
@@ -21,8 +22,8 @@
 #include "render/TextureCache.h"
 
 // config.hbt writes the saved settings in this order: the window (full screen, vsync, size,
-// quality), the camera, the debug switches, the high score, the volumes. Tables without saved
-// settings follow in any order.
+// quality), the camera, the high score, the volumes (the debug switches are never saved).
+// Tables without saved settings follow in any order.
 static const CommandTable* const kCommandTables[] = {
     &rendererCommands,
     &viewCommands,
@@ -36,6 +37,8 @@ static const CommandTable* const kCommandTables[] = {
     &locationCommands,
     &demoCommands,
     &screenshotCommands,
+    &registryCommands,
+    &frameTraceCommands,
     &frameTimeCommands,
     &timeAttackCommands,
     &bindingCommands,

@@ -122,9 +122,18 @@ void PasteIntoConsoleLine(const char* text) {
 
 void RunLineEditor() {
     uint8_t* keys = inputState.keys;
+    uint8_t before[256];
+    std::memcpy(before, keys, sizeof before);
     Paste(keys);
     Type(keys);
     Execute(keys);
     Erase(keys);
     Recall(keys);
+    // A key the console took is the console's: its press is not seen by the next game tick
+    // either (typing "debug 0" in an ending would otherwise leave it and start a new game).
+    for (int key = 0; key < 256; ++key) {
+        if (before[key] != 0 && keys[key] == 0) {
+            inputState.pressed[key] = 0;
+        }
+    }
 }

@@ -6,6 +6,7 @@
 #include "audio/MusicStream.h"
 #include "core/Commands.h"
 #include "core/DemoCommands.h"
+#include "core/FrameTrace.h"
 #include "game/DemoSession.h"
 #include "base/Console.h"
 #include "core/LineEditor.h"
@@ -252,6 +253,7 @@ void GameTick() {
     // The tick of the current game state: title, play or end sequence, with the demo being
     // recorded or played round it.
     TickGameScreen();
+    FrameTraceTick();
 }
 
 // With the glow effect (screenEffect 2) the scene in play is rendered once more before each
@@ -268,6 +270,14 @@ void CaptureScreen() {
     screenCapture.CopyFramebuffer();
     screenCapture.EndPass();
     renderer.capturingScreen = 0;
+}
+
+void SetFramePace() {
+    const int32_t asked = renderer.video.maxFrameRate;
+    const int32_t refresh = renderer.video.refreshRate;
+    const int32_t rate = asked > 0 ? asked : (refresh > 0 ? refresh : kFallbackFrameRate);
+    const uint32_t period = static_cast<uint32_t>(1000 / (rate < 1000 ? rate : 1000));
+    timer.SetInterval(kFrameSlot, period > 0 ? period : 1);
 }
 
 int RunPass() {
@@ -307,8 +317,12 @@ int RunPass() {
     if (!renderer.video.windowActive) {
         SleepMs(1);
     }
-    if (ticks == 0) {
-        return 1;
+    // With a frame pace, a frame each time it comes due (between ticks too: the frames blend
+    // the last two); without one, a frame after every pass that ticked.
+    const bool paced = timer.period[kFrameSlot] != 0;
+    const bool frameDue = paced ? timer.TicksDue(kFrameSlot) > 0 : ticks > 0;
+    if (!frameDue) {
+        return ticks == 0 ? 1 : 0;
     }
     // The program is ending (a quit signal came during a load, say): no frame is drawn, or
     // drawing it would load every texture the load left for later.
@@ -320,6 +334,7 @@ int RunPass() {
     renderer.Clear();
     renderer.Present();
     RecordFrameTime((FrameClockSeconds() - frameStart) * 1000.0);
+    FrameTraceFrame();
     return 0;
 }
 
@@ -327,8 +342,13 @@ void RunLoop() {
     mainLoop.quitRequested = 0;
     while (mainLoop.quitRequested == 0) {
         if (RunPass()) {
-            // Nothing to do until an event arrives or the next tick is due.
-            WaitForEvent(timer.MsUntilDue(kGameTickSlot));
+            // Nothing to do until an event arrives or the next tick or frame is due.
+            uint32_t wait = timer.MsUntilDue(kGameTickSlot);
+            if (timer.period[kFrameSlot] != 0) {
+                const uint32_t frame = timer.MsUntilDue(kFrameSlot);
+                wait = frame < wait ? frame : wait;
+            }
+            WaitForEvent(wait);
         }
     }
 }

@@ -10,6 +10,8 @@
 
 constexpr int kGameTickSlot = 1;         // timer slot of the 20 ms game tick
 constexpr int kStatsSlot = 2;            // timer slot of the 100 ms statistics refresh
+constexpr int kFrameSlot = 3;            // timer slot of the frame pace (unset: a frame per tick pass)
+constexpr int32_t kFallbackFrameRate = 60;  // a display that tells no refresh rate
 constexpr uint32_t kGameTickMs = 20;
 constexpr uint32_t kStatsMs = 100;
 constexpr uint32_t kMaxTicksPerPass = 100;  // 2 s of game time; further due ticks are lost
@@ -38,7 +40,14 @@ extern MainLoopState mainLoop;
 // (the failure has been shown and nothing is to be written at exit).
 int StartUp();
 
-// One pass of the loop; returns 1 when it took no event and ran no tick (an idle pass).
+// The frame pace from the window's display: a frame due every 1000 / rate ms, the rate being
+// VID_MAXFPS when set, else the display's refresh rate (60 when it tells none). Between ticks
+// the frames show the game blended between the last two ticks (screens/FrameBlend.h). With
+// vertical sync the swap itself waits for the display.
+void SetFramePace();
+
+// One pass of the loop; returns 1 when it took no event, ran no tick and drew no frame (an
+// idle pass).
 int RunPass();
 // One game tick.
 void GameTick();

@@ -219,6 +219,7 @@ int StartUp() {
     // From here a lost display still saves the settings before the program ends.
     InstallDisplayLossHandler([] { SaveConfiguration(); });
     RememberVideoMode();
+    SetFramePace();
     InstallSheetTextureUpload();
     // The OpenGL banner: version, renderer and vendor of the context made.
     PrintGlBanner();

@@ -56,6 +56,7 @@ int RestartVideo() {
         return 0;
     }
     RememberVideoMode();
+    SetFramePace();
 
     // Objects of the new context.
     screenCapture.Create();

@@ -85,6 +85,12 @@ namespace {
 
 void BeginSession(DemoSession& s, GameState& g, uint8_t mode, const char* name) {
     s.mode = mode;
+    // A played demo's score is the demo's, never the player's record; a recording starts the
+    // level afresh as the player's own game.
+    g.demoInGame = mode == DEMO_PLAYING ? 1 : 0;
+    if (mode == DEMO_RECORDING) {
+        g.highScoreAtGameStart = g.highScore;
+    }
     CopyName(s.name, sizeof s.name, name);
     s.level = g.levelNumber;
     s.tick = 0;
@@ -164,10 +170,6 @@ void FinishRecording(DemoSession& s) {
 
 void PrintEnd(const DemoSession& s, const GameState& g) {
     Say(s, "Demo %s: end at tick %u, level %u, lives %d, score %u", s.name, s.tick, g.levelNumber, g.lives, g.score);
-    if (s.result == DEMO_RESULT_LEFT_EARLY) {
-        Say(s, "Demo %s: the game left the level at tick %u, before the demo's end at %u", s.name, s.tick,
-            s.demo.end);
-    }
     if (s.demo.expect != DEMO_EXPECT_NONE && s.outcome != s.demo.expect) {
         Say(s, "Demo %s: expected %s, but it ended with %s", s.name, DemoExpectName(s.demo.expect),
             s.outcome != DEMO_EXPECT_NONE ? DemoExpectName(s.outcome) : "nothing");
@@ -199,9 +201,10 @@ void CheckPlaybackTick(DemoSession& s, const GameState& g) {
             return;
         }
     }
-    if (LeftTheLevel(s, g)) {
-        FinishPlayback(s, g, s.tick == d.end ? DEMO_RESULT_ENDED : DEMO_RESULT_LEFT_EARLY);
-    } else if (s.tick >= d.end) {
+    // A demo ends at its end tick or when the game leaves its level, whichever comes first:
+    // input after the game has left (a hand-written demo idling past the finish) is not
+    // played, and the expect line is checked at that end.
+    if (LeftTheLevel(s, g) || s.tick >= d.end) {
         FinishPlayback(s, g, DEMO_RESULT_ENDED);
     }
 }

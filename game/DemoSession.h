@@ -26,9 +26,11 @@ enum DemoMode : uint8_t {
 // How the last demo played: set when it ends.
 enum DemoResult : uint8_t {
     DEMO_RESULT_NONE = 0,       // never played, or still playing
-    DEMO_RESULT_ENDED = 1,      // it reached its end tick with every hash matching
+    DEMO_RESULT_ENDED = 1,      // it reached its end tick, or the game left its level first,
+                                // with every hash matching
     DEMO_RESULT_DIFFERS = 2,    // a hash differed at differsAt
-    DEMO_RESULT_LEFT_EARLY = 3, // the game left the level before the end tick
+    DEMO_RESULT_LEFT_EARLY = 3, // no longer given: leaving the level ends a demo (kept so the
+                                // values stay as they were)
     DEMO_RESULT_STOPPED = 4,    // DEMO_STOP
 };
 

@@ -69,7 +69,7 @@ void SetEndScene(GameState& g, const char* file) {
 }
 
 void PrintNewHighScoreIfBeaten(GameState& g) {
-    if (g.score > g.highScoreAtGameStart) {
+    if (g.demoInGame == 0 && g.score > g.highScoreAtGameStart) {
         PrintNewHighScore(g, g.highScore);
     }
 }
@@ -105,7 +105,7 @@ void BeginTick(GameState& g) {
 
 void AwardScore(GameState& g, uint32_t points) {
     g.score += points;
-    if (g.score > g.highScore) {
+    if (g.demoInGame == 0 && g.score > g.highScore) {
         g.highScore = g.score;
     }
 }
@@ -117,6 +117,7 @@ void NewGame(GameState& g) {
     g.levelNumber = 1;
     g.score = 0;
     g.highScoreAtGameStart = g.highScore;
+    g.demoInGame = 0;
     if (g.hooks != nullptr && g.hooks->showLoading != nullptr) {
         g.hooks->showLoading(0.0f);
     }

@@ -140,6 +140,9 @@ struct GameState {
     uint32_t score = 0;
     uint32_t highScore = 0;      // raised with the score; the player's record keeps it
     uint32_t highScoreAtGameStart = 0;  // a game that ends above it says so
+    // A demo has played in this game since it began: its score is no record of the player's
+    // (the high score stays and no "New high score" is said). A new game clears it.
+    uint8_t demoInGame = 0;
     float air = 100.0f;          // 100 at every level (re)start
     uint32_t levelComplete = 0;  // the finish was touched: the air count-down runs
     uint32_t blipCountdown = 0;  // ticks to the next count-down blip (3 down to 0)

@@ -236,18 +236,15 @@ void PrintActions() {
 }
 
 void BindUsage() {
-    console.Printf("usage: BIND <action> <key>  (SDL key names: W, Space, Left Shift, ...)");
-    PrintActions();
+    console.Printf("BIND <action> <key> (SDL's key names: W, Space, Left Shift)");
 }
 
 void BindPadUsage() {
-    console.Printf("usage: BIND_PAD <action> <button>  (a, b, x, y, back, start, dpup, ...)");
-    PrintActions();
+    console.Printf("BIND_PAD <action> <button> (a, b, x, y, back, start, dpup)");
 }
 
 void UnbindUsage() {
-    console.Printf("usage: UNBIND <action>");
-    PrintActions();
+    console.Printf("UNBIND <action>");
 }
 
 void SaySwapped(const char* what, int action, int other) {
@@ -263,6 +260,7 @@ void RunBind(const CommandArguments& args) {
     if (action < 0 || key == 0) {
         if (action < 0) {
             console.Printf("BIND: no action \"%s\"", args.value[0]);
+            PrintActions();
         } else {
             console.Printf("BIND: no key \"%s\"", args.count >= 2 ? args.value[1] : "");
         }
@@ -278,6 +276,7 @@ void RunBindPad(const CommandArguments& args) {
     if (action < 0 || button < 0) {
         if (action < 0) {
             console.Printf("BIND_PAD: no action \"%s\"", args.value[0]);
+            PrintActions();
         } else {
             console.Printf("BIND_PAD: no pad button \"%s\"", args.count >= 2 ? args.value[1] : "");
         }
@@ -293,6 +292,7 @@ void RunUnbind(const CommandArguments& args) {
     if (action < 0) {
         console.Printf("UNBIND: no action \"%s\"", args.value[0]);
         UnbindUsage();
+        PrintActions();
         return;
     }
     UnbindAction(&bindings, action);

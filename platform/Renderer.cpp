@@ -409,6 +409,8 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
     SDL_StartTextInput();
 
     ClearBothBuffers(window);
+    SDL_DisplayMode shown;
+    video.refreshRate = SDL_GetWindowDisplayMode(window, &shown) == 0 ? shown.refresh_rate : 0;
     if (!InitGL()) {
         CreateFailure(this, "The OpenGL state could not be set up");
         Destroy();

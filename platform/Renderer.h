@@ -18,6 +18,10 @@ typedef void* SDL_GLContext;
 
 // The largest window side VID_SIZE takes: beyond any display, and beyond what GL contexts make.
 constexpr int32_t kMaxVideoSide = 16384;
+constexpr int32_t kMaxFrameRate = 1000;  // VID_MAXFPS's largest cap
+// The smallest window VID_SIZE takes: the HUD and the console are laid out for no less.
+constexpr int32_t kMinVideoWidth = 320;
+constexpr int32_t kMinVideoHeight = 240;
 
 // Window and frame settings, changed by the VID_ commands and saved to config.hbt.
 struct VideoSettings {
@@ -29,6 +33,8 @@ struct VideoSettings {
     // 2 always on the desktop's mode. Cleared when no full-screen window could be made.
     uint8_t fullScreen = 0;
     uint8_t vsync = 0;               // swap interval 1 when set, 0 when clear
+    int32_t maxFrameRate = 0;        // frames a second at most (VID_MAXFPS); 0: the refresh rate
+    int32_t refreshRate = 0;         // the window's display refreshes a second; 0 unknown
     uint8_t windowActive = 1;        // focused and shown normally; the loop sleeps while 0
     uint8_t minimised = 0;           // the window is minimised (the music pauses meanwhile)
     uint8_t showNormals = 0;         // draw vertex normals (VID_NORMALS)

@@ -41,18 +41,40 @@ int ArchiveVidVsync(char* text, int capacity) {
     return std::snprintf(text, capacity, "%i", static_cast<int>(renderer.video.vsync));
 }
 
+void UsageVidMaxFps() {
+    console.Printf("VID_MAXFPS <0-1000> (%i)", static_cast<int>(renderer.video.maxFrameRate));
+}
+
+// 0 draws at the display's refresh rate; frames never come faster than the cap.
+void RunVidMaxFps(const CommandArguments& args) {
+    const int rate = CommandInteger(args.value[0]);
+    if (rate < 0 || rate > kMaxFrameRate) {
+        UsageVidMaxFps();
+        return;
+    }
+    renderer.video.maxFrameRate = rate;
+}
+
+int ArchiveVidMaxFps(char* text, int capacity) {
+    if (renderer.video.maxFrameRate == 0) {
+        return 0;
+    }
+    return std::snprintf(text, capacity, "%i", static_cast<int>(renderer.video.maxFrameRate));
+}
+
 void UsageVidSize() {
     console.Printf("VID_SIZE <WIDTH>,<HEIGHT> (%i, %i)", static_cast<int>(renderer.video.width),
                    static_cast<int>(renderer.video.height));
 }
 
 void RunVidSize(const CommandArguments& args) {
-    // A size below one pixel, or beyond what any display shows, would be saved to config.hbt
-    // and make every later start fail to open its window, so it is refused like a missing
-    // height.
+    // A size below the smallest window the game is drawn for (320 x 240), or beyond what any
+    // display shows, would be saved to config.hbt and open every later start in a window no
+    // one can play in, so it is refused like a missing height.
     const int width = args.count < 2 ? 0 : CommandInteger(args.value[0]);
     const int height = args.count < 2 ? 0 : CommandInteger(args.value[1]);
-    if (width < 1 || height < 1 || width > kMaxVideoSide || height > kMaxVideoSide) {
+    if (width < kMinVideoWidth || height < kMinVideoHeight || width > kMaxVideoSide ||
+        height > kMaxVideoSide) {
         UsageVidSize();
         return;
     }
@@ -66,7 +88,7 @@ int ArchiveVidSize(char* text, int capacity) {
 }
 
 void UsageVidQuality() {
-    console.Printf("VID_QUALITY <1/0> (%i)", static_cast<int>(renderer.screenEffect));
+    console.Printf("VID_QUALITY <0/1/2> (%i)", static_cast<int>(renderer.screenEffect));
 }
 
 void RunVidQuality(const CommandArguments& args) {
@@ -97,6 +119,7 @@ constexpr CommandRow kRows[] = {
     {"VID_SIZE", {" ,.x", ", .x"}, RunVidSize, UsageVidSize, ArchiveVidSize, 0},
     {"VID_QUALITY", {" "}, RunVidQuality, UsageVidQuality, ArchiveVidQuality, 0},
     {"VID_NORMALS", {" "}, RunVidNormals, UsageVidNormals, nullptr, 0},
+    {"VID_MAXFPS", {" "}, RunVidMaxFps, UsageVidMaxFps, ArchiveVidMaxFps, 0},
     {"QUIT", {}, RunQuit, nullptr, nullptr, CMD_WHOLE_LINE},
 };
 

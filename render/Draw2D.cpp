@@ -18,10 +18,16 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 constexpr float kConsoleLineHeight = 12.0f;
+// A log line holds up to 83 characters; its glyphs are a little under a line high and start
+// off the band's left edge, so the 83rd ends inside the band with a margin on either side
+// (4 + 82 x 0.8 x 11.75 + 11.75 = 786.5 of 800) instead of touching the screen's edge.
+constexpr float kConsoleTextX = 4.0f;
+constexpr float kConsoleGlyphSize = 11.75f;
 constexpr float kConsoleBandHeight = 242.0f;
 constexpr char kCursor = '\x95';
 
@@ -107,13 +113,17 @@ void DrawConsole(const Console* console, float x, float y, float z, float rotX, 
     glEnd();
 
     // The input line with the cursor, then the newest log lines upwards from just above it.
+    // An input line longer than a log line shows its end, where the cursor is.
     TextPanel panel;
     char shown[kConsoleLineBytes];
     ShownText(console->inputLine, shown, sizeof shown);
     char input[kConsoleLineBytes + 2];
-    std::snprintf(input, sizeof input, "%s%c", shown, kCursor);
+    // (The shown text has one placeholder per character beyond ASCII.)
+    const size_t typed = strnlen(shown, kConsoleLineBytes - 1);
+    const size_t from = typed > kConsoleWrap - 1 ? typed - (kConsoleWrap - 1) : 0;
+    std::snprintf(input, sizeof input, "%s%c", shown + from, kCursor);
     float lineY = 240.0f - kConsoleLineHeight;
-    panel.AddLabel(input, 0.0f, lineY, 0.0f, kConsoleLineHeight, 1.0f, TEXT_ALIGN_LEFT);
+    panel.AddLabel(input, kConsoleTextX, lineY, 0.0f, kConsoleGlyphSize, 1.0f, TEXT_ALIGN_LEFT);
     for (int i = 0; i < kConsoleLines; ++i) {
         lineY -= kConsoleLineHeight;
         if (lineY < 0.0f) {
@@ -121,7 +131,7 @@ void DrawConsole(const Console* console, float x, float y, float z, float rotX, 
         }
         if (console->log[i][0] != '\0') {
             ShownText(console->log[i], shown, sizeof shown);
-            panel.AddLabel(shown, 0.0f, lineY, 0.0f, kConsoleLineHeight, 1.0f,
+            panel.AddLabel(shown, kConsoleTextX, lineY, 0.0f, kConsoleGlyphSize, 1.0f,
                            TEXT_ALIGN_LEFT);
         }
     }

@@ -18,8 +18,10 @@ void BuildStartUpPanels() {
 
     // Label 0 later carries the statistics page title.
     headerPanel.AddLabel("Preparing...", 8, 8, 800, 20, 1, TEXT_ALIGN_LEFT);
-    headerPanel.AddLabel("Halvek", 590, 555, 800, 32, 1, TEXT_ALIGN_LEFT);
-    headerPanel.AddLabel("2", 720, 555, 800, 18, 1, TEXT_ALIGN_LEFT);
+    // The build watermark sits over the scene's bottom-right corner, just above the level
+    // bar: never over the HUD (the air bar below was hidden by it).
+    headerPanel.AddLabel("Halvek", 680, 436, 800, 20, 1, TEXT_ALIGN_LEFT);
+    headerPanel.AddLabel("2", 776, 436, 800, 18, 1, TEXT_ALIGN_LEFT);
     headerPanel.AddLabel("Build 1010", 710, 8, 80, 8, 1, TEXT_ALIGN_RIGHT);
     headerPanel.AddLabel("Z-Adazevoz", 710, 16, 80, 8, 1, TEXT_ALIGN_RIGHT);
     headerPanel.Build();

@@ -36,10 +36,16 @@ constexpr float kAirBarWidth = 512.0f;  // 5.12 per unit of air
 constexpr float kAirBarHeight = 64.0f;
 constexpr float kStatisticsShadeWidth = 240.0f;   // the longest page line and the title
 constexpr float kStatisticsShadeHeight = 180.0f;  // nine lines from y 32, 16 apart
+// The build watermark of the debug overlay sits on the right end of the level bar, clear of
+// the air bar below it (278 to 790 across, 532 down) and of the level's name in the middle.
+constexpr float kWatermarkSize = 36.0f;
+constexpr float kWatermarkX = 800.0f - kWatermarkSize - 2.0f;
+constexpr float kWatermarkY = 462.0f;
 constexpr float kFirstLifeX = -2.0f;
 constexpr float kLifeY = 518.0f;
 constexpr float kLifeSpacing = 38.0f;
 constexpr float kLifeSize = 64.0f;
+constexpr float kLifeLostFadeStart = 0.85f;  // the dark red's opacity as a lost life's second begins
 
 void BlendOver() {
     glEnable(GL_BLEND);
@@ -108,7 +114,29 @@ void DrawSpareLives() {
     }
 }
 
+// The spare-life icon a lost life took, dropping away and fading over the lost life's second.
+void DrawLeavingLife() {
+    const LiveGameView& view = liveGameView;
+    if (view.lifeLostTicks <= 0 || view.lostIcon < 1) {
+        return;
+    }
+    const float left = static_cast<float>(view.lifeLostTicks) / static_cast<float>(kLifeLostViewTicks);
+    const float x = kFirstLifeX + kLifeSpacing * static_cast<float>(view.lostIcon - 1);
+    const float y = kLifeY + (1.0f - left) * kLifeSize;
+    BlendOver();
+    glColor4f(1.0f, 1.0f, 1.0f, left);
+    DrawPicture("gui\\lives.tga", x, y, kLifeSize, kLifeSize);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
 }  // namespace
+
+float LifeLostFade() {
+    const LiveGameView& view = liveGameView;
+    return view.lifeLostTicks > 0
+               ? kLifeLostFadeStart * static_cast<float>(view.lifeLostTicks) / static_cast<float>(kLifeLostViewTicks)
+               : 0.0f;
+}
 
 void SetupCameraView() {
     ViewState& v = viewState;
@@ -176,11 +204,14 @@ void DrawAirBar(float air) {
 
 void DrawBottomBand() {
     DrawHudFrame();
+    DrawLevelName();
+    glDisable(GL_BLEND);
+}
+
+void DrawBandPanel(TextPanel* panel, float y) {
     BlendOver();
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    DrawPicture("gui\\air_bar_full.tga", kAirBarX, kAirBarY, kAirBarWidth, kAirBarHeight);
-    DrawAirLabel();
-    DrawLevelName();
+    DrawPanelAt(panel, "gui_font2.tga", 0, y);
     glDisable(GL_BLEND);
 }
 
@@ -190,6 +221,7 @@ void DrawPlayHud() {
     DrawAirLabel();
     if (liveGame.Player() != nullptr) {
         DrawSpareLives();
+        DrawLeavingLife();
     }
     // The three panels share one font, bound once.
     glEnable(GL_TEXTURE_2D);
@@ -200,6 +232,8 @@ void DrawPlayHud() {
     }
     if (liveGame.levelComplete) {
         DrawPanelMesh(completedPanel, 0, 210);
+    } else if (liveGame.orbitMode != 0) {
+        DrawPanelMesh(pausedPanel, 0, 210);
     }
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     DrawPanelMesh(levelNamePanel, 0, 470);
@@ -251,7 +285,7 @@ void DrawOverlays() {
         glColor4f(1.0f, 1.0f, 1.0f, 0.5f);
         DrawPanelAt(&headerPanel, "gui_font.tga", 0, 0);
         glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-        DrawPicture("gui_logo.tga", 768 - 32, 566 - 32, 64, 64);
+        DrawPicture("gui_logo.tga", kWatermarkX, kWatermarkY, kWatermarkSize, kWatermarkSize);
         glDisable(GL_BLEND);
     }
     DrawMenus();

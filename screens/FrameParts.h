@@ -29,8 +29,13 @@ void DrawPanelAt(TextPanel* panel, const char* font, float x, float y);
 void DrawHudFrame();
 // The air bar split at air (0 to 100): the filled part from the left, the empty part after.
 void DrawAirBar(float air);
-// The reduced HUD of the end sequence and the title: frame, full air bar, label and name.
+// The reduced HUD of the end sequence and the title: the frame and the name (no air bar:
+// air means nothing there).
 void DrawBottomBand();
+// A panel of the band (the endings' score, the title's high score) in white at height y.
+void DrawBandPanel(TextPanel* panel, float y);
+// The dark red over the scene while a lost life's second runs: its opacity, 0 when none.
+float LifeLostFade();
 // The HUD of a level in play: frame, air bar split at air, label, the spare liveGame.lives wobbling (a
 // life in play is not shown), score and "Completed!" while a player exists or the level is
 // complete, and the location's name.

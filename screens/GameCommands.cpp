@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // HIGHSCORE: sets the high score, shows it in the score panel, and is saved when non-zero.
+// CONTROL_STYLE direct|classic: how the arrow keys drive the hero (screens/LiveGame.h).
 #include "screens/GameCommands.h"
 
 #include "base/CommandRegistry.h"
@@ -9,6 +10,7 @@
 #include "screens/LiveGame.h"
 
 #include <cstdio>
+#include <strings.h>
 
 namespace {
 
@@ -30,8 +32,35 @@ int ArchiveHighScore(char* text, int capacity) {
     return std::snprintf(text, capacity, "%i", static_cast<int>(liveGame.highScore));
 }
 
+const char* StyleName(uint8_t style) {
+    return style == CONTROL_CLASSIC ? "classic" : "direct";
+}
+
+void UsageControlStyle() {
+    console.Printf("CONTROL_STYLE <direct|classic> (%s)", StyleName(controlSettings.style));
+}
+
+void RunControlStyle(const CommandArguments& args) {
+    if (strcasecmp(args.value[0], "direct") == 0) {
+        controlSettings.style = CONTROL_DIRECT;
+    } else if (strcasecmp(args.value[0], "classic") == 0) {
+        controlSettings.style = CONTROL_CLASSIC;
+    } else {
+        UsageControlStyle();
+    }
+}
+
+// Saved only when classic: a configuration without the line is direct.
+int ArchiveControlStyle(char* text, int capacity) {
+    if (controlSettings.style != CONTROL_CLASSIC) {
+        return 0;
+    }
+    return std::snprintf(text, capacity, "%s", StyleName(controlSettings.style));
+}
+
 constexpr CommandRow kRows[] = {
     {"HIGHSCORE", {" "}, RunHighScore, UsageHighScore, ArchiveHighScore, 0},
+    {"CONTROL_STYLE", {" "}, RunControlStyle, UsageControlStyle, ArchiveControlStyle, 0},
 };
 
 }  // namespace

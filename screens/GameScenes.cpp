@@ -10,11 +10,13 @@
 #include "game/Actor.h"
 #include "screens/LiveGame.h"
 #include "game/ParticleSystem.h"
+#include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "platform/ScreenCapture.h"
 #include "render/Passes.h"
 #include "render/TextureCache.h"
 #include "screens/ActorDraws.h"
+#include "screens/FrameBlend.h"
 #include "screens/FrameParts.h"
 #include "screens/ParticleDraws.h"
 #include "screens/TimeAttackPlay.h"
@@ -137,6 +139,7 @@ void DrawGlow() {
 }  // namespace
 
 void GameSceneRender() {
+    const BlendedFrame blend(liveGame, camera, TickFraction());
     DrawWorld(levelLocation);
     DrawPlayerLight();
     DrawDebugGeometry();
@@ -148,6 +151,7 @@ void GameSceneRender() {
     DrawGlow();
     const float* fade = liveGame.fadeColour;
     DrawScreenFade(fade[0], fade[1], fade[2], liveGame.fadeAlpha);
+    DrawScreenFade(0.3f, 0.0f, 0.0f, LifeLostFade());
     DrawPlayHud();
     DrawTimeAttackHud();
     if (!renderer.capturingScreen) {
@@ -156,12 +160,14 @@ void GameSceneRender() {
 }
 
 void EndSceneRender() {
+    const BlendedFrame blend(liveGame, camera, TickFraction());
     DrawWorld(endLocation);
     DrawParticles(liveGame.particles);
     EndWorldClip();
     Begin2D();
     DrawLightmapViewer(endLocation);
     DrawBottomBand();
+    DrawBandPanel(&endScorePanel, 510);
     DrawScreenFade(1.0f, 1.0f, 1.0f, liveGame.fadeAlpha);
     if (!renderer.capturingScreen) {
         DrawOverlays();

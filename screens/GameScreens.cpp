@@ -8,6 +8,7 @@
 #include "game/DemoSession.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
+#include "screens/FrameBlend.h"
 #include "screens/LiveGame.h"
 #include "screens/Menus.h"
 #include "screens/Progress.h"
@@ -21,14 +22,18 @@ namespace {
 
 void LivePlayTick(const TickInput& input) {
     PlayTick(liveGame, input);
+    TickLiveGameView();
     if (liveGame.gameState == GAME_PLAY) {
         FollowStateCamera();
         soundSystem.SetListener(&camera.position, &camera.rotation);
     }
+    frameBlend.NoteTick(liveGame, camera);
 }
 
 void LiveEndTick(const TickInput& input) {
     EndSequenceTick(liveGame, input);
+    FollowStateCamera();
+    frameBlend.NoteTick(liveGame, camera);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "audio/SoundSystem.h"
 #include "base/Console.h"
 #include "base/DebugSwitches.h"
+#include "base/Stick.h"
 #include "game/FlowLines.h"
 #include "game/GameHooks.h"
 #include "game/GameSound.h"
@@ -18,6 +19,7 @@
 #include "resources/PackageSystem.h"
 #include "world/Location.h"
 #include "render/View.h"
+#include "screens/ViewCamera.h"
 
 #include <cstdio>
 
@@ -44,7 +46,11 @@ const LiveGameSetUp liveGameSetUp;
 TextPanel levelNamePanel;
 TextPanel scorePanel;
 TextPanel completedPanel;
+TextPanel pausedPanel;
+TextPanel endScorePanel;
+TextPanel titleScorePanel;
 Model playerLight;
+LiveGameView liveGameView;
 
 void LoadLiveGameAssets() {
     for (int i = 0; i < kGameSampleCount; ++i) {
@@ -55,6 +61,11 @@ void LoadLiveGameAssets() {
     scorePanel.AddLabel("", 550, 0, 800, 26, 1, TEXT_ALIGN_LEFT);
     completedPanel.AddLabel("Completed!", 0, 0, 800, 64, 1, TEXT_ALIGN_CENTRE);
     completedPanel.Build();
+    pausedPanel.AddLabel("PAUSED", 0, 0, 800, 64, 1, TEXT_ALIGN_CENTRE);
+    pausedPanel.Build();
+    endScorePanel.AddLabel("", 0, 0, 800, 26, 1, TEXT_ALIGN_CENTRE);
+    endScorePanel.AddLabel("", 0, 40, 800, 26, 1, TEXT_ALIGN_CENTRE);
+    titleScorePanel.AddLabel("", 0, 0, 800, 26, 1, TEXT_ALIGN_CENTRE);
     playerLight.Load(&packageSystem, "light.hmd");
     // So that no player is left over from a level started before this runs (from
     // autoexec.hbt).
@@ -107,22 +118,56 @@ struct HudShown {
     uint8_t gameState = GAME_TITLE;
     uint32_t score = 0;
     uint32_t highScore = 0;
+    int32_t lives = 0;
+    int32_t titleHighScore = -1;  // the high score the title's panel shows; -1 none yet
 };
 HudShown hudShown;
+
+void ShowEndScore(const GameState& g) {
+    endScorePanel.SetLabelf(0, "Score:%05i", static_cast<int>(g.score));
+    endScorePanel.SetLabelf(1, "%s", BeatHighScore(g) ? "New high score!" : "");
+    endScorePanel.Build();
+}
+
+void ShowTitleHighScore(const GameState& g) {
+    if (hudShown.titleHighScore == static_cast<int32_t>(g.highScore)) {
+        return;
+    }
+    hudShown.titleHighScore = static_cast<int32_t>(g.highScore);
+    titleScorePanel.SetLabelf(0, "High score:%05i", static_cast<int>(g.highScore));
+    titleScorePanel.Build();
+}
+
+// A level restarted with a life fewer, in the same game: the lost life's sequence starts.
+void NoteLostLife(const GameState& g) {
+    if (g.gameState == GAME_PLAY && g.lives < hudShown.lives && g.lives >= 1) {
+        liveGameView.lifeLostTicks = kLifeLostViewTicks;
+        liveGameView.lostIcon = g.lives;  // the icon after the last one still shown
+    }
+}
 
 void RefreshHud() {
     const GameState& g = liveGame;
     if (g.levelStarts != hudShown.levelStarts) {
         hudShown.levelStarts = g.levelStarts;
+        NoteLostLife(g);
         ShowLocationName(g.level->name);
-        ShowScoreLabels(true);
+        ShowScoreLabels();
     } else if (g.score != hudShown.score || g.highScore != hudShown.highScore) {
-        ShowScoreLabels(false);
+        ShowScoreLabels();
     }
     if (g.gameState != hudShown.gameState && g.gameState == GAME_END) {
         ShowLocationName(g.endScene->name);
         scorePanel.Build();
+        ShowEndScore(g);
     }
+    if (g.gameState != GAME_PLAY) {
+        liveGameView.lifeLostTicks = 0;
+    }
+    if (g.gameState != GAME_PLAY && g.gameState != GAME_END) {
+        ShowTitleHighScore(g);
+    }
+    hudShown.lives = g.lives;
     hudShown.gameState = g.gameState;
     hudShown.score = g.score;
     hudShown.highScore = g.highScore;
@@ -130,14 +175,30 @@ void RefreshHud() {
 
 }  // namespace
 
+bool BeatHighScore(const GameState& g) {
+    return g.demoInGame == 0 && g.score > g.highScoreAtGameStart;
+}
+
+void TickLiveGameView() {
+    if (liveGameView.lifeLostTicks > 0) {
+        --liveGameView.lifeLostTicks;
+    }
+}
+
 void FollowStateCamera() {
     static uint32_t followed = 0;
+    static uint32_t levelStarts = 0;
     const GameState& g = liveGame;
     if (g.cameraMoves == followed || (g.gameState != GAME_PLAY && g.gameState != GAME_END)) {
         return;
     }
     followed = g.cameraMoves;
-    camera = g.camera;
+    if (g.levelStarts != levelStarts) {
+        levelStarts = g.levelStarts;
+        viewCamera.Reset();
+    }
+    // The view's eye keeps the hero in sight; the rules' camera stays as they placed it.
+    camera = viewCamera.Place(g);
     if (g.fieldOfView > 0.0f) {
         viewState.fieldOfView = g.fieldOfView;
     }
@@ -155,9 +216,9 @@ void PlayLiveGameEvents() {
 
 // ---- HUD labels ----------------------------------------------------------------------------
 
-void ShowScoreLabels(bool levelStart) {
+void ShowScoreLabels() {
     scorePanel.SetLabelf(0, "High-score:%05i", static_cast<int>(liveGame.highScore));
-    scorePanel.SetLabelf(1, levelStart ? "Score:%05i" : "score:%05i", static_cast<int>(liveGame.score));
+    scorePanel.SetLabelf(1, "Score:%05i", static_cast<int>(liveGame.score));
     scorePanel.Build();
 }
 
@@ -180,6 +241,7 @@ struct KeyBit {
     uint8_t key;  // virtual-key code
     uint8_t bit;
 };
+constexpr uint8_t kArrowBits = TICK_KEY_UP | TICK_KEY_DOWN | TICK_KEY_LEFT | TICK_KEY_RIGHT;
 // The play actions and the tick's key bits they set: a demo stores the bits, not the keys.
 struct ActionBit {
     int action;
@@ -221,10 +283,43 @@ void ClearKey(InputState& in, int key) {
 
 }  // namespace
 
+ControlSettings controlSettings;
+
+namespace {
+
+// One of the action's bound keys is flagged.
+bool ActionFlagged(const InputState& in, int action) {
+    for (uint8_t key : bindings.actions[action].keys) {
+        if (key != 0 && Flagged(in, key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool ArrowStick(const InputState& in, uint16_t* x, uint16_t* y) {
+    const int across = (ActionFlagged(in, ACTION_RUN_RIGHT) ? 1 : 0) -
+                       (ActionFlagged(in, ACTION_RUN_LEFT) ? 1 : 0);
+    const int along = (ActionFlagged(in, ACTION_RUN_DOWN) ? 1 : 0) -
+                      (ActionFlagged(in, ACTION_RUN_UP) ? 1 : 0);
+    if (across == 0 && along == 0) {
+        return false;
+    }
+    *x = static_cast<uint16_t>(kStickCentre + across * kStickCentre + (across > 0 ? 1 : 0));
+    *y = static_cast<uint16_t>(kStickCentre + along * kStickCentre + (along > 0 ? 1 : 0));
+    return true;
+}
+
 TickInput LiveTickInput() {
     const InputState& in = inputState;
     TickInput input;
+    const bool direct = controlSettings.style == CONTROL_DIRECT;
     for (const ActionBit& a : kGameActions) {
+        if (direct && (a.bit & kArrowBits) != 0) {
+            continue;  // the run actions are the stick's below
+        }
         const ActionBinding& bound = bindings.actions[a.action];
         for (uint8_t key : bound.keys) {
             if (key == 0) {
@@ -259,6 +354,15 @@ TickInput LiveTickInput() {
     input.hasStick = in.stickRead;
     input.stickX = static_cast<uint16_t>(in.stickX > 65535 ? 65535 : in.stickX);
     input.stickY = static_cast<uint16_t>(in.stickY > 65535 ? 65535 : in.stickY);
+    const StickDirection pad = ReadStickDirection(input.stickX, input.stickY);
+    const bool padPushed = input.hasStick != 0 && (pad.x != 0.0f || pad.y != 0.0f);
+    uint16_t x = kStickCentre;
+    uint16_t y = kStickCentre;
+    if (direct && !padPushed && ArrowStick(in, &x, &y)) {
+        input.hasStick = 1;
+        input.stickX = x;
+        input.stickY = y;
+    }
     input.leavingKey = FirstLeavingKey(in) >= 0 ? 1 : 0;
     return input;
 }

@@ -111,6 +111,7 @@ void TitleSceneRender() {
     DrawLightmapViewer(titleLocation);
     DrawBottomBand();
     DrawCredits();
+    DrawBandPanel(&titleScorePanel, 560);
     DrawScreenFade(1.0f, 1.0f, 1.0f, liveGame.fadeAlpha);
     glDisable(GL_BLEND);
     if (renderer.capturingScreen) {

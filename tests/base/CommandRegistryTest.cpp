@@ -61,6 +61,34 @@ TEST(CommandRegistry, RowsTakingArgumentsHaveAUsageLine) {
     });
 }
 
+// HELP and CMDLIST (any letter case) list every registered command, each on a line that
+// begins with its name: the usage line where it has one.
+TEST(CommandRegistry, HelpListsEveryCommandWithItsUsage) {
+    for (const char* line : {"HELP", "help", "CMDLIST"}) {
+        console.Clear();
+        RunCommand(line);
+        std::set<std::string> listed;
+        int lines = 0;
+        for (int i = kConsoleLines - 1; i >= 0; --i) {
+            const std::string text = console.log[i];
+            if (!text.empty()) {
+                ++lines;
+                // A usage line names its command first (some say "Usage: " before it).
+                const std::string named = text.rfind("Usage: ", 0) == 0 ? text.substr(7) : text;
+                listed.insert(named.substr(0, named.find_first_of(" <")));
+            }
+        }
+        EXPECT_EQ(listed.count("Unknown"), 0u) << line;
+        int rows = 0;
+        ForEachRow([&](const CommandRow& row) {
+            ++rows;
+            EXPECT_EQ(listed.count(row.name), 1u) << line << " leaves out " << row.name;
+        });
+        EXPECT_GE(lines, rows + 1) << line;
+        EXPECT_STREQ(console.log[kConsoleLines - 1], "") << "the log overflowed";
+    }
+}
+
 TEST(CommandRegistry, RegisteringAgainChangesNothing) {
     const int before = commandRegistry.tableCount;
     RegisterCommands();

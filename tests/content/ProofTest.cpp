@@ -2,7 +2,7 @@
 // The shipped levels and their proofs: every level has a demo in content/levels that finishes
 // it through the game's own ticks with at least 15 of its 100 air left and no life lost; and
 // the whole game played from the title, proof after proof, reaches the won ending, returns to
-// the title and saves the high score in the configuration.
+// the title, keeping no record of the proofs' score (a replay is not the player's own play).
 #include "base/Console.h"
 #include "core/ConfigWriter.h"
 #include "game/Demo.h"
@@ -169,7 +169,11 @@ TEST(WholeGame, FromTheTitleThroughEveryProofToTheEndingAndBack) {
     ASSERT_EQ(g.gameState, GAME_END);
     EXPECT_STREQ(g.endSceneFile, "levels\\done.hlc");
     EXPECT_GT(g.score, 0u);
-    EXPECT_EQ(g.highScore, g.score);
+    // The score was the proofs', not the player's: no record is kept or said.
+    EXPECT_EQ(g.highScore, 0u);
+    for (const char* line : console.log) {
+        EXPECT_EQ(std::strstr(line, "New high score"), nullptr) << line;
+    }
 
     // The ending takes a key once its first second is over, and goes back to the title.
     ASSERT_TRUE(PressUntilStateChanges(0x0D, 200)) << "the ending did not end";
@@ -180,7 +184,7 @@ TEST(WholeGame, FromTheTitleThroughEveryProofToTheEndingAndBack) {
     ASSERT_EQ(WriteConfigFile(path.c_str()), 1);
     const std::string text = ReadText(path);
     std::remove(path.c_str());
-    EXPECT_NE(text.find("HIGHSCORE " + std::to_string(g.highScore) + "\r\n"), std::string::npos) << text;
+    EXPECT_EQ(text.find("HIGHSCORE"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -65,7 +65,8 @@ TEST(StartUpScripts, AutoexecTakesEffectAndQuitWritesTheConfig) {
     ASSERT_EQ(chdir(previous), 0);
 
     EXPECT_NE(config.find("VID_SIZE 800,600\r\n"), std::string::npos) << config;
-    EXPECT_NE(config.find("DEBUG 1\r\nDEBUG_MODE 0\r\n"), std::string::npos) << config;
+    // The overlay autoexec.hbt turned on is for this run only.
+    EXPECT_EQ(config.find("DEBUG"), std::string::npos) << config;
     EXPECT_NE(config.find("HIGHSCORE 77\r\n"), std::string::npos) << config;
     for (const char* name : {"/config.hbt", "/autoexec.hbt", "/data"}) {
         std::remove((dir + name).c_str());

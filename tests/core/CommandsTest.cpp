@@ -5,6 +5,7 @@
 #include "core/CommandTargets.h"
 #include "base/CommandTokeniser.h"
 #include "core/Commands.h"
+#include "core/ConfigWriter.h"
 #include "base/Console.h"
 #include "core/MainLoop.h"
 #include "platform/Camera.h"
@@ -227,11 +228,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"LOCATION_LOAD", "LOCATION_LOAD <NAME>"},
         UsageCase{"LOCATION_LOAD ", "LOCATION_LOAD <NAME>"},
         UsageCase{"LMAP_QUALITY", "LMAP_QUALITY <VALUE> (0.25)"},
+        UsageCase{"CONTROL_STYLE", "CONTROL_STYLE <direct|classic> (direct)"},
+        UsageCase{"CONTROL_STYLE tank", "CONTROL_STYLE <direct|classic> (direct)"},
         UsageCase{"VID_SETTING", "VID_SETTING <1-6>"},
         UsageCase{"VID_SETTING 7", "VID_SETTING <1-6>"},
         UsageCase{"VID_SETTING 0", "VID_SETTING <1-6>"},
         UsageCase{"VID_SETTING six", "VID_SETTING <1-6>"},
-        UsageCase{"VID_QUALITY", "VID_QUALITY <1/0> (1)"},
+        UsageCase{"VID_QUALITY", "VID_QUALITY <0/1/2> (1)"},
         UsageCase{"VID_NORMALS", "VID_NORMALS <1/0> (1)"},
         UsageCase{"VID_FULL", "VID_FULL <1/0> (0)"},
         UsageCase{"HIGHSCORE", "HIGHSCORE <score> (1234)"},
@@ -248,6 +251,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"VID_SIZE a,b", "VID_SIZE <WIDTH>,<HEIGHT> (800, 600)"},
         UsageCase{"VID_SIZE 0,0", "VID_SIZE <WIDTH>,<HEIGHT> (800, 600)"},
         UsageCase{"VID_SIZE -640,480", "VID_SIZE <WIDTH>,<HEIGHT> (800, 600)"},
+        UsageCase{"VID_SIZE 1,1", "VID_SIZE <WIDTH>,<HEIGHT> (800, 600)"},
+        UsageCase{"VID_SIZE 319,240", "VID_SIZE <WIDTH>,<HEIGHT> (800, 600)"},
+        UsageCase{"VID_SIZE 320 ,x. 200", "VID_SIZE <WIDTH>,<HEIGHT> (800, 600)"},
+        UsageCase{"VID_SIZE 1024,1", "VID_SIZE <WIDTH>,<HEIGHT> (800, 600)"},
         // Sizes no display shows and numbers that do not fit a float are refused alike.
         UsageCase{"VID_SIZE 2147483647,2147483647", "VID_SIZE <WIDTH>,<HEIGHT> (800, 600)"},
         UsageCase{"VID_SIZE 16385,768", "VID_SIZE <WIDTH>,<HEIGHT> (800, 600)"},
@@ -308,7 +315,7 @@ INSTANTIATE_TEST_SUITE_P(
         EffectCase{"VID_SIZE 1024x768", [](Settings& s) { s.width = 1024, s.height = 768; }},
         EffectCase{"VID_SIZE 1024 768", [](Settings& s) { s.width = 1024, s.height = 768; }},
         EffectCase{"VID_SIZE 1024.768", [](Settings& s) { s.width = 1024, s.height = 768; }},
-        EffectCase{"VID_SIZE 320 ,x. 200", [](Settings& s) { s.width = 320, s.height = 200; }},
+        EffectCase{"VID_SIZE 320 ,x. 240", [](Settings& s) { s.width = 320, s.height = 240; }},
         EffectCase{"LMAP_QUALITY 5", [](Settings& s) { s.lightmapQuality = 0.5f; }},
         EffectCase{"LMAP_QUALITY  16", [](Settings& s) { s.lightmapQuality = 1.6f; }},
         EffectCase{"CAMERA_POS 1,2,3",
@@ -528,6 +535,28 @@ TEST_F(ScriptTest, MissingScriptIsSkippedSilently) {
     RunScript(nullptr, 0);
     EXPECT_STREQ(console.log[0], "marker");
     EXPECT_EQ(Snapshot(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// CONTROL_STYLE: either word in any letter case; config.hbt keeps only classic, so a file
+// without the line gives direct.
+TEST(ControlStyleSetting, OnlyClassicIsSavedAndEitherComesBack) {
+    char text[8192];
+    const auto saved = [&text]() {
+        const int length = FormatConfig(text, sizeof text);
+        EXPECT_GT(length, 0);
+        return std::string(text, length > 0 ? static_cast<size_t>(length) : 0);
+    };
+    RunCommand("control_style CLASSIC");
+    EXPECT_EQ(controlSettings.style, CONTROL_CLASSIC);
+    EXPECT_NE(saved().find("\r\nCONTROL_STYLE classic\r\n"), std::string::npos) << saved();
+    RunCommand("CONTROL_STYLE direct");
+    EXPECT_EQ(controlSettings.style, CONTROL_DIRECT);
+    EXPECT_EQ(saved().find("CONTROL_STYLE"), std::string::npos) << saved();
+    controlSettings = ControlSettings();
 }
 
 }  // namespace

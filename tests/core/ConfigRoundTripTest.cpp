@@ -114,7 +114,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"Everything",
                       Make(1, 1, 1024, 768, 2, 1, 3, 4321, {1.5f, -20.25f, 300.0f},
                            {12.5f, 270.0f, -3.75f}),
-                      Make(1, 1, 1024, 768, 2, 1, 3, 4321, {1.5f, -20.25f, 300.0f},
+                      // The debug switches are not saved: the next start has them off.
+                      Make(1, 1, 1024, 768, 2, 0, 0, 4321, {1.5f, -20.25f, 300.0f},
                            {12.5f, 270.0f, -3.75f})},
         // The camera is saved with two decimals.
         RoundTripCase{"CameraRounded",
@@ -124,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"DesktopFullScreen", Make(2, 0, 1280, 720, 0, 0, 0, 0),
                       Make(2, 0, 1280, 720, 0, 0, 0, 0)},
         RoundTripCase{"OddValues", Make(0, 1, 1600, 1200, 1, 2, 0, 99999),
-                      Make(0, 1, 1600, 1200, 1, 2, 0, 99999)},
-        // The page is saved only with the overlay on.
+                      Make(0, 1, 1600, 1200, 1, 0, 0, 99999)},
+        // Nor is the page.
         RoundTripCase{"PageWithoutOverlay", Make(0, 0, 800, 600, 0, 0, 4, 0),
                       Make(0, 0, 800, 600, 0, 0, 0, 0)}),
     [](const auto& info) { return std::string(info.param.label); });

@@ -105,9 +105,10 @@ TEST_P(ConfigLines, WritesTheSettingsAsCommands) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ConfigLines,
     ::testing::Values(LinesCase{"NineLines", 0, 3, 0, {}},
-                      LinesCase{"Debug", 1, 3, 0, {"DEBUG 1", "DEBUG_MODE 3"}},
+                      // The debug switches are for one run: never saved.
+                      LinesCase{"DebugNotSaved", 1, 3, 0, {}},
                       LinesCase{"HighScore", 0, 0, 12345, {"HIGHSCORE 12345"}},
-                      LinesCase{"Both", 2, 4, 7, {"DEBUG 2", "DEBUG_MODE 4", "HIGHSCORE 7"}}),
+                      LinesCase{"Both", 2, 4, 7, {"HIGHSCORE 7"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST(ConfigLines, TooSmallBufferFails) {

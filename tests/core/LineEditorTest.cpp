@@ -115,6 +115,22 @@ TEST_F(LineEditor, TypedTextKeepsWholeEventsOnly) {
     EXPECT_EQ(inputState.typedText[255], '\0');
 }
 
+// A key the console takes is not seen as pressed by the game's next tick; one it leaves
+// (an arrow, Enter on an empty line) still is.
+TEST_F(LineEditor, TakenKeysAreNotPressedForTheGame) {
+    for (const int code : {0x41, 0x20, 0x25, 0x0D}) {
+        inputState.pressed[code] = 1;
+    }
+    AddTypedText(&inputState, "a ");
+    Press({0x41, 0x20, 0x25, 0x0D});
+    EXPECT_STREQ(console.log[1], "a ") << "typed, then run";
+    EXPECT_EQ(inputState.pressed[0x41], 0);
+    EXPECT_EQ(inputState.pressed[0x20], 0);
+    EXPECT_EQ(inputState.pressed[0x0D], 0) << "Enter ran the line";
+    EXPECT_EQ(inputState.pressed[0x25], 1) << "Left reaches the game";
+    std::memset(inputState.pressed, 0, sizeof(inputState.pressed));
+}
+
 TEST_F(LineEditor, ConsoleKeysOwnTextIsNotTyped) {
     inputState.consoleKeyText = 1;  // the key left of 1 went down
     AddTypedText(&inputState, "^");

@@ -180,7 +180,7 @@ TEST_P(RefusedLines, SayWhyAndPrintTheUsage) {
     EXPECT_EQ(std::memcmp(&before, &bindings, sizeof bindings), 0) << "nothing changed";
     bool saidWhy = c.says[0] == '\0';
     bool usage = false;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         const std::string line = console.log[i];
         saidWhy = saidWhy || line.find(c.says) != std::string::npos;
         usage = usage || line.rfind(c.usage, 0) == 0;
@@ -191,14 +191,14 @@ TEST_P(RefusedLines, SayWhyAndPrintTheUsage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, RefusedLines,
-    ::testing::Values(RefusedCase{"BIND", "", "usage: BIND <action> <key>"},
-                      RefusedCase{"BIND JUMP", "no key", "usage: BIND <action> <key>"},
-                      RefusedCase{"BIND JUMP Nokey", "no key \"Nokey\"", "usage: BIND"},
-                      RefusedCase{"BIND HOP J", "no action \"HOP\"", "usage: BIND"},
-                      RefusedCase{"UNBIND", "", "usage: UNBIND <action>"},
-                      RefusedCase{"UNBIND HOP", "no action \"HOP\"", "usage: UNBIND"},
-                      RefusedCase{"BIND_PAD JUMP z", "no pad button \"z\"", "usage: BIND_PAD"},
-                      RefusedCase{"BIND_PAD", "", "usage: BIND_PAD"}));
+    ::testing::Values(RefusedCase{"BIND", "", "BIND <action> <key>"},
+                      RefusedCase{"BIND JUMP", "no key", "BIND <action> <key>"},
+                      RefusedCase{"BIND JUMP Nokey", "no key \"Nokey\"", "BIND <action>"},
+                      RefusedCase{"BIND HOP J", "no action \"HOP\"", "BIND <action>"},
+                      RefusedCase{"UNBIND", "", "UNBIND <action>"},
+                      RefusedCase{"UNBIND HOP", "no action \"HOP\"", "UNBIND <action>"},
+                      RefusedCase{"BIND_PAD JUMP z", "no pad button \"z\"", "BIND_PAD <action>"},
+                      RefusedCase{"BIND_PAD", "", "BIND_PAD <action>"}));
 
 // ---- saved and loaded ----------------------------------------------------------------------
 

@@ -225,6 +225,60 @@ TEST_F(DemoSessionTest, ARecordingEndsWhenTheGameLeavesTheLevel) {
     }
 }
 
+bool ConsoleSays(const char* text) {
+    for (const char* line : console.log) {
+        if (std::strstr(line, text) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The player's own recorded play keeps its record; the same play replayed, with its input
+// idling on long past the moment the game left the level, ends when the game leaves (its
+// expect checked then) and neither raises the high score nor says "New high score".
+TEST_F(DemoSessionTest, APlaybackEndsWhenTheGameLeavesAndKeepsNoRecord) {
+    LocationData level = Level("Ends", {Entity("player", {0, 0, 0})}, 1);
+    LocationObjectData finish;
+    finish.name = "finish";
+    finish.textureName = "textures\\01\\finish.tga";
+    finish.model = BoxModel({-20, 0, -20}, {20, 50, 20}, MF_SOLID);
+    level.objects.push_back(finish);
+    WriteLevel("01", level);
+    g.highScore = 0;
+    console.Clear();
+    ASSERT_TRUE(StartDemoRecording(session, g, "idle", DemoPath("idle").c_str()));
+    for (int i = 0; i < 400 && session.mode == DEMO_RECORDING; ++i) {
+        Ticks(1, 0);
+    }
+    ASSERT_EQ(g.gameState, GAME_END);
+    EXPECT_GT(g.highScore, 0u);
+    EXPECT_TRUE(ConsoleSays("New high score"));
+
+    Demo demo = Load("idle");
+    const uint32_t leftAt = demo.end;
+    for (int i = 0; i < 300; ++i) {
+        demo.AppendTick(DemoInput{});
+    }
+    ASSERT_EQ(demo.expect, DEMO_EXPECT_COMPLETED);
+    for (const uint32_t high : {0u, 5u, 100000u}) {
+        g.highScore = high;
+        console.Clear();
+        ASSERT_TRUE(StartDemoPlayback(session, g, demo, "idle"));
+        PlayDemoHeadless(session, g);
+        EXPECT_EQ(session.result, DEMO_RESULT_ENDED) << high;
+        EXPECT_EQ(session.tick, leftAt) << high;
+        EXPECT_EQ(session.outcome, DEMO_EXPECT_COMPLETED) << high;
+        EXPECT_EQ(g.highScore, high);
+        EXPECT_FALSE(ConsoleSays("New high score")) << high;
+        EXPECT_FALSE(ConsoleSays("before the demo's end")) << high;
+    }
+    // A new game of the player's own counts again.
+    g.highScore = 0;
+    NewGame(g);
+    EXPECT_EQ(g.demoInGame, 0);
+}
+
 TEST_F(DemoSessionTest, RecordingFromTheTitleStartsLevelOneAfresh) {
     WriteLevel("01", FloorLevel());
     g.gameState = GAME_TITLE;
@@ -314,6 +368,79 @@ TEST_F(LiveDemoSession, LiveKeysAndPadSurviveAPlaybackTickAndTheDemosKeysDoNotSt
     EXPECT_EQ(demoSession.mode, DEMO_PLAYING);
     EXPECT_EQ(g.Player()->animState, 1);  // running on the demo's Up, not jumping on the live Space
     EXPECT_FLOAT_EQ(g.Player()->rotation.y, 90.0f) << "the live stick did not steer";
+}
+
+// Direct controls: the arrow keys drive the hero exactly as the pad's stick pushed the same
+// way does, tick for tick, and a recording keeps them as stick axes; a pad pushed out of its
+// dead zone wins over them. Classic keys still turn the hero as U, D, L and R do.
+TEST_F(LiveDemoSession, DirectArrowsDriveTheHeroAsTheStickDoes) {
+    constexpr uint8_t kRightKey = 0x27;
+    constexpr uint8_t kDownKey = 0x28;
+    struct Stretch {
+        int ticks;
+        std::vector<uint8_t> keys;
+        uint16_t x, y;  // the stick the keys stand for
+    };
+    const Stretch script[] = {
+        {25, {kUpKey}, 32767, 0},
+        {25, {kUpKey, kLeftKey}, 0, 0},
+        {20, {kRightKey}, 65535, 32767},
+        {20, {kDownKey, kRightKey}, 65535, 65535},
+        {10, {}, 32767, 32767},
+    };
+    WriteLevel("01", FloorLevel(6));
+    ASSERT_TRUE(StartDemoRecording(demoSession, g, "direct", DemoPath("direct").c_str()));
+    controlSettings.style = CONTROL_DIRECT;
+    GameState twin = g;  // a simulation of its own, given the stick's axes
+    float moved = 0.0f;
+    int tick = 0;
+    for (const Stretch& stretch : script) {
+        for (int i = 0; i < stretch.ticks; ++i, ++tick) {
+            for (const uint8_t key : stretch.keys) {
+                inputState.keys[key] = 1;
+            }
+            const Vec3 before = g.Player()->position;
+            TickGameScreen();
+            for (const uint8_t key : stretch.keys) {
+                inputState.keys[key] = 0;
+            }
+            TickInput stick;
+            stick.hasStick = stretch.keys.empty() ? 0 : 1;
+            stick.stickX = stretch.x;
+            stick.stickY = stretch.y;
+            PlayTick(twin, stick);
+            twin.events.Clear();
+            const Vec3& a = g.Player()->position;
+            const Vec3& b = twin.Player()->position;
+            ASSERT_TRUE(a.x == b.x && a.y == b.y && a.z == b.z) << "tick " << tick;
+            ASSERT_EQ(g.Player()->rotation.y, twin.Player()->rotation.y) << "tick " << tick;
+            moved += Distance(&before, &a);
+        }
+    }
+    EXPECT_GT(moved, 100.0f) << "the hero ran";
+    StopDemo(demoSession, g);
+    const Demo demo = Load("direct");
+    EXPECT_EQ(demo.InputAt(1).hasStick, 1);
+    EXPECT_EQ(demo.InputAt(1).keys & (DEMO_KEY_UP | DEMO_KEY_LEFT), 0) << "recorded as axes, not keys";
+    EXPECT_EQ(demo.InputAt(30).stickX, 0);
+    EXPECT_EQ(demo.InputAt(30).stickY, 0);
+
+    // The pad's stick pushed wins; centred, the arrows speak.
+    uint16_t x = 0;
+    uint16_t y = 0;
+    inputState.keys[kUpKey] = 1;
+    inputState.stickRead = 1;
+    inputState.stickX = 65535;
+    inputState.stickY = 32767;
+    EXPECT_EQ(LiveTickInput().stickX, 65535);
+    inputState.stickX = 32767;
+    EXPECT_EQ(LiveTickInput().stickY, 0);
+    EXPECT_EQ(LiveTickInput().held & TICK_KEY_UP, 0);
+    EXPECT_TRUE(ArrowStick(inputState, &x, &y));
+    controlSettings.style = CONTROL_CLASSIC;
+    EXPECT_NE(LiveTickInput().held & TICK_KEY_UP, 0);
+    EXPECT_EQ(LiveTickInput().stickY, 32767);
+    inputState = InputState();
 }
 
 TEST_F(LiveDemoSession, DebugKeysDoNothingWhileADemoRuns) {

@@ -132,6 +132,7 @@ inline void ResetLiveGame() {
     viewState.fieldOfView = ViewState().fieldOfView;
     debugSwitches = DebugSwitches();
     demoSession = DemoSession();
+    liveGameView = LiveGameView();
 }
 
 // The test's data folder is the game's data folder while the suite runs, and the live game's
@@ -180,12 +181,17 @@ protected:
 // The live game: the state the window plays, with its HUD, commands, screens and demo session.
 class LiveGameTest : public GameDataSuite {
 protected:
+    // The live arrow keys in these tests mean what the demo keys U, D, L and R mean.
     void SetUp() override {
         fs::remove_all(Folder() / "levels");
         ResetLiveGame();
         console.Clear();
+        controlSettings.style = CONTROL_CLASSIC;
     }
-    void TearDown() override { ResetLiveGame(); }
+    void TearDown() override {
+        ResetLiveGame();
+        controlSettings = ControlSettings();
+    }
 
     GameState& g = liveGame;
 };

@@ -9,6 +9,8 @@
 #include "base/CommandRegistry.h"
 #include "core/Commands.h"
 #include "game/GameSound.h"
+#include "game/StateHash.h"
+#include "screens/GameScreens.h"
 
 #include <cmath>
 
@@ -107,7 +109,7 @@ TEST_F(GameFlow, TheCountDownFromAFullTankTakes125TicksFor1250PointsWith32Blips)
     EXPECT_FLOAT_EQ(g.air, 100.0f);
 }
 
-TEST_F(LiveGameFlow, TheScoreLabelReadsCapitalAfterALoadAndLowerAfterAnAward) {
+TEST_F(LiveGameFlow, TheScoreLabelReadsTheSameAfterALoadAndAfterAnAward) {
     NewGame(g);
     PlayLiveGameEvents();
     EXPECT_EQ(LabelText(scorePanel, 1), "Score:00000");
@@ -115,8 +117,69 @@ TEST_F(LiveGameFlow, TheScoreLabelReadsCapitalAfterALoadAndLowerAfterAnAward) {
     g.levelComplete = 1;
     PlayTick(g, TickInput{});
     PlayLiveGameEvents();
-    EXPECT_EQ(LabelText(scorePanel, 1), "score:00010");
+    EXPECT_EQ(LabelText(scorePanel, 1), "Score:00010");
     EXPECT_EQ(LabelText(scorePanel, 0), "High-score:00010");
+}
+
+// A lost life's second is the view's alone: it starts with the restart, the icon that went
+// is the last one shown before, it runs out after its 50 ticks, and the state plays as one
+// with no view round it does, hash for hash.
+TEST_F(LiveGameFlow, ALostLifesSecondIsTheViewsAlone) {
+    NewGame(g);
+    PlayLiveGameEvents();
+    EXPECT_EQ(liveGameView.lifeLostTicks, 0);
+    GameState twin = g;
+    LoseLife(g, LIFE_LOST_FALL);
+    LoseLife(twin, LIFE_LOST_FALL);
+    PlayLiveGameEvents();
+    twin.events.Clear();
+    EXPECT_EQ(liveGameView.lifeLostTicks, kLifeLostViewTicks);
+    EXPECT_EQ(liveGameView.lostIcon, 2) << "3 lives showed icons 1 and 2; 2 lives show icon 1";
+    for (int i = 0; i < kLifeLostViewTicks; ++i) {
+        ScreenOfState(g.gameState).tick(TickInput{});
+        PlayLiveGameEvents();
+        PlayTick(twin, TickInput{});
+        twin.events.Clear();
+        ASSERT_EQ(GameStateHash(g), GameStateHash(twin)) << "tick " << i;
+    }
+    EXPECT_EQ(liveGameView.lifeLostTicks, 0);
+}
+
+// Both endings show the final score, and "New high score!" only when the player's own game
+// beat the high score it began with; the title shows the high score.
+TEST_F(LiveGameFlow, TheEndingsShowTheScoreAndTheTitleTheHighScore) {
+    struct EndCase {
+        const char* label;
+        uint32_t highAtStart;
+        uint8_t demoInGame;
+        const char* second;
+    };
+    const EndCase cases[] = {
+        {"beaten", 100, 0, "New high score!"},
+        {"not beaten", 5000, 0, ""},
+        {"a demo's score", 100, 1, ""},
+    };
+    for (const EndCase& c : cases) {
+        NewGame(g);
+        PlayLiveGameEvents();
+        g.score = 1250;
+        g.highScoreAtGameStart = c.highAtStart;
+        g.highScore = c.highAtStart > g.score ? c.highAtStart : g.score;
+        g.demoInGame = c.demoInGame;
+        debugSwitches.overlay = 1;
+        TickInput over;
+        over.debug = TICK_DEBUG_GAME_OVER;
+        PlayTick(g, over);
+        debugSwitches.overlay = 0;
+        PlayLiveGameEvents();
+        ASSERT_EQ(g.gameState, GAME_END) << c.label;
+        EXPECT_EQ(LabelText(endScorePanel, 0), "Score:01250") << c.label;
+        EXPECT_EQ(LabelText(endScorePanel, 1), c.second) << c.label;
+        g.gameState = GAME_TITLE;
+    }
+    g.highScore = 77;
+    PlayLiveGameEvents();
+    EXPECT_EQ(LabelText(titleScorePanel, 0), "High score:00077");
 }
 
 TEST_F(GameFlow, ALostLifeRestartsTheLevelFromMemoryWithEveryKeyBack) {

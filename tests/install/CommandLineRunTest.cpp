@@ -75,7 +75,8 @@ TEST(CommandLineCommands, RunInTheirOrderAfterAutoexecAndQuitWritesTheConfig) {
     const std::string config = ReadText(game.folder + "/config.hbt");
     // The arguments of a command are its words joined by spaces ("1024, 768").
     EXPECT_NE(config.find("VID_SIZE 1024,768\r\n"), std::string::npos) << config;
-    EXPECT_NE(config.find("DEBUG 1\r\nDEBUG_MODE 3\r\n"), std::string::npos) << config;
+    // Debug switches given for a run (./play +DEBUG 1) are not saved for the next ones.
+    EXPECT_EQ(config.find("DEBUG"), std::string::npos) << config;
     // The last of autoexec's 5, then 7, then 9.
     EXPECT_NE(config.find("HIGHSCORE 9\r\n"), std::string::npos) << config;
 }

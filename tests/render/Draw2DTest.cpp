@@ -15,7 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -157,6 +159,46 @@ TEST(ConsoleBand, NewestLineSitsAboveTheInputLine) {
     EXPECT_GT(VirtualPixel(4, 234).r, band.r + 60);
     EXPECT_TRUE(Near(VirtualPixel(20, 234), band, 1)) << "input line holds only the cursor";
     EXPECT_TRUE(Near(VirtualPixel(20, 210), band, 1)) << "no older lines";
+    console.open = 0;
+    console.slideOffset = kConsoleHidden;
+}
+
+// The first and last virtual x of a row whose pixels stand out from the band; -1 for none.
+std::pair<int, int> LitSpan(int y, const Rgba& band) {
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < 800; ++x) {
+        if (VirtualPixel(x, y).r > band.r + 60) {
+            first = first < 0 ? x : first;
+            last = x;
+        }
+    }
+    return {first, last};
+}
+
+// A full log line (83 characters) and an input line longer than one both end inside the band,
+// clear of the screen's edges; the long input line shows its end with the cursor.
+TEST(ConsoleBand, FullLinesEndInsideTheBand) {
+    REQUIRE_WINDOW(800, 600);
+    textureCache.packages = nullptr;
+    console.Clear();
+    console.open = 1;
+    console.slideOffset = 0.0f;
+    console.Print(std::string(kConsoleWrap, 'M').c_str());
+    const std::string typed(200, 'M');
+    std::snprintf(console.inputLine, sizeof console.inputLine, "%s", typed.c_str());
+    ClearToGrey();
+    Begin2D();
+    DrawConsole(&console, 0, 0, 0, 0, 0, 0);
+    const Rgba band = VirtualPixel(600, 100);
+    // 83 characters fill one log line and leave an empty newest one under it.
+    for (const int y : {210, 234}) {  // the full log line, the input line
+        const std::pair<int, int> span = LitSpan(y, band);
+        EXPECT_GE(span.first, 2) << "row " << y;
+        EXPECT_GT(span.second, 700) << "row " << y;
+        EXPECT_LE(span.second, 792) << "row " << y;
+    }
+    console.inputLine[0] = '\0';
     console.open = 0;
     console.slideOffset = kConsoleHidden;
 }

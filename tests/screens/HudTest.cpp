@@ -12,6 +12,7 @@
 #include "screens/LiveGame.h"
 #include "tests/game/GameFixture.h"
 #include "world/Location.h"
+#include "render/Panels.h"
 #include "render/View.h"
 
 #include <vector>
@@ -85,6 +86,31 @@ TEST_F(HudFixture, TheAirBarIsSplitAtTheAirLeft) {
 
 // An icon's middle is at (-2 + 32, 518 + 32) for the first and 38 further for each next one;
 // the life in play has none.
+// With the debug overlay on, its watermarks (the logo and the build's name) leave the whole
+// HUD band as it was: the air bar is seen to its end.
+TEST_F(HudFixture, TheDebugWatermarkLeavesTheAirBarWhole) {
+    if (headerPanel.labelCount == 0) {
+        BuildStartUpPanels();
+    }
+    liveGame.air = 100;
+    DrawHud();
+    std::vector<Rgba> plain;
+    for (float x = 280; x < 790; x += 5) {
+        plain.push_back(At(x, kBarY));
+    }
+    debugSwitches.overlay = 1;
+    DrawHud();
+    DrawOverlays();
+    debugSwitches.overlay = 0;
+    size_t i = 0;
+    for (float x = 280; x < 790; x += 5, ++i) {
+        EXPECT_TRUE(Near(At(x, kBarY), plain[i], 2)) << "at " << x;
+    }
+    for (const float x : {300.0f, 700.0f, 740.0f, 760.0f, 770.0f}) {
+        EXPECT_TRUE(FullAir(x)) << "at " << x;
+    }
+}
+
 TEST_F(HudFixture, SpareLifeIconsStandInARowWithoutTheLifeInPlay) {
     struct LivesCase {
         int lives;
@@ -128,6 +154,32 @@ TEST_F(HudFixture, CompletedShowsOnlyWhileTheLevelIsComplete) {
     const int during = BrightPixels(144, 210, 656, 274, 600);
     EXPECT_EQ(before, 0);
     EXPECT_GT(during, 200);
+}
+
+TEST_F(HudFixture, PausedShowsOnlyWhileThePauseOrbitRuns) {
+    if (pausedPanel.labelCount == 0) {
+        pausedPanel.AddLabel("PAUSED", 0, 0, 800, 64, 1, TEXT_ALIGN_CENTRE);
+        pausedPanel.Build();
+    }
+    DrawHud();
+    const int before = BrightPixels(144, 210, 656, 274, 600);
+    liveGame.orbitMode = 1;
+    DrawHud();
+    const int during = BrightPixels(144, 210, 656, 274, 600);
+    liveGame.orbitMode = 0;
+    EXPECT_EQ(before, 0);
+    EXPECT_GT(during, 200);
+}
+
+// Air means nothing on the title and in the endings: their band has no air bar.
+TEST_F(HudFixture, TheEndingsBandHasNoAirBar) {
+    liveGame.air = 100;
+    ClearToBlack();
+    Begin2D();
+    DrawBottomBand();
+    for (const float x : {310.0f, 534.0f, 760.0f}) {
+        EXPECT_LT(Brightness(At(x, kBarY)), 20) << "at " << x;
+    }
 }
 
 class LightmapViewerFixture : public ScreenFixture {

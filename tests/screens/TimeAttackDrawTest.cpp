@@ -74,6 +74,8 @@ protected:
             return;
         }
         gamefixture::ResetLiveGame();
+        // The proof's keys are held as live arrows, which mean what the demo keys mean.
+        controlSettings.style = CONTROL_CLASSIC;
         levelNamePanel.Clear();
         scorePanel.Clear();
         completedPanel.Clear();
@@ -93,6 +95,7 @@ protected:
         StopTimeAttack(timeAttack, liveGame, false);
         timeAttack = TimeAttack{};
         gamefixture::ResetLiveGame();
+        controlSettings = ControlSettings();
         fs::remove_all(folder);
         ScreenFixture::TearDown();
     }
@@ -165,7 +168,9 @@ TEST_F(TimeAttackFrames, TheGhostASplitAndTheFinishAsTheWindowShowsThem) {
             EXPECT_GT(changed, 50) << "the ghost shows over the world";
 
             // Turned away from the ghost, the view shows its marker at the edge instead.
+            // (From the rules' eye: the view's own may have moved in over a wall, looking down.)
             const Camera eye = camera;
+            camera = liveGame.camera;
             camera.rotation.y += 180.0f;
             Draw(nullptr);
             camera = eye;

@@ -86,6 +86,10 @@ TEST_F(ReplayTool, FreshHashesAreWrittenAndThenPass) {
     EXPECT_EQ(first.status, 0) << first.output;
     EXPECT_NE(first.output.find("Demo still: end at tick 120, level 1, lives 3, score 0"), std::string::npos)
         << first.output;
+    // No expect line: the verdict names no outcome.
+    const std::vector<std::string> lines = ToolLines(first.output);
+    ASSERT_FALSE(lines.empty()) << first.output;
+    EXPECT_EQ(lines.back(), "replay: passed") << first.output;
 
     const ToolRun record = Replay("--record-hashes " + path);
     EXPECT_EQ(record.status, 0) << record.output;

@@ -113,15 +113,18 @@ int Verdict(const Demo& demo, const std::string& path) {
         return Failed(path, "the game differs from the demo at tick " + std::to_string(s.differsAt));
     }
     if (s.result != DEMO_RESULT_ENDED) {
-        return Failed(path, "the game left the level at tick " + std::to_string(s.tick) + ", before the demo's end at " +
-                                std::to_string(demo.end));
+        return Failed(path, "the playback stopped at tick " + std::to_string(s.tick) + " before its end");
     }
     if (demo.expect != DEMO_EXPECT_NONE && s.outcome != demo.expect) {
         return Failed(path, std::string("expected ") + DemoExpectName(demo.expect) + ", but it ended with " +
                                 (s.outcome != DEMO_EXPECT_NONE ? DemoExpectName(s.outcome) : "nothing"));
     }
     if (!quiet) {
-        std::printf("replay: passed%s%s\n", demo.expect != DEMO_EXPECT_NONE ? ", " : "", DemoExpectName(s.outcome));
+        if (demo.expect != DEMO_EXPECT_NONE) {
+            std::printf("replay: passed, %s\n", DemoExpectName(s.outcome));
+        } else {
+            std::printf("replay: passed\n");
+        }
     }
     return kExitPassed;
 }
