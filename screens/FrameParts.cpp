@@ -232,8 +232,8 @@ void DrawPlayHud() {
     }
     if (liveGame.levelComplete) {
         DrawPanelMesh(completedPanel, 0, 210);
-    } else if (liveGame.orbitMode != 0) {
-        DrawPanelMesh(pausedPanel, 0, 210);
+    } else if (liveGame.orbitMode != 0 && !MenuOpen()) {
+        DrawPanelMesh(pausedPanel, 0, 210);  // the pause menu says it in its own title
     }
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     DrawPanelMesh(levelNamePanel, 0, 470);
