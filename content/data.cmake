@@ -81,9 +81,9 @@ if(TARGET prove AND TARGET replay)
       VERBATIM)
     list(APPEND figure_files ${figures})
   endforeach()
-  # The goals hold for the set of twenty levels in four worlds; until it is complete the
-  # misses are printed only.
-  set(curve_goals --no-goals)
+  # The goals of the level set hold for every level shipped (the last levels' air is asked of
+  # world 4 only): a level that misses one fails the build with a line saying which.
+  set(curve_goals)
   set(curve_stamp ${CMAKE_BINARY_DIR}/curve/checked)
   add_custom_command(OUTPUT ${curve_stamp}
     COMMAND ${CMAKE_COMMAND} -E rm -f ${curve_stamp}

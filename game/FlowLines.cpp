@@ -53,6 +53,10 @@ void PrintAllLevelsDone(GameState& g, uint32_t score) {
     Line(g, "All levels done, score %u", score);
 }
 
+void PrintWorldComplete(GameState& g, uint32_t world, uint32_t score) {
+    Line(g, "World %u complete, score %u", world, score);
+}
+
 void PrintNewHighScore(GameState& g, uint32_t highScore) {
     Line(g, "New high score: %u", highScore);
 }

@@ -9,6 +9,7 @@
 //   Level 1 completed, score 1250   the air count-down has ended
 //   Game over, score 1250
 //   All levels done, score 1250
+//   World 1 complete, score 1250    after a world's last level, before the next world's first
 //   New high score: 1250            at the end of a game that beat the high score
 //   Level 3 cannot be played: levels\03.hlc is not a location the game can read
 //                                   the level file is there but damaged: back to the title
@@ -30,6 +31,7 @@ void PrintLifeLost(GameState& g, LifeLostCause cause, int32_t livesLeft);
 void PrintLevelCompleted(GameState& g, uint32_t level, uint32_t score);
 void PrintGameOver(GameState& g, uint32_t score);
 void PrintAllLevelsDone(GameState& g, uint32_t score);
+void PrintWorldComplete(GameState& g, uint32_t world, uint32_t score);
 void PrintNewHighScore(GameState& g, uint32_t highScore);
 // The level's file is there but cannot be used; why says so ("is larger than ... bytes").
 void PrintLevelUnplayable(GameState& g, uint32_t level, const char* file, const char* why);

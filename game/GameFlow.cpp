@@ -41,6 +41,9 @@ constexpr Vec3 kEndSceneLookAt{0.0f, 120.0f, 0.0f};
 
 const char* const kGameOverScene = "levels\\end.hlc";
 const char* const kAllDoneScene = "levels\\done.hlc";
+const char* const kWorldEndScene = "levels\\world.hlc";
+constexpr float kWorldEndSeconds = 4.0f;    // the world's scene moves on by itself after this
+constexpr uint32_t kWorldCount = 4;         // worlds of kLevelsPerWorld levels; the last ends the game
 
 bool IsTitleState(const GameState& g) {
     return g.gameState != GAME_PLAY && g.gameState != GAME_END;
@@ -200,6 +203,18 @@ void BuildEndActors(GameState& g) {
 
 }  // namespace
 
+namespace {
+
+// After the last level of a world that is not the last: its "complete" scene with the score.
+void EnterWorldEnd(GameState& g, uint32_t world) {
+    SetEndScene(g, kWorldEndScene);
+    g.worldEnd = world;
+    PrintWorldComplete(g, world, g.score);
+    EnterEndSequence(g);
+}
+
+}  // namespace
+
 void EnterEndSequence(GameState& g) {
     if (g.gameState != GAME_END) {
         LoadEndScene(g);
@@ -296,8 +311,14 @@ bool RunAir(GameState& g) {
     }
     if (g.levelComplete != 0) {
         PrintLevelCompleted(g, g.levelNumber, g.score);
+        const uint32_t world = LevelWorld(g.levelNumber);
+        const bool lastOfWorld = g.levelNumber % kLevelsPerWorld == 0 && world < kWorldCount;
         ++g.levelNumber;
-        StartLevel(g);
+        if (lastOfWorld) {
+            EnterWorldEnd(g, world);
+        } else {
+            StartLevel(g);
+        }
     } else {
         LoseLife(g, LIFE_LOST_AIR);
     }
@@ -347,6 +368,7 @@ namespace {
 // set and name asked for.
 void LeaveEndSequence(GameState& g) {
     g.gameState = GAME_TITLE;
+    g.worldEnd = 0;
     g.WritableEndScene()->Clear();
     if (g.hooks != nullptr && g.hooks->purgeTextures != nullptr) {
         g.hooks->purgeTextures();
@@ -355,6 +377,16 @@ void LeaveEndSequence(GameState& g) {
     g.inputReset = 1;
     DiscardDueTicks(g);
     g.sceneClock = 0.0f;
+}
+
+// From a world's scene on to the next world's first level (g.levelNumber already names it):
+// the scene emptied, then the level started as after any completed level. With no such level
+// the set is done and the all-done scene follows.
+void LeaveWorldEnd(GameState& g) {
+    g.worldEnd = 0;
+    g.WritableEndScene()->Clear();
+    g.sceneClock = 0.0f;
+    StartLevel(g);
 }
 
 }  // namespace
@@ -367,8 +399,15 @@ void EndSequenceTick(GameState& g, const TickInput& input) {
     g.fieldOfView = kEndSceneFieldOfView;
     ++g.cameraMoves;
     FadeOut(g);
-    if (g.sceneClock > kEndLeaveAfter && input.leavingKey != 0) {
+    const bool leaving = g.sceneClock > kEndLeaveAfter && input.leavingKey != 0;
+    if (leaving) {
         g.takenLeavingKey = 1;
+    }
+    if (g.worldEnd != 0 && (leaving || g.sceneClock > kWorldEndSeconds)) {
+        LeaveWorldEnd(g);
+        return;
+    }
+    if (leaving) {
         LeaveEndSequence(g);
         return;
     }

@@ -149,7 +149,8 @@ struct GameState {
     float sceneClock = 0.0f;     // seconds of scene time, +0.02 per tick
     uint8_t orbitMode = 0;       // paused, the camera orbits the player
     float orbitClock = 0.0f;     // +0.05 per orbit tick
-    char endSceneFile[kEndSceneFileBytes] = "levels\\end.hlc";  // or "levels\\done.hlc"
+    char endSceneFile[kEndSceneFileBytes] = "levels\\end.hlc";  // or "levels\\done.hlc", "levels\\world.hlc"
+    uint32_t worldEnd = 0;       // the world whose "complete" scene shows (0: none); then its next level
     uint8_t lastFlowOutcome = FLOW_OUTCOME_NONE;  // FlowOutcome, until its reader takes it
     uint32_t levelStarts = 0;    // level (re)starts so far, for the view (never hashed)
 

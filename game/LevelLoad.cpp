@@ -44,6 +44,15 @@ void ShrinkBounds(Model* model) {
     frame0->boundsMax.z *= kBoundsShrink;
 }
 
+// The level tracks, one for each world of five levels; levels past the last world keep its track.
+constexpr const char* kWorldMusic[] = {
+    "sound\\music_level.ogg",
+    "sound\\music_level2.ogg",
+    "sound\\music_level3.ogg",
+    "sound\\music_level4.ogg",
+};
+constexpr uint32_t kWorldMusicCount = sizeof kWorldMusic / sizeof kWorldMusic[0];
+
 void PlaceCameraBefore(GameState& g, const Actor& actor) {
     const float yaw = actor.rotation.y * kDegToRad;
     ++g.cameraMoves;
@@ -132,8 +141,18 @@ void PreloadTextureSet(const GameState& g, const Location& location) {
     PreloadTextureSet(g.hooks, location);
 }
 
+uint32_t LevelWorld(uint32_t level) {
+    return level == 0 ? 1 : (level - 1) / kLevelsPerWorld + 1;
+}
+
+const char* LevelMusic(uint32_t level) {
+    const uint32_t world = LevelWorld(level);
+    return kWorldMusic[(world < kWorldMusicCount ? world : kWorldMusicCount) - 1];
+}
+
 LevelLoadResult LoadLevel(GameState& g) {
     g.gameState = GAME_PLAY;
+    g.worldEnd = 0;  // a level load (a demo's start among them) ends a world's scene
     char path[kLevelPathBytes];
     LevelPath(g.levelNumber, path, sizeof path);
     if (g.hooks != nullptr && g.hooks->purgeTextures != nullptr) {
@@ -158,7 +177,7 @@ LevelLoadResult LoadLevel(GameState& g) {
     PreloadTextureSet(g, *g.level);
     g.particles.Clear();
     DiscardDueTicks(g);
-    PlayMusic(g, "sound\\music_level.ogg");
+    PlayMusic(g, LevelMusic(g.levelNumber));
     return LEVEL_LOADED;
 }
 

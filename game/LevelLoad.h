@@ -16,6 +16,13 @@ struct Location;
 struct LocationEntity;
 
 constexpr size_t kLevelPathBytes = 32;
+constexpr uint32_t kLevelsPerWorld = 5;
+
+// The world a level belongs to: levels 1-5 are world 1, 6-10 world 2, ... (0 counts as 1).
+uint32_t LevelWorld(uint32_t level);
+// The music track of a level's world ("sound\\music_level.ogg" for world 1,
+// "sound\\music_level2.ogg" for world 2, ...); levels past the last world keep the last track.
+const char* LevelMusic(uint32_t level);
 
 // "levels\%02i.hlc" for a level number: levels\01.hlc, levels\02.hlc, levels\100.hlc.
 void LevelPath(uint32_t level, char* out, size_t outBytes);

@@ -48,6 +48,11 @@ uint64_t GameStateHash(const GameState& g) {
     Add(&hash, g.orbitMode);
     AddVec3(&hash, g.lastGround);
     Add(&hash, g.random);
+    // Hashed only while a world's scene shows, so the hashes of every other tick (and every
+    // recorded demo's hash lines) are what they were before the worlds had scenes.
+    if (g.worldEnd != 0) {
+        Add(&hash, g.worldEnd);
+    }
     for (int slot = 0; slot < kMaxActors; ++slot) {
         if (g.actors.slots[slot]) {
             AddActor(&hash, slot, *g.actors.slots[slot]);

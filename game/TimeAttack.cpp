@@ -359,7 +359,7 @@ void RetryTimeAttack(TimeAttack& a, GameState& g) {
         return;
     }
     RestoreStart(g, a.start);
-    PlayMusic(g, "sound\\music_level.ogg");  // as the level's start plays it
+    PlayMusic(g, LevelMusic(g.levelNumber));  // the world's track, as the level's start plays it
     BeginRun(a, g);
 }
 

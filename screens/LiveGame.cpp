@@ -157,7 +157,10 @@ void RefreshHud() {
         ShowScoreLabels();
     }
     if (g.gameState != hudShown.gameState && g.gameState == GAME_END) {
-        ShowLocationName(g.endScene->name);
+        // A world's scene is one file for every world; its name says which world is done.
+        char worldDone[32];
+        std::snprintf(worldDone, sizeof worldDone, "WORLD %u COMPLETE", static_cast<unsigned>(g.worldEnd));
+        ShowLocationName(g.worldEnd != 0 ? worldDone : g.endScene->name);
         scorePanel.Build();
         ShowEndScore(g);
     }

@@ -130,8 +130,7 @@ void CacheSceneTextures() {
 // The start key: the first key flag set among the start keys, or -1.
 // A key counts when it is down or went down since the last tick (a tap between two ticks).
 int PressedStartKey() {
-    const InputState& in = inputState;
-    const auto flagged = [&in](int k) { return in.keys[k] != 0 || in.pressed[k] != 0; };
+    const auto flagged = [](int k) { return inputState.keys[k] != 0 || inputState.pressed[k] != 0; };
     if (flagged(kEnterKey)) {
         return kEnterKey;
     }

@@ -147,6 +147,30 @@ float ClearFraction(const GameState& g, const Vec3& from, const Vec3& to, float 
 
 namespace {
 
+constexpr float kOutOfSolidStep = 2.0f;  // the last check walks the eye in by this much
+
+bool InsideASolid(const GameState& g, const Vec3& p) {
+    bool inside = false;
+    ForEachSolid(g, [&](const Box& solid) { inside = inside || Holds(solid, p); });
+    return inside;
+}
+
+// The last word on the eye: where it would still stand inside a solid (a solid the line's
+// search had to pass over, such as one holding the hero itself), it comes in along its line to
+// the hero until it is out, at most all the way.
+Vec3 OutOfSolids(const GameState& g, const Vec3& target, Vec3 eye) {
+    const float length = Distance(&target, &eye);
+    if (length <= 0.0f) {
+        return eye;
+    }
+    const Vec3 step{(target.x - eye.x) / length * kOutOfSolidStep, (target.y - eye.y) / length * kOutOfSolidStep,
+                    (target.z - eye.z) / length * kOutOfSolidStep};
+    for (float walked = 0.0f; walked < length && InsideASolid(g, eye); walked += kOutOfSolidStep) {
+        eye = {eye.x + step.x, eye.y + step.y, eye.z + step.z};
+    }
+    return eye;
+}
+
 // The eye's line from the hero turned up by `degrees` of elevation (at most 85 above level).
 Vec3 Raised(const Vec3& line, float degrees) {
     const float level = std::sqrt(line.x * line.x + line.z * line.z);
@@ -198,6 +222,7 @@ Camera ViewCamera::Place(const GameState& g) {
         const float f = reach / full;
         eye.position = {target.x + line.x * f, target.y + line.y * f, target.z + line.z * f};
     }
+    eye.position = OutOfSolids(g, target, eye.position);
     if (raised != 0) {
         eye.LookAt(target.x, target.y, target.z);
     }

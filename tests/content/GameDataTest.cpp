@@ -457,6 +457,7 @@ const SceneNames kScenes[] = {
      {"light"}},
     {"levels\\end.hlc", {}, {"foot", "player_prop"}, {"light"}},
     {"levels\\done.hlc", {}, {"player_dance"}, {"light"}},
+    {"levels\\world.hlc", {}, {"player_dance"}, {"light"}},
     {"levels\\01.hlc", {"finish"}, {"player", "exit"}, {"key", "light"}},
 };
 

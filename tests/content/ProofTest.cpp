@@ -133,6 +133,20 @@ struct LiveGameOverData {
     }
 };
 
+// A world's "complete" scene between two levels: the screen's ticks until it moves on by itself
+// (it draws nothing from the random generator, so the next proof starts where the last ended).
+void PassWorldScene(GameState& g) {
+    if (g.gameState != GAME_END || g.worldEnd == 0) {
+        return;
+    }
+    const uint32_t random = g.random;
+    for (int t = 0; t < 1000 && g.gameState == GAME_END && g.worldEnd != 0; ++t) {
+        TickGameScreen();
+    }
+    EXPECT_EQ(g.worldEnd, 0u) << "the world's scene did not end";
+    EXPECT_EQ(g.random, random);
+}
+
 TEST(WholeGame, FromTheTitleThroughEveryProofToTheEndingAndBack) {
     const LiveGameOverData live;
     GameState& g = liveGame;
@@ -144,6 +158,7 @@ TEST(WholeGame, FromTheTitleThroughEveryProofToTheEndingAndBack) {
     const std::vector<std::string> levels = LevelNumbers();
     ASSERT_FALSE(levels.empty());
     for (const std::string& number : levels) {
+        PassWorldScene(g);
         ASSERT_EQ(g.gameState, GAME_PLAY) << "before level " << number;
         ASSERT_EQ(g.levelNumber, static_cast<uint32_t>(std::stoi(number)));
         Demo demo;
@@ -166,6 +181,7 @@ TEST(WholeGame, FromTheTitleThroughEveryProofToTheEndingAndBack) {
                                                          << demoSession.differsAt;
         ASSERT_EQ(demoSession.outcome, DEMO_EXPECT_COMPLETED) << "level " << number;
     }
+    PassWorldScene(g);
     ASSERT_EQ(g.gameState, GAME_END);
     EXPECT_STREQ(g.endSceneFile, "levels\\done.hlc");
     EXPECT_GT(g.score, 0u);

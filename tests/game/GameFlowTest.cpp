@@ -227,6 +227,92 @@ TEST_F(GameFlow, AMissingNextLevelEndsTheGameAsWonKeepingTheLevelNumber) {
     EXPECT_STREQ(g.level->name, "First");  // the old level stays loaded
 }
 
+// After the last level of each world but the last, a scene says which world is done and shows
+// the score, then the next world's first level starts by itself (or at a key after the first
+// second). The last world's last level, and a world with no level after it, end as any other.
+TEST_F(GameFlow, AWorldsLastLevelShowsItsSceneThenTheNextWorldsFirstLevel) {
+    WriteLevel("world", Level("World scene", {Entity("player_dance")}));
+    const struct {
+        uint32_t level;
+        bool nextThere;
+        uint32_t world;           // 0: no world scene
+        bool key;                 // the leaving key held throughout
+        uint8_t stateAfter;       // once the scene is over
+        const char* sceneAfter;   // the end scene then (null: none)
+    } cases[] = {
+        {5, true, 1, false, GAME_PLAY, nullptr},
+        {10, true, 2, true, GAME_PLAY, nullptr},
+        {15, false, 3, false, GAME_END, "levels\\done.hlc"},
+        {20, true, 0, false, GAME_PLAY, nullptr},
+        {4, true, 0, false, GAME_PLAY, nullptr},
+    };
+    for (const auto& c : cases) {
+        char name[8];
+        std::snprintf(name, sizeof name, "%02u", c.level);
+        char next[8];
+        std::snprintf(next, sizeof next, "%02u", c.level + 1);
+        WriteLevel(name, Level("Last", {Entity("player", {0, 0, 0})}));
+        if (c.nextThere) {
+            WriteLevel(next, Level("Next", {Entity("player", {0, 0, 100})}));
+        } else {
+            RemoveLevel(next);
+        }
+        g.Reset();
+        g.levelNumber = c.level;
+        StartLevel(g);
+        ASSERT_EQ(g.gameState, GAME_PLAY) << c.level;
+        g.events.Clear();
+        g.levelComplete = 1;
+        g.air = 0.5f;
+        testing::internal::CaptureStdout();
+        QuietTick(g);
+        std::vector<std::string> lines = Lines(testing::internal::GetCapturedStdout());
+        ASSERT_FALSE(lines.empty()) << c.level;
+        EXPECT_EQ(g.levelNumber, c.level + 1) << c.level;
+        if (c.world == 0) {
+            EXPECT_EQ(g.worldEnd, 0u) << c.level;
+            EXPECT_EQ(g.gameState, c.stateAfter) << c.level;
+            RemoveLevel(name);
+            RemoveLevel(next);
+            continue;
+        }
+        const std::string done = "World " + std::to_string(c.world) + " complete, score " + std::to_string(g.score);
+        EXPECT_EQ(lines.back(), done) << c.level;
+        EXPECT_EQ(g.gameState, GAME_END) << c.level;
+        EXPECT_EQ(g.worldEnd, c.world) << c.level;
+        EXPECT_STREQ(g.endSceneFile, "levels\\world.hlc") << c.level;
+        EXPECT_STREQ(g.endScene->name, "World scene") << c.level;
+        EXPECT_EQ(g.Player(), nullptr) << c.level;
+        TickInput input;
+        input.leavingKey = c.key ? 1 : 0;
+        int ticks = 0;
+        const uint32_t random = g.random;
+        while (g.gameState == GAME_END && g.worldEnd != 0 && ticks < 400) {
+            EndSequenceTick(g, input);
+            g.events.Clear();
+            ++ticks;
+            if (g.worldEnd != 0) {
+                ASSERT_EQ(g.random, random) << "the scene drew on the random generator";
+            }
+        }
+        // A key moves on once the first second is over; otherwise the scene lasts four.
+        EXPECT_EQ(ticks, c.key ? 51 : 201) << c.level;
+        EXPECT_EQ(g.worldEnd, 0u) << c.level;
+        EXPECT_EQ(g.gameState, c.stateAfter) << c.level;
+        if (c.sceneAfter != nullptr) {
+            EXPECT_STREQ(g.endSceneFile, c.sceneAfter) << c.level;
+        } else {
+            EXPECT_EQ(g.levelNumber, c.level + 1) << c.level;
+            EXPECT_EQ(g.loadedLevel, c.level + 1) << c.level;
+            EXPECT_STREQ(g.level->name, "Next") << c.level;
+            EXPECT_NE(g.Player(), nullptr) << c.level;
+            EXPECT_EQ(g.lives, 3) << c.level;
+        }
+        RemoveLevel(name);
+        RemoveLevel(next);
+    }
+}
+
 // Only a missing next level means the set is done. A next level that is there but cannot be
 // used is no win: one line names it and why, the game goes back to the title, and the score of
 // the game cut short is no record (the high score is what it was when the game began).

@@ -269,6 +269,47 @@ TEST(LevelPath, NumbersAreTwoDigitsOrMore) {
     }
 }
 
+TEST(LevelMusic, EachWorldOfFiveLevelsHasItsTrack) {
+    const struct {
+        uint32_t level;
+        uint32_t world;
+        const char* track;
+    } cases[] = {
+        {1, 1, "sound\\music_level.ogg"},   {5, 1, "sound\\music_level.ogg"},
+        {6, 2, "sound\\music_level2.ogg"},  {10, 2, "sound\\music_level2.ogg"},
+        {11, 3, "sound\\music_level3.ogg"}, {15, 3, "sound\\music_level3.ogg"},
+        {16, 4, "sound\\music_level4.ogg"}, {20, 4, "sound\\music_level4.ogg"},
+        {21, 5, "sound\\music_level4.ogg"}, {0, 1, "sound\\music_level.ogg"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LevelWorld(c.level), c.world) << c.level;
+        EXPECT_STREQ(LevelMusic(c.level), c.track) << c.level;
+    }
+}
+
+// The load asks for its world's track as an event; the rules themselves do not change.
+TEST_F(GameTest, ALevelLoadAsksForItsWorldsMusic) {
+    const struct {
+        uint32_t level;
+        const char* name;
+        const char* track;
+    } cases[] = {{3, "03", "sound\\music_level.ogg"}, {7, "07", "sound\\music_level2.ogg"}};
+    for (const auto& c : cases) {
+        WriteLevel(c.name, Level("Music", {Entity("player")}));
+        g.levelNumber = c.level;
+        g.events.Clear();
+        ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
+        int plays = 0;
+        for (int i = 0; i < g.events.count; ++i) {
+            if (g.events.list[i].kind == EVENT_MUSIC_PLAY) {
+                ++plays;
+                EXPECT_STREQ(g.events.list[i].text, c.track) << c.level;
+            }
+        }
+        EXPECT_EQ(plays, 1) << c.level;
+    }
+}
+
 TEST(EntityKinds, EveryRowMatchesItsOwnNameAndNoOtherRowsName) {
     for (const EntityKind& row : kEntityKinds) {
         for (const EntityKind& other : kEntityKinds) {

@@ -209,7 +209,7 @@ std::string CurveTable(const std::vector<LevelFigures>& levels) {
     for (const LevelFigures& f : levels) {
         char row[200];
         std::snprintf(row, sizeof row, "| %s | %u | %.1f | %d/%d (%.0f%%) | %d/%d (%.0f%%) | %.1f s |\n",
-                      Level2(f.level).c_str(), (f.level - 1) / kLevelsPerWorld + 1, static_cast<double>(f.air),
+                      Level2(f.level).c_str(), LevelWorld(f.level), static_cast<double>(f.air),
                       f.kept1, f.patterns, static_cast<double>(f.Share1()), f.kept2, f.patterns,
                       static_cast<double>(f.Share2()), static_cast<double>(f.Seconds()));
         table += row;
@@ -221,7 +221,7 @@ std::vector<std::string> CurveMisses(const std::vector<LevelFigures>& levels) {
     std::vector<std::string> misses;
     const LevelFigures* before = nullptr;
     for (const LevelFigures& f : levels) {
-        const uint32_t world = (f.level - 1) / kLevelsPerWorld + 1;
+        const uint32_t world = LevelWorld(f.level);
         const bool firstOfWorld = (f.level - 1) % kLevelsPerWorld == 0;
         const double air = f.air;
         if (f.air < kMinAir) {

@@ -6,11 +6,12 @@
 // table and checks them against the goals of the level set.
 #pragma once
 
+#include "game/LevelLoad.h"  // kLevelsPerWorld, LevelWorld: the worlds the game plays
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
-constexpr int kLevelsPerWorld = 5;
 constexpr int kForgivenessPatterns = 40;  // plays per perturbation size
 
 // What one level's proof shows.
