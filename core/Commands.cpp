@@ -2,6 +2,8 @@
 // The list of the program's command tables.
 #include "core/Commands.h"
 
+#include "platform/Bindings.h"
+
 #include "audio/AudioCommands.h"
 #include "base/Console.h"
 #include "base/DebugSwitches.h"
@@ -39,6 +41,7 @@ static const CommandTable* const kCommandTables[] = {
     &frameTraceCommands,
     &frameTimeCommands,
     &timeAttackCommands,
+    &bindingCommands,
 };
 static_assert(sizeof(kCommandTables) / sizeof(kCommandTables[0]) <= kMaxCommandTables,
               "the registry holds every table");

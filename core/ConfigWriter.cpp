@@ -7,6 +7,7 @@
 #include "base/Console.h"
 #include "core/UserFiles.h"
 #include "game/DemoSession.h"
+#include "platform/Bindings.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr int kConfigBytes = 2048;
+constexpr int kConfigBytes = 8192;  // the settings and four lines per bound action
 constexpr int kPathBytes = 4096;
 
 // Appends one formatted line and CR LF; false when the buffer is full.
@@ -75,7 +76,12 @@ int FormatConfig(char* buffer, int capacity) {
                                "//Created by Halvek2. Do not modify as any changes may be lost") &&
                     AppendLine(buffer, capacity, &n, "//%s", stars) &&
                     AppendArchivedCommands(buffer, capacity, &n);
-    return ok ? n : -1;
+    if (!ok) {
+        return -1;
+    }
+    // The bindings changed from their defaults, each action as UNBIND and its BIND lines.
+    const int bound = FormatBindingLines(buffer + n, capacity - n);
+    return bound < 0 ? -1 : n + bound;
 }
 
 ConfigWriteProbe configWriteProbe = nullptr;

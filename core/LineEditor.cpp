@@ -4,10 +4,10 @@
 
 #include "core/Commands.h"
 #include "base/Console.h"
+#include "base/TypedText.h"
 #include "platform/Clipboard.h"
 #include "platform/Renderer.h"
 
-#include <array>
 #include <cstring>
 
 namespace {
@@ -22,49 +22,17 @@ constexpr uint8_t kKeyInsert = 0x2D;
 constexpr uint8_t kKeyV = 0x56;
 constexpr uint8_t kKeyF3 = 0x72;
 
-struct KeyCharacters {
-    uint8_t virtualKey;
-    char normal;
-    char shifted;
+// The keys that type characters on some layout: space, the digits, the letters, the keypad's
+// digits and signs, and the punctuation keys. While the console is open they are the line's,
+// so their flags do not reach the game (a jump on Space, a run on a letter).
+struct KeyRange {
+    uint8_t first;
+    uint8_t last;
 };
-
-// Every typable key of the United Kingdom keyboard; all other codes type nothing. 0xDF (the
-// console key of that layout) types a space when it is not serving as the console key.
-constexpr KeyCharacters kTypableKeys[] = {
-    {0x20, ' ', ' '},
-    {0x30, '0', ')'}, {0x31, '1', '!'}, {0x32, '2', '"'}, {0x33, '3', static_cast<char>(0xA3)},
-    {0x34, '4', '$'}, {0x35, '5', '%'}, {0x36, '6', '^'}, {0x37, '7', '&'},
-    {0x38, '8', '*'}, {0x39, '9', '('},
-    {0x41, 'a', 'A'}, {0x42, 'b', 'B'}, {0x43, 'c', 'C'}, {0x44, 'd', 'D'}, {0x45, 'e', 'E'},
-    {0x46, 'f', 'F'}, {0x47, 'g', 'G'}, {0x48, 'h', 'H'}, {0x49, 'i', 'I'}, {0x4A, 'j', 'J'},
-    {0x4B, 'k', 'K'}, {0x4C, 'l', 'L'}, {0x4D, 'm', 'M'}, {0x4E, 'n', 'N'}, {0x4F, 'o', 'O'},
-    {0x50, 'p', 'P'}, {0x51, 'q', 'Q'}, {0x52, 'r', 'R'}, {0x53, 's', 'S'}, {0x54, 't', 'T'},
-    {0x55, 'u', 'U'}, {0x56, 'v', 'V'}, {0x57, 'w', 'W'}, {0x58, 'x', 'X'}, {0x59, 'y', 'Y'},
-    {0x5A, 'z', 'Z'},
-    {0xBA, ';', ':'}, {0xBB, '=', '+'}, {0xBC, ',', '<'}, {0xBD, '-', '_'}, {0xBE, '.', '>'},
-    {0xBF, '/', '?'}, {0xC0, '\'', '@'}, {0xDB, '[', '{'}, {0xDC, '\\', '|'}, {0xDD, ']', '}'},
-    {0xDE, '#', '~'}, {0xDF, ' ', ' '},
+constexpr KeyRange kTypingKeys[] = {
+    {0x20, 0x20}, {0x30, 0x39}, {0x41, 0x5A}, {0x60, 0x6F}, {0xBA, 0xC0}, {0xDB, 0xDF},
+    {0xE2, 0xE2},
 };
-
-struct KeyTables {
-    std::array<uint8_t, 256> typable{};
-    std::array<char, 256> normal{};
-    std::array<char, 256> shifted{};
-};
-
-constexpr KeyTables BuildKeyTables() {
-    KeyTables tables;
-    for (const KeyCharacters& key : kTypableKeys) {
-        tables.typable[key.virtualKey] = 1;
-        tables.normal[key.virtualKey] = key.normal;
-        tables.shifted[key.virtualKey] = key.shifted;
-    }
-    return tables;
-}
-
-constexpr KeyTables kKeyTables = BuildKeyTables();
-static_assert(sizeof(kTypableKeys) / sizeof(kTypableKeys[0]) == 1 + 10 + 26 + 11 + 1,
-              "space, ten digits, 26 letters, 11 punctuation keys and 0xDF");
 
 size_t InputLength() {
     return std::strlen(console.inputLine);
@@ -87,19 +55,17 @@ void Paste(uint8_t* keys) {
     ReleaseClipboardText(text);
 }
 
+// The text typed since the last run, appended as far as the line holds it; the keys that
+// typed it are the console's.
 void Type(uint8_t* keys) {
-    const bool shift = keys[kKeyShift] != 0;
-    for (int key = 0; key < 256; ++key) {
-        if (keys[key] == 0 || kKeyTables.typable[key] == 0) {
-            continue;
+    AppendTypedText(console.inputLine, kConsoleInputMax, inputState.typedText,
+                    inputState.typedLength);
+    ClearTypedText(&inputState);
+    for (const KeyRange& range : kTypingKeys) {
+        for (int key = range.first; key <= range.last; ++key) {
+            keys[key] = 0;
+            inputState.pressed[key] = 0;
         }
-        const size_t length = InputLength();
-        if (length >= static_cast<size_t>(kConsoleInputMax)) {
-            continue;  // the line is full: the key stays set
-        }
-        console.inputLine[length] = shift ? kKeyTables.shifted[key] : kKeyTables.normal[key];
-        console.inputLine[length + 1] = '\0';
-        keys[key] = 0;
     }
 }
 
@@ -135,13 +101,6 @@ void Recall(uint8_t* keys) {
 }
 
 }  // namespace
-
-char ConsoleKeyCharacter(int virtualKey, bool shift) {
-    if (virtualKey < 0 || virtualKey > 255 || kKeyTables.typable[virtualKey] == 0) {
-        return 0;
-    }
-    return shift ? kKeyTables.shifted[virtualKey] : kKeyTables.normal[virtualKey];
-}
 
 void PasteIntoConsoleLine(const char* text) {
     if (text == nullptr) {

@@ -95,9 +95,20 @@ void HandleAltEnter(bool down) {
     if (renderer.video.fullScreen) {
         renderer.LeaveFullScreen();
     }
-    AltEnterSize(renderer.video.width, renderer.video.height, &renderer.video.width,
-                 &renderer.video.height);
-    uint8_t& fullScreen = renderer.video.fullScreen;
+    VideoSettings& video = renderer.video;
+    uint8_t& fullScreen = video.fullScreen;
+    if (fullScreen != 0 && mainLoop.windowedWidth > 0) {
+        // Back to the window the player had, whatever size the full screen took.
+        video.width = mainLoop.windowedWidth;
+        video.height = mainLoop.windowedHeight;
+    } else {
+        if (fullScreen == 0) {
+            mainLoop.windowedWidth = video.width;
+            mainLoop.windowedHeight = video.height;
+        }
+        // A full screen takes the standard mode nearest the window.
+        AltEnterSize(video.width, video.height, &video.width, &video.height);
+    }
     if (fullScreen != 0) {
         mainLoop.altEnterFullScreen = fullScreen;
         fullScreen = 0;
@@ -128,7 +139,11 @@ void ReadJoystickKeys() {
         input.stickY = reading.y;
     }
     // A pad pulled out lets go of the buttons it was holding down.
-    ApplyJoystickButtons(input.stickRead != 0 ? reading.buttons : 0);
+    const uint32_t buttons = input.stickRead != 0 ? reading.buttons : 0;
+    input.padPressed |= buttons & ~input.padButtons;
+    input.padButtons = buttons;
+    input.padTaken &= buttons;
+    ApplyJoystickButtons(buttons);
 }
 
 // Left button released without the mouse having moved: a click, which ends the drag.
@@ -205,6 +220,7 @@ void ApplyJoystickButtons(uint32_t buttons) {
     for (const JoystickKey& jk : joystickKeys) {
         const bool down = (buttons & jk.bit) != 0;
         uint8_t& was = input.joystickButtons[jk.button - 1];
+        input.keyFromPad[jk.key] = down ? 1 : 0;
         if (down) {
             if (!jk.pressOnly || was == 0) {
                 input.keys[jk.key] = 1;
@@ -278,6 +294,8 @@ int RunPass() {
     ToggleConsole();
     if (console.open) {
         RunLineEditor();
+    } else {
+        ClearTypedText(&inputState);  // typed in play: not the console's
     }
     TakeScreenshotKey();
     FollowMinimised();

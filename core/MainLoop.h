@@ -30,6 +30,8 @@ struct MainLoopState {
     uint32_t ticksThisPass = 0;    // game ticks the current (or last) pass ran
     uint8_t altEnterHeld = 0;      // Alt+Enter was down at the last pass (acts once per press)
     uint8_t altEnterFullScreen = 1;  // the VID_FULL value Alt+Enter goes back to from a window
+    int32_t windowedWidth = 0;     // the window's size when Alt+Enter left it (0: not known)
+    int32_t windowedHeight = 0;
 };
 
 extern MainLoopState mainLoop;

@@ -11,6 +11,8 @@
 #include "core/ConfigWriter.h"
 #include "core/CommandLine.h"
 #include "core/UserFiles.h"
+#include "screens/Progress.h"
+#include "platform/Pads.h"
 #include "base/Console.h"
 #include "render/Panels.h"
 #include "base/Timer.h"
@@ -189,6 +191,9 @@ int StartUp() {
     // The player's files: the working folder, or the user's folders for an installed copy;
     // the first console lines name them.
     SetUpUserFiles();
+    if (!userFiles.inWorkingFolder) {
+        std::snprintf(padMappingFolder, sizeof padMappingFolder, "%s", userFiles.configFolder);
+    }
     SetUpTimeAttackFolder();
     // The first window's size and view angle.
     renderer.video.width = kStartWidth;
@@ -198,6 +203,8 @@ int StartUp() {
     // the high score, before the window exists. The game wrote it, so a link at its name is
     // refused rather than followed.
     RunScript(userFiles.configToRun, 0, FILE_NO_LINKS);
+    // The saved progress, with the high score an older config.hbt may have held.
+    OpenLiveProgress(userFiles.progressFile);
     // The window, with its icon, and its GL context. The message box comes after SDL has let
     // the display go.
     LoadWindowIcon();

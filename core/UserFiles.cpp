@@ -24,6 +24,7 @@ namespace {
 
 constexpr const char* kConfigName = "config.hbt";
 constexpr const char* kAutoexecName = "autoexec.hbt";
+constexpr const char* kProgressName = "progress.txt";
 
 // Formats into a path buffer; false (and an empty path) when it does not fit.
 bool SetPath(char (&path)[kUserPathBytes], const char* first, const char* second) {
@@ -100,14 +101,16 @@ int ChooseUserFolders(const UserFolderInputs& in, UserFiles* files) {
     }
     char configBase[kUserPathBytes];
     char dataBase[kUserPathBytes];
+    char stateBase[kUserPathBytes];
     UserFiles user = *files;
     const bool ok = BaseFolder(in.configHome, in.home, "/.config", configBase) &&
                     BaseFolder(in.dataHome, in.home, "/.local/share", dataBase) &&
                     GameFolder(configBase, "", user.configFolder) &&
                     GameFolder(configBase, kConfigName, user.configScript) &&
                     GameFolder(configBase, kAutoexecName, user.autoexecScript) &&
-                    GameFolder(configBase, "demos/", user.demoFolder) &&
+                    GameFolder(dataBase, "demos/", user.demoFolder) &&
                     GameFolder(dataBase, "screenshots/", user.screenshotFolder) &&
+
                     SetPath(user.configToRun, user.configScript, "") &&
                     SetPath(user.autoexecToRun, user.autoexecScript, "");
     if (!ok) {
@@ -118,7 +121,15 @@ int ChooseUserFolders(const UserFolderInputs& in, UserFiles* files) {
         files->autoexecScript[0] = '\0';
         files->demoFolder[0] = '\0';
         files->screenshotFolder[0] = '\0';
+        files->progressFile[0] = '\0';
         return 0;
+    }
+    // The progress has a folder of its own; without one it is not kept, and the rest stands.
+    if (!BaseFolder(in.stateHome, in.home, "/.local/state", stateBase) ||
+        !GameFolder(stateBase, "", user.stateFolder) ||
+        !GameFolder(stateBase, kProgressName, user.progressFile)) {
+        user.stateFolder[0] = '\0';
+        user.progressFile[0] = '\0';
     }
     user.inWorkingFolder = 0;
     *files = user;
@@ -163,6 +174,7 @@ void SetUpUserFiles() {
     in.installedCopy = userFiles.installedCopy != 0;
     in.configHome = std::getenv("XDG_CONFIG_HOME");
     in.dataHome = std::getenv("XDG_DATA_HOME");
+    in.stateHome = std::getenv("XDG_STATE_HOME");
     in.home = HomeFolder();
     const int chosen = ChooseUserFolders(in, &userFiles);
     screenshot.SetFolder(userFiles.screenshotFolder);
@@ -182,6 +194,14 @@ void SetUpUserFiles() {
     }
     console.Printf("Settings and scripts in %s", userFiles.configFolder);
     console.Printf("Screenshots in %s", userFiles.screenshotFolder);
+    if (userFiles.progressFile[0] == '\0') {
+        console.Print("No state folder for the progress: it will not be saved");
+    } else if (!MakeFolders(userFiles.stateFolder)) {
+        console.Printf("Could not make %s: progress will not be saved", userFiles.stateFolder);
+        userFiles.progressFile[0] = '\0';
+    } else {
+        console.Printf("Progress in %s", userFiles.progressFile);
+    }
     if (!MakeFolders(userFiles.configFolder)) {
         console.Printf("Could not make %s: settings will not be saved", userFiles.configFolder);
         userFiles.configScript[0] = '\0';

@@ -7,7 +7,7 @@
 // installed copy (its data found in the installed tree beside the program) and a game whose
 // working folder is not writable keep them in the user's folders instead:
 // $XDG_CONFIG_HOME/halvek2/ (by default ~/.config/halvek2/) for config.hbt, autoexec.hbt and
-// demos/, and $XDG_DATA_HOME/halvek2/screenshots/ (by default ~/.local/share/halvek2/...) for
+// demos/, $XDG_STATE_HOME/halvek2/ (by default ~/.local/state/halvek2/) for progress.txt, and $XDG_DATA_HOME/halvek2/screenshots/ (by default ~/.local/share/halvek2/...) for
 // screenshots. A script left in the working folder is run while the user's folder has none
 // of its own yet, so settings saved there before carry over. When the user's folders are
 // needed but none can be named (no home folder, a path too long for the buffers), or the
@@ -29,6 +29,8 @@ struct UserFiles {
     char autoexecToRun[kUserPathBytes] = "autoexec.hbt";
     char demoFolder[kUserPathBytes] = "demos/";              // "" = demos cannot be kept
     char screenshotFolder[kUserPathBytes] = "screenshots/";  // "" = screenshots are not saved
+    char stateFolder[kUserPathBytes] = "";                   // of the progress ("" = working)
+    char progressFile[kUserPathBytes] = "progress.txt";      // "" = progress is not kept
 };
 
 extern UserFiles userFiles;
@@ -39,6 +41,7 @@ struct UserFolderInputs {
     bool installedCopy = false;
     const char* configHome = nullptr;  // $XDG_CONFIG_HOME (ignored unless absolute)
     const char* dataHome = nullptr;    // $XDG_DATA_HOME (ignored unless absolute)
+    const char* stateHome = nullptr;   // $XDG_STATE_HOME (ignored unless absolute)
     const char* home = nullptr;        // the user's home folder
 };
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 const char* const kPadMappingFile = "gamecontrollerdb.txt";
+char padMappingFolder[4096] = "";
 // The community's whole database is under 1 MB.
 constexpr uint64_t kMaxPadMappingFileBytes = 4u << 20;
 
@@ -86,7 +87,7 @@ int AddMappingsFrom(const char* path) {
 
 // The mapping file beside the game: the working folder, else the program's folder.
 void LoadMappingFile() {
-    char path[1024];
+    char path[4200];
     std::snprintf(path, sizeof path, "%s", kPadMappingFile);
     int added = AddMappingsFrom(path);
     char* base = SDL_GetBasePath();
@@ -97,6 +98,15 @@ void LoadMappingFile() {
     SDL_free(base);
     if (added >= 0) {
         console.Printf("Pad mappings: %i from %s", added, path);
+    }
+    // The player's own file, read last so that its mappings win.
+    if (padMappingFolder[0] != '\0' &&
+        std::snprintf(path, sizeof path, "%s%s", padMappingFolder, kPadMappingFile) <
+            static_cast<int>(sizeof path)) {
+        added = AddMappingsFrom(path);
+        if (added >= 0) {
+            console.Printf("Pad mappings: %i from %s", added, path);
+        }
     }
 }
 
@@ -240,4 +250,32 @@ bool ReadPad(JoystickReading* out) {
     out->y = AxisValue(SDL_JoystickGetAxis(joystick, 1));
     ReadJoystickButtons(out);
     return true;
+}
+
+const char* PadButtonName(int bit) {
+    if (bit < 0 || bit >= kReadingButtons) {
+        return "";
+    }
+    const int button = controllerButtonOrder[bit];
+    if (button == kTriggerLeft) {
+        return "lefttrigger";
+    }
+    if (button == kTriggerRight) {
+        return "righttrigger";
+    }
+    const char* name =
+        SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(button));
+    return name != nullptr ? name : "";
+}
+
+int PadButtonFromName(const char* name) {
+    if (name == nullptr || name[0] == '\0') {
+        return -1;
+    }
+    for (int bit = 0; bit < kReadingButtons; ++bit) {
+        if (SDL_strcasecmp(PadButtonName(bit), name) == 0) {
+            return bit;
+        }
+    }
+    return -1;
 }

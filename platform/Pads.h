@@ -23,6 +23,9 @@ constexpr uint32_t kPadDpadRight = 1u << 15;
 
 // The mapping file looked for in the working folder and then in the program's own folder.
 extern const char* const kPadMappingFile;  // "gamecontrollerdb.txt"
+// The user's configuration folder (ending in '/'; "" for none): its mapping file is read too,
+// after the others, so the player's own mappings win. Set by start-up before the window.
+extern char padMappingFolder[4096];
 
 // Starts SDL's joystick and game-controller layers, adds the mapping file's pads, and opens
 // the first connected pad. input->joystickPresent follows whether a pad is open.
@@ -36,3 +39,9 @@ bool HandlePadEvent(const SDL_Event& event);
 
 // The open pad now; false when there is none.
 bool ReadPad(JoystickReading* out);
+
+// SDL's game-controller name of a reading's bit ("a", "start", "dpup"; the triggers
+// "lefttrigger" and "righttrigger"), or "" outside 0 to 15; the bit of a name (letter case
+// ignored), or -1.
+const char* PadButtonName(int bit);
+int PadButtonFromName(const char* name);

@@ -405,8 +405,8 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
     }
     SDL_ShowWindow(window);
     SDL_RaiseWindow(window);
-    // Keys are read as flags; text input events are not needed.
-    SDL_StopTextInput();
+    // Keys are read as flags; the console types from text input, which follows the layout.
+    SDL_StartTextInput();
 
     ClearBothBuffers(window);
     SDL_DisplayMode shown;
@@ -643,6 +643,10 @@ void OnWindowEvent(Renderer* r, const SDL_WindowEvent& event) {
 }
 
 void OnKey(const SDL_KeyboardEvent& event) {
+    if (event.type == SDL_KEYDOWN) {
+        // The key left of 1 opens the console whatever it types; any other press ends that.
+        inputState.consoleKeyText = event.keysym.scancode == SDL_SCANCODE_GRAVE ? 1 : 0;
+    }
     const uint8_t key = TranslateScancode(event.keysym.scancode, inputState.nonUkLayout);
     if (key == 0) {
         return;
@@ -676,6 +680,9 @@ void WindowProc(const SDL_Event& event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         OnKey(event.key);
+        break;
+    case SDL_TEXTINPUT:
+        AddTypedText(&inputState, event.text.text);
         break;
     case SDL_MOUSEMOTION:
         ApplyMouseMove(&inputState, r->layout, event.motion.x, event.motion.y, event.motion.state,

@@ -8,6 +8,7 @@
 #include "base/Console.h"
 #include "render/Panels.h"
 #include "base/TextPanel.h"
+#include "base/TypedText.h"
 #include "platform/Renderer.h"
 #include "render/TextureCache.h"
 #include "world/Model.h"
@@ -114,10 +115,13 @@ void DrawConsole(const Console* console, float x, float y, float z, float rotX, 
     // The input line with the cursor, then the newest log lines upwards from just above it.
     // An input line longer than a log line shows its end, where the cursor is.
     TextPanel panel;
+    char shown[kConsoleLineBytes];
+    ShownText(console->inputLine, shown, sizeof shown);
     char input[kConsoleLineBytes + 2];
-    const size_t typed = strnlen(console->inputLine, kConsoleLineBytes - 1);
-    const size_t shown = typed > kConsoleWrap - 1 ? typed - (kConsoleWrap - 1) : 0;
-    std::snprintf(input, sizeof input, "%s%c", console->inputLine + shown, kCursor);
+    // (The shown text has one placeholder per character beyond ASCII.)
+    const size_t typed = strnlen(shown, kConsoleLineBytes - 1);
+    const size_t from = typed > kConsoleWrap - 1 ? typed - (kConsoleWrap - 1) : 0;
+    std::snprintf(input, sizeof input, "%s%c", shown + from, kCursor);
     float lineY = 240.0f - kConsoleLineHeight;
     panel.AddLabel(input, kConsoleTextX, lineY, 0.0f, kConsoleGlyphSize, 1.0f, TEXT_ALIGN_LEFT);
     for (int i = 0; i < kConsoleLines; ++i) {
@@ -126,7 +130,8 @@ void DrawConsole(const Console* console, float x, float y, float z, float rotX, 
             break;
         }
         if (console->log[i][0] != '\0') {
-            panel.AddLabel(console->log[i], kConsoleTextX, lineY, 0.0f, kConsoleGlyphSize, 1.0f,
+            ShownText(console->log[i], shown, sizeof shown);
+            panel.AddLabel(shown, kConsoleTextX, lineY, 0.0f, kConsoleGlyphSize, 1.0f,
                            TEXT_ALIGN_LEFT);
         }
     }

@@ -6,6 +6,7 @@
 #include "base/DebugSwitches.h"
 #include "base/TextPanel.h"
 #include "screens/LiveGame.h"
+#include "screens/Menus.h"
 #include "platform/Camera.h"
 #include "platform/PictureLayout.h"
 #include "platform/Renderer.h"
@@ -231,8 +232,8 @@ void DrawPlayHud() {
     }
     if (liveGame.levelComplete) {
         DrawPanelMesh(completedPanel, 0, 210);
-    } else if (liveGame.orbitMode != 0) {
-        DrawPanelMesh(pausedPanel, 0, 210);
+    } else if (liveGame.orbitMode != 0 && !MenuOpen()) {
+        DrawPanelMesh(pausedPanel, 0, 210);  // the pause menu says it in its own title
     }
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
     DrawPanelMesh(levelNamePanel, 0, 470);
@@ -287,6 +288,7 @@ void DrawOverlays() {
         DrawPicture("gui_logo.tga", kWatermarkX, kWatermarkY, kWatermarkSize, kWatermarkSize);
         glDisable(GL_BLEND);
     }
+    DrawMenus();
     glLineWidth(1.0f);
     glBindTexture(GL_TEXTURE_2D, 0);
     if (ConsoleShown(&console)) {

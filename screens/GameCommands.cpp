@@ -23,6 +23,8 @@ void RunHighScore(const CommandArguments& args) {
     ShowHighScoreLabel();
 }
 
+// The progress record keeps the high score too; config.hbt still saves it so an older copy
+// of the game reading the same folder keeps it.
 int ArchiveHighScore(char* text, int capacity) {
     if (liveGame.highScore == 0) {
         return 0;

@@ -10,6 +10,8 @@
 #include "platform/Renderer.h"
 #include "screens/FrameBlend.h"
 #include "screens/LiveGame.h"
+#include "screens/Menus.h"
+#include "screens/Progress.h"
 
 #include "game/GameFlow.h"
 #include "screens/GameScenes.h"
@@ -48,17 +50,26 @@ const GameScreen& ScreenOfState(uint8_t state) {
 
 void TickGameScreen() {
     PlayLiveGameEvents();  // what commands asked for since the last tick
-    TickInput input = LiveTickInput();
+    TickInput input;
+    const uint8_t stateBefore = liveGame.gameState;
+    if (MenusBeforeTick(&input)) {
+        input = LiveTickInput();
+    }
+    // A game started (or left) from a menu begins with the next tick, as one started by the
+    // title's own key did.
+    const bool menuMoved = liveGame.gameState != stateBefore;
     DemoBeforeTick(demoSession, liveGame, &input);
     // While a demo plays the tick takes the demo's keys, so the player's own flags stay.
     const bool demoInput = demoSession.playTick != 0 && demoSession.mode == DEMO_PLAYING;
     // A time-attack run records the tick's input, and holds the game still once it is over.
     LiveTimeAttackBeforeTick(&input, demoSession.mode != DEMO_IDLE);
-    if (!LiveTimeAttackHoldsTick()) {
+    if (!menuMoved && !LiveTimeAttackHoldsTick()) {
         ScreenOfState(liveGame.gameState).tick(input);
     }
     ClearTakenKeys(liveGame, !demoInput);
     LiveTimeAttackAfterTick();
+    NoteLiveProgress(liveGame, demoSession.mode != DEMO_PLAYING);
+    MenusAfterTick(liveGame, demoSession.mode == DEMO_PLAYING);
     PlayLiveGameEvents();
     DemoAfterTick(demoSession, liveGame);
 }

@@ -13,6 +13,7 @@
 #include "game/GameHooks.h"
 #include "game/GameSound.h"
 #include "game/LevelLoad.h"
+#include "platform/Bindings.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
 #include "resources/PackageSystem.h"
@@ -244,9 +245,15 @@ struct KeyBit {
     uint8_t bit;
 };
 constexpr uint8_t kArrowBits = TICK_KEY_UP | TICK_KEY_DOWN | TICK_KEY_LEFT | TICK_KEY_RIGHT;
-constexpr KeyBit kGameKeys[] = {
-    {0x26, TICK_KEY_UP},   {0x28, TICK_KEY_DOWN}, {0x25, TICK_KEY_LEFT},
-    {0x27, TICK_KEY_RIGHT}, {0x20, TICK_KEY_JUMP}, {0x50, TICK_KEY_PAUSE},
+// The play actions and the tick's key bits they set: a demo stores the bits, not the keys.
+struct ActionBit {
+    int action;
+    uint8_t bit;
+};
+constexpr ActionBit kGameActions[] = {
+    {ACTION_RUN_UP, TICK_KEY_UP},       {ACTION_RUN_DOWN, TICK_KEY_DOWN},
+    {ACTION_RUN_LEFT, TICK_KEY_LEFT},   {ACTION_RUN_RIGHT, TICK_KEY_RIGHT},
+    {ACTION_JUMP, TICK_KEY_JUMP},       {ACTION_PAUSE, TICK_KEY_PAUSE},
 };
 constexpr KeyBit kDebugKeys[] = {
     {0x47, TICK_DEBUG_GAME_OVER},  // G
@@ -281,9 +288,25 @@ void ClearKey(InputState& in, int key) {
 
 ControlSettings controlSettings;
 
+namespace {
+
+// One of the action's bound keys is flagged.
+bool ActionFlagged(const InputState& in, int action) {
+    for (uint8_t key : bindings.actions[action].keys) {
+        if (key != 0 && Flagged(in, key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 bool ArrowStick(const InputState& in, uint16_t* x, uint16_t* y) {
-    const int across = (Flagged(in, 0x27) ? 1 : 0) - (Flagged(in, 0x25) ? 1 : 0);
-    const int along = (Flagged(in, 0x28) ? 1 : 0) - (Flagged(in, 0x26) ? 1 : 0);
+    const int across = (ActionFlagged(in, ACTION_RUN_RIGHT) ? 1 : 0) -
+                       (ActionFlagged(in, ACTION_RUN_LEFT) ? 1 : 0);
+    const int along = (ActionFlagged(in, ACTION_RUN_DOWN) ? 1 : 0) -
+                      (ActionFlagged(in, ACTION_RUN_UP) ? 1 : 0);
     if (across == 0 && along == 0) {
         return false;
     }
@@ -296,15 +319,32 @@ TickInput LiveTickInput() {
     const InputState& in = inputState;
     TickInput input;
     const bool direct = controlSettings.style == CONTROL_DIRECT;
-    for (const KeyBit& k : kGameKeys) {
-        if (direct && (k.bit & kArrowBits) != 0) {
-            continue;  // the arrows are the stick's below
+    for (const ActionBit& a : kGameActions) {
+        if (direct && (a.bit & kArrowBits) != 0) {
+            continue;  // the run actions are the stick's below
         }
-        if (Flagged(in, k.key)) {
-            input.held |= k.bit;
+        const ActionBinding& bound = bindings.actions[a.action];
+        for (uint8_t key : bound.keys) {
+            if (key == 0) {
+                continue;
+            }
+            // A flag the pad holds is the pad's: its own binding below decides, so a pad
+            // button rebound elsewhere no longer acts through the key it used to stand for.
+            if (in.pressed[key] != 0 || (in.keys[key] != 0 && in.keyFromPad[key] == 0)) {
+                input.held |= a.bit;
+            }
+            if (in.pressed[key] != 0) {
+                input.pressed |= a.bit;
+            }
         }
-        if (in.pressed[k.key] != 0) {
-            input.pressed |= k.bit;
+        if (bound.padButton != kNoPadButton) {
+            const uint32_t bit = 1u << bound.padButton;
+            if (((in.padButtons | in.padPressed) & ~in.padTaken & bit) != 0) {
+                input.held |= a.bit;
+            }
+            if ((in.padPressed & ~in.padTaken & bit) != 0) {
+                input.pressed |= a.bit;
+            }
         }
     }
     if (debugSwitches.overlay != 0) {
@@ -333,9 +373,19 @@ TickInput LiveTickInput() {
 void ClearTakenKeys(const GameState& g, bool tookLiveKeys) {
     InputState& in = inputState;
     if (tookLiveKeys) {
-        for (const KeyBit& k : kGameKeys) {
-            if ((g.taken & k.bit) != 0) {
-                ClearKey(in, k.key);
+        for (const ActionBit& a : kGameActions) {
+            if ((g.taken & a.bit) == 0) {
+                continue;
+            }
+            const ActionBinding& bound = bindings.actions[a.action];
+            for (uint8_t key : bound.keys) {
+                if (key != 0) {
+                    ClearKey(in, key);
+                }
+            }
+            // A taken pad button counts again once it has been let go.
+            if (bound.padButton != kNoPadButton) {
+                in.padTaken |= 1u << bound.padButton;
             }
         }
     }
@@ -355,9 +405,11 @@ void ClearTakenKeys(const GameState& g, bool tookLiveKeys) {
         for (int key = 0; key < 256; ++key) {
             ClearKey(in, key);
         }
+        in.padTaken = in.padButtons;
     }
     // A press seen by this tick has been seen: from now on only the key's own state counts.
     for (uint8_t& p : in.pressed) {
         p = 0;
     }
+    in.padPressed = 0;
 }

@@ -84,7 +84,8 @@ struct ControlSettings {
 };
 extern ControlSettings controlSettings;
 
-// The stick axes (0 to 65535, centre 32767) the arrow keys held stand for in the direct style;
+// The stick axes (0 to 65535, centre 32767) the run keys held (the arrows unless rebound)
+// stand for in the direct style;
 // false when none is held or the ones held cancel out.
 bool ArrowStick(const InputState& in, uint16_t* x, uint16_t* y);
 

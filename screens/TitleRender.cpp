@@ -10,6 +10,7 @@
 
 #include "game/Actor.h"
 #include "screens/LiveGame.h"
+#include "screens/Menus.h"
 #include "game/ParticleSystem.h"
 #include "platform/Renderer.h"
 #include "render/Flares.h"
@@ -83,7 +84,10 @@ void DrawKeyHighlightsAndCaptions() {
         }
     }
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    for (const Caption& c : captions) {
+    // The captions give way to a menu, which carries the title itself.
+    const int shown = MenuOpen() ? 0 : 3;
+    for (int i = 0; i < shown; ++i) {
+        const Caption& c = captions[i];
         DrawPicture(c.texture, c.x, c.y, c.width, c.height);
     }
     glDisable(GL_BLEND);

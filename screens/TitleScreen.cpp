@@ -7,6 +7,8 @@
 // scene as loaded, so many visits never leave the plants leaning.
 #include "screens/TitleScreen.h"
 
+#include "screens/Menus.h"
+
 #include "audio/MusicStream.h"
 #include "base/Console.h"
 #include "base/TextPanel.h"
@@ -323,6 +325,11 @@ void LoadTitleScene() {
     flareList.Load(&packageSystem, "test.hfl");
 }
 
+void LeaveTitle() {
+    menuMusicStarted = 0;
+    ClearPianoKeys();
+}
+
 void TitleTick(const TickInput&) {
     liveGame.sceneClock += kTickSeconds;
     creditsScroll -= kCreditsSpeed;
@@ -333,15 +340,13 @@ void TitleTick(const TickInput&) {
     if (liveGame.fadeAlpha > 0.0f) {
         liveGame.fadeAlpha -= kFadeStep;
     }
-    if (liveGame.sceneClock > kStartKeyDelay) {
+    // The start key opens the main menu; a game starts from there (screens/Menus.h).
+    if (liveGame.sceneClock > kStartKeyDelay && !MenuOpen()) {
         const int key = PressedStartKey();
         if (key >= 0) {
             inputState.keys[key] = 0;
             inputState.pressed[key] = 0;
-            menuMusicStarted = 0;
-            ClearPianoKeys();
-            NewGame(liveGame);
-            return;
+            OpenMenu(MENU_MAIN);
         }
     }
     if (menuMusicStarted == 0) {

@@ -26,3 +26,5 @@ struct TickInput;
 void TitleTick(const TickInput& input);
 // The frame of game state 0.
 void TitleSceneRender();
+// A game starts from the title: the next visit starts the menu music and the piano afresh.
+void LeaveTitle();

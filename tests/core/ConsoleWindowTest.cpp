@@ -11,6 +11,7 @@
 #include "platform/System.h"
 #include "tests/DisplayGuard.h"
 #include "render/View.h"
+#include "screens/Menus.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -86,20 +87,47 @@ protected:
         Drain();
     }
 
-    // Types lower-case letters, digits, space and the underscore (Shift + minus).
+    static void PushText(const char* text) {
+        SDL_Event event = {};
+        event.type = SDL_TEXTINPUT;
+        event.text.windowID = renderer.windowId;
+        std::snprintf(event.text.text, sizeof event.text.text, "%s", text);
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    // One keystroke as SDL delivers it with a layout: the key (with Shift held round it when
+    // asked), the text the layout makes of it, the release.
+    static void Stroke(SDL_Scancode code, bool shift, const char* text) {
+        if (shift) {
+            PushKey(SDL_SCANCODE_LSHIFT, true);
+        }
+        PushKey(code, true);
+        if (text != nullptr) {
+            PushText(text);
+        }
+        Drain();
+        PushKey(code, false);
+        if (shift) {
+            PushKey(SDL_SCANCODE_LSHIFT, false);
+        }
+        Drain();
+    }
+
+    // Types lower-case letters, digits, space and the underscore on a US layout.
     static void TypeText(const char* text) {
         for (const char* p = text; *p != '\0'; ++p) {
             const char c = *p;
+            const char one[2] = {c, '\0'};
             if (c >= 'a' && c <= 'z') {
-                Tap(static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'a')));
+                Stroke(static_cast<SDL_Scancode>(SDL_SCANCODE_A + (c - 'a')), false, one);
             } else if (c >= '1' && c <= '9') {
-                Tap(static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (c - '1')));
+                Stroke(static_cast<SDL_Scancode>(SDL_SCANCODE_1 + (c - '1')), false, one);
             } else if (c == '0') {
-                Tap(SDL_SCANCODE_0);
+                Stroke(SDL_SCANCODE_0, false, one);
             } else if (c == ' ') {
-                Tap(SDL_SCANCODE_SPACE);
+                Stroke(SDL_SCANCODE_SPACE, false, one);
             } else if (c == '_') {
-                Tap(SDL_SCANCODE_MINUS, SDL_SCANCODE_LSHIFT);
+                Stroke(SDL_SCANCODE_MINUS, true, one);
             }
         }
     }
@@ -122,11 +150,65 @@ TEST_F(ConsoleWindow, EnterRunsTheLineAndUpRecallsIt) {
     EXPECT_STREQ(console.inputLine, "vid_fov 4");
 }
 
-TEST_F(ConsoleWindow, ShiftedDigitsFollowTheUkTable) {
-    Tap(SDL_SCANCODE_2, SDL_SCANCODE_LSHIFT);
-    Tap(SDL_SCANCODE_3, SDL_SCANCODE_RSHIFT);
-    Tap(SDL_SCANCODE_9, SDL_SCANCODE_LSHIFT);
-    EXPECT_STREQ(console.inputLine, "\"\xA3(");
+// The keys "VID_FOV 50" takes on three layouts, each with the text the layout makes of it.
+struct LayoutStroke {
+    SDL_Scancode code;
+    bool shift;
+    const char* text;
+};
+struct LayoutCase {
+    const char* layout;
+    std::vector<LayoutStroke> strokes;
+};
+
+const LayoutCase kLayouts[] = {
+    {"us", {{SDL_SCANCODE_V, true, "V"}, {SDL_SCANCODE_I, true, "I"}, {SDL_SCANCODE_D, true, "D"},
+            {SDL_SCANCODE_MINUS, true, "_"}, {SDL_SCANCODE_F, true, "F"},
+            {SDL_SCANCODE_O, true, "O"}, {SDL_SCANCODE_V, true, "V"},
+            {SDL_SCANCODE_SPACE, false, " "}, {SDL_SCANCODE_5, false, "5"},
+            {SDL_SCANCODE_0, false, "0"}}},
+    // QWERTZ: the underscore is Shift and the key right of the full stop.
+    {"de", {{SDL_SCANCODE_V, true, "V"}, {SDL_SCANCODE_I, true, "I"}, {SDL_SCANCODE_D, true, "D"},
+            {SDL_SCANCODE_SLASH, true, "_"}, {SDL_SCANCODE_F, true, "F"},
+            {SDL_SCANCODE_O, true, "O"}, {SDL_SCANCODE_V, true, "V"},
+            {SDL_SCANCODE_SPACE, false, " "}, {SDL_SCANCODE_5, false, "5"},
+            {SDL_SCANCODE_0, false, "0"}}},
+    // AZERTY: the underscore is the 8 key alone, the digits need Shift.
+    {"fr", {{SDL_SCANCODE_V, true, "V"}, {SDL_SCANCODE_I, true, "I"}, {SDL_SCANCODE_D, true, "D"},
+            {SDL_SCANCODE_8, false, "_"}, {SDL_SCANCODE_F, true, "F"},
+            {SDL_SCANCODE_O, true, "O"}, {SDL_SCANCODE_V, true, "V"},
+            {SDL_SCANCODE_SPACE, false, " "}, {SDL_SCANCODE_5, true, "5"},
+            {SDL_SCANCODE_0, true, "0"}}},
+};
+
+TEST_F(ConsoleWindow, EveryLayoutTypesWhatItShows) {
+    for (const LayoutCase& layout : kLayouts) {
+        SCOPED_TRACE(layout.layout);
+        console.Clear();
+        viewState.fieldOfView = 60.0f;
+        for (const LayoutStroke& stroke : layout.strokes) {
+            Stroke(stroke.code, stroke.shift, stroke.text);
+        }
+        EXPECT_STREQ(console.inputLine, "VID_FOV 50");
+        Stroke(SDL_SCANCODE_RETURN, false, nullptr);
+        EXPECT_EQ(viewState.fieldOfView, 50.0f);
+    }
+}
+
+TEST_F(ConsoleWindow, CharactersBeyondAsciiStayInTheLine) {
+    Stroke(SDL_SCANCODE_E, false, "\xC3\xA9");
+    Stroke(SDL_SCANCODE_A, false, "a");
+    EXPECT_STREQ(console.inputLine, "\xC3\xA9" "a");
+    Tap(SDL_SCANCODE_BACKSPACE);
+    EXPECT_STREQ(console.inputLine, "\xC3\xA9");
+}
+
+TEST_F(ConsoleWindow, TextTypedWhileClosedIsNotKept) {
+    console.open = 0;
+    Stroke(SDL_SCANCODE_A, false, "a");
+    console.open = 1;
+    Drain();
+    EXPECT_STREQ(console.inputLine, "");
 }
 
 TEST_F(ConsoleWindow, ClosedConsoleLeavesKeysToTheGame) {
@@ -138,12 +220,16 @@ TEST_F(ConsoleWindow, ClosedConsoleLeavesKeysToTheGame) {
 }
 
 TEST_F(ConsoleWindow, ConsoleKeyTogglesWithoutTyping) {
-    console.open = 0;
-    Tap(SDL_SCANCODE_GRAVE);
-    EXPECT_EQ(console.open, 1);
-    EXPECT_STREQ(console.inputLine, "");
-    Tap(SDL_SCANCODE_GRAVE);
-    EXPECT_EQ(console.open, 0);
+    // Whatever the key left of 1 types on the layout (` on us, ^ on de, the square sign on fr),
+    // it opens and closes the console and its character is not typed.
+    for (const char* own : {"`", "^", "\xC2\xB2"}) {
+        console.open = 0;
+        Stroke(SDL_SCANCODE_GRAVE, false, own);
+        EXPECT_EQ(console.open, 1);
+        EXPECT_STREQ(console.inputLine, "");
+        Stroke(SDL_SCANCODE_GRAVE, false, own);
+        EXPECT_EQ(console.open, 0);
+    }
 }
 
 TEST_F(ConsoleWindow, ControlVPastesTheClipboardsFirstLine) {
@@ -169,6 +255,20 @@ void ExpectWindowSize(int width, int height) {
     EXPECT_EQ(h, height);
     EXPECT_EQ(renderer.video.width, width);
     EXPECT_EQ(renderer.video.height, height);
+}
+
+// The video page's window size: the next size of the list, made at once.
+TEST_F(ConsoleWindow, TheVideoPageChangesTheWindowSize) {
+    console.open = 0;
+    ExpectWindowSize(640, 480);
+    OpenMenu(MENU_VIDEO);
+    ApplyMenuInput(MENU_IN_RIGHT);
+    Drain();
+    ExpectWindowSize(800, 600);
+    ApplyMenuInput(MENU_IN_LEFT);
+    Drain();
+    ExpectWindowSize(640, 480);
+    CloseMenus();
 }
 
 TEST_F(ConsoleWindow, RestartMakesTheNewSize) {

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The console line editor on the key flags: key tables, typing, paste of a clipboard text,
-// the full line, Enter, Backspace and recall.
+// The console line editor: typed text (the platform's text input), the typing keys kept from
+// the game, paste of a clipboard text, the full line, Enter, Backspace and recall; the
+// placeholder for characters the font atlases lack.
 #include "base/Console.h"
+#include "base/TypedText.h"
 #include "core/LineEditor.h"
 #include "platform/Renderer.h"
 #include "render/View.h"
@@ -15,52 +17,6 @@
 
 namespace {
 
-// ---- Key tables ---------------------------------------------------------------------------------
-
-struct KeyCase {
-    int virtualKey;
-    char normal;   // 0: the key types nothing
-    char shifted;
-};
-
-void PrintTo(const KeyCase& c, std::ostream* os) {
-    *os << "key " << c.virtualKey;
-}
-
-class ConsoleKeys : public ::testing::TestWithParam<KeyCase> {};
-
-TEST_P(ConsoleKeys, TypeTheUkCharacter) {
-    const KeyCase& kc = GetParam();
-    EXPECT_EQ(ConsoleKeyCharacter(kc.virtualKey, false), kc.normal) << std::hex << kc.virtualKey;
-    EXPECT_EQ(ConsoleKeyCharacter(kc.virtualKey, true), kc.shifted) << std::hex << kc.virtualKey;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ConsoleKeys,
-    ::testing::Values(
-        KeyCase{0x20, ' ', ' '}, KeyCase{0x30, '0', ')'}, KeyCase{0x31, '1', '!'},
-        KeyCase{0x32, '2', '"'}, KeyCase{0x33, '3', static_cast<char>(0xA3)},
-        KeyCase{0x34, '4', '$'}, KeyCase{0x35, '5', '%'}, KeyCase{0x36, '6', '^'},
-        KeyCase{0x37, '7', '&'}, KeyCase{0x38, '8', '*'}, KeyCase{0x39, '9', '('},
-        KeyCase{0x41, 'a', 'A'}, KeyCase{0x4D, 'm', 'M'}, KeyCase{0x5A, 'z', 'Z'},
-        KeyCase{0xBA, ';', ':'}, KeyCase{0xBB, '=', '+'}, KeyCase{0xBC, ',', '<'},
-        KeyCase{0xBD, '-', '_'}, KeyCase{0xBE, '.', '>'}, KeyCase{0xBF, '/', '?'},
-        KeyCase{0xC0, '\'', '@'}, KeyCase{0xDB, '[', '{'}, KeyCase{0xDC, '\\', '|'},
-        KeyCase{0xDD, ']', '}'}, KeyCase{0xDE, '#', '~'}, KeyCase{0xDF, ' ', ' '},
-        // Keys that type nothing.
-        KeyCase{0x08, 0, 0}, KeyCase{0x0D, 0, 0}, KeyCase{0x10, 0, 0}, KeyCase{0x11, 0, 0},
-        KeyCase{0x26, 0, 0}, KeyCase{0x2D, 0, 0}, KeyCase{0x2F, 0, 0}, KeyCase{0x3A, 0, 0},
-        KeyCase{0x40, 0, 0}, KeyCase{0x5B, 0, 0}, KeyCase{0x60, 0, 0}, KeyCase{0x72, 0, 0},
-        KeyCase{0xB9, 0, 0}, KeyCase{0xC1, 0, 0}, KeyCase{0xDA, 0, 0}, KeyCase{0xE0, 0, 0},
-        KeyCase{0xFF, 0, 0}, KeyCase{-1, 0, 0}, KeyCase{256, 0, 0}));
-
-TEST(ConsoleKeys, EveryLetterKeyTypesItsLetter) {
-    for (int key = 0x41; key <= 0x5A; ++key) {
-        EXPECT_EQ(ConsoleKeyCharacter(key, false), 'a' + (key - 0x41));
-        EXPECT_EQ(ConsoleKeyCharacter(key, true), 'A' + (key - 0x41));
-    }
-}
-
 // ---- Editing ------------------------------------------------------------------------------------
 
 class LineEditor : public ::testing::Test {
@@ -69,6 +25,8 @@ protected:
 
     void SetUp() override {
         std::memset(inputState.keys, 0, sizeof(inputState.keys));
+        std::memset(inputState.pressed, 0, sizeof(inputState.pressed));
+        ClearTypedText(&inputState);
         console.Clear();
         std::memset(console.previousLine, 0, sizeof(console.previousLine));
         viewState.fieldOfView = 60.0f;
@@ -85,12 +43,19 @@ protected:
         }
         RunLineEditor();
     }
+
+    // Text typed between two runs, then one run.
+    void Type(const std::string& text) {
+        AddTypedText(&inputState, text.c_str());
+        RunLineEditor();
+    }
 };
 
 struct TypingCase {
     const char* label;
-    std::vector<int> keys;  // flags set together for one run
-    const char* line;                 // the input line afterwards
+    std::string before;  // the line before
+    std::string typed;   // text typed since the last run
+    std::string line;    // the line afterwards
 };
 
 void PrintTo(const TypingCase& c, std::ostream* os) {
@@ -99,32 +64,55 @@ void PrintTo(const TypingCase& c, std::ostream* os) {
 
 class LineTyping : public LineEditor, public ::testing::WithParamInterface<TypingCase> {};
 
-TEST_P(LineTyping, AppendsInKeyCodeOrder) {
-    Press(GetParam().keys);
-    EXPECT_STREQ(console.inputLine, GetParam().line);
-    for (int code : GetParam().keys) {
-        if (ConsoleKeyCharacter(code, false) != 0) {
-            EXPECT_EQ(keys[code], 0) << "typed key " << code << " is consumed";
-        }
-    }
+TEST_P(LineTyping, AppendsTheTypedText) {
+    SetLine(GetParam().before);
+    Type(GetParam().typed);
+    EXPECT_EQ(std::string(console.inputLine), GetParam().line);
+    EXPECT_EQ(inputState.typedLength, 0u) << "the text is taken";
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Presses, LineTyping,
-    ::testing::Values(TypingCase{"Letter", {0x41}, "a"},
-                      TypingCase{"ShiftLetter", {0x10, 0x41}, "A"},
-                      TypingCase{"ShiftTwoIsQuote", {0x10, 0x32}, "\""},
-                      TypingCase{"ShiftThreeIsPound", {0x10, 0x33}, "\xA3"},
-                      TypingCase{"ShiftApostropheKeyIsAt", {0x10, 0xC0}, "@"},
-                      TypingCase{"SeveralInCodeOrder", {0x5A, 0x20, 0x31}, " 1z"},
-                      TypingCase{"UntypableKey", {0x25}, ""}),
+    Texts, LineTyping,
+    ::testing::Values(
+        TypingCase{"Command", "", "VID_FOV 50", "VID_FOV 50"},
+        TypingCase{"Appends", "VID_", "FOV 50", "VID_FOV 50"},
+        TypingCase{"Signs", "", "\"@#~{}|\\", "\"@#~{}|\\"},
+        TypingCase{"NonAsciiKeptAsUtf8", "SAY ", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC", "SAY \xC3\xA9t\xC3\xA9 \xE2\x82\xAC"},
+        TypingCase{"ControlCharactersDropped", "", "a\tb\x7F" "c\x01", "abc"},
+        TypingCase{"BrokenBytesDropped", "", "a\x80\xC3" "b\xFF", "ab"},
+        TypingCase{"FullLineTakesWhatFits", std::string(253, 'x'), "abc",
+                   std::string(253, 'x') + "ab"},
+        TypingCase{"CharacterThatDoesNotFitWholeRefused", std::string(254, 'x'),
+                   "\xC3\xA9", std::string(254, 'x')},
+        TypingCase{"FullLine", std::string(255, 'x'), "a", std::string(255, 'x')}),
     [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(LineEditor, ShiftAndUntypedKeysStaySet) {
-    Press({0x10, 0x41, 0x25, 0x70});
-    EXPECT_EQ(keys[0x10], 1);
+TEST_F(LineEditor, TypingKeysAreTheConsolesOthersReachTheGame) {
+    // Space, a letter, a digit and a punctuation key would jump or run in play.
+    inputState.pressed[0x20] = 1;
+    Press({0x20, 0x41, 0x31, 0xBD, 0x10, 0x25, 0x70});
+    EXPECT_EQ(keys[0x20], 0);
+    EXPECT_EQ(inputState.pressed[0x20], 0);
+    EXPECT_EQ(keys[0x41], 0);
+    EXPECT_EQ(keys[0x31], 0);
+    EXPECT_EQ(keys[0xBD], 0);
+    EXPECT_EQ(keys[0x10], 1);  // Shift
     EXPECT_EQ(keys[0x25], 1);  // Left arrow reaches the game
     EXPECT_EQ(keys[0x70], 1);  // F1
+    EXPECT_STREQ(console.inputLine, "") << "a key flag alone types nothing";
+}
+
+TEST_F(LineEditor, TypedTextKeepsWholeEventsOnly) {
+    // The event handler's buffer takes whole events: a character is never cut in two.
+    for (int i = 0; i < 127; ++i) {
+        AddTypedText(&inputState, "\xC3\xA9");
+    }
+    EXPECT_EQ(inputState.typedLength, 254u);
+    AddTypedText(&inputState, "\xC3\xA9");
+    EXPECT_EQ(inputState.typedLength, 254u);
+    AddTypedText(&inputState, "a");
+    EXPECT_EQ(inputState.typedLength, 255u);
+    EXPECT_EQ(inputState.typedText[255], '\0');
 }
 
 // A key the console takes is not seen as pressed by the game's next tick; one it leaves
@@ -133,8 +121,9 @@ TEST_F(LineEditor, TakenKeysAreNotPressedForTheGame) {
     for (const int code : {0x41, 0x20, 0x25, 0x0D}) {
         inputState.pressed[code] = 1;
     }
+    AddTypedText(&inputState, "a ");
     Press({0x41, 0x20, 0x25, 0x0D});
-    EXPECT_STREQ(console.log[1], " a") << "typed in key-code order, then run";
+    EXPECT_STREQ(console.log[1], "a ") << "typed, then run";
     EXPECT_EQ(inputState.pressed[0x41], 0);
     EXPECT_EQ(inputState.pressed[0x20], 0);
     EXPECT_EQ(inputState.pressed[0x0D], 0) << "Enter ran the line";
@@ -142,16 +131,42 @@ TEST_F(LineEditor, TakenKeysAreNotPressedForTheGame) {
     std::memset(inputState.pressed, 0, sizeof(inputState.pressed));
 }
 
-TEST_F(LineEditor, FullLineRefusesTheKeyAndLeavesItSet) {
-    SetLine(std::string(254, 'x'));
-    Press({0x41});
-    EXPECT_EQ(std::strlen(console.inputLine), 255u);
-    EXPECT_EQ(keys[0x41], 0);
-    Press({0x42});
-    EXPECT_EQ(std::strlen(console.inputLine), 255u);
-    EXPECT_EQ(console.inputLine[254], 'a');
-    EXPECT_EQ(keys[0x42], 1);
+TEST_F(LineEditor, ConsoleKeysOwnTextIsNotTyped) {
+    inputState.consoleKeyText = 1;  // the key left of 1 went down
+    AddTypedText(&inputState, "^");
+    AddTypedText(&inputState, "v");
+    RunLineEditor();
+    EXPECT_STREQ(console.inputLine, "v");
 }
+
+struct ShownCase {
+    const char* label;
+    std::string text;
+    std::string shown;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class ShownTexts : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(ShownTexts, DrawAPlaceholderForEachCharacterBeyondAscii) {
+    char out[kConsoleLineBytes];
+    ShownText(GetParam().text.c_str(), out, sizeof out);
+    EXPECT_EQ(std::string(out), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ShownTexts,
+    ::testing::Values(
+        ShownCase{"Ascii", "VID_FOV 50", "VID_FOV 50"},
+        ShownCase{"TwoBytes", "caf\xC3\xA9", std::string("caf") + kTextPlaceholder},
+        ShownCase{"ThreeAndFour", "\xE2\x82\xAC\xF0\x9F\x98\x80!",
+                  std::string(2, kTextPlaceholder) + "!"},
+        ShownCase{"GamesOwnSignsStay", "\xA3" "5 \x95", "\xA3" "5 \x95"},
+        ShownCase{"CutSequenceStaysAsBytes", "a\xC3", "a\xC3"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(LineEditor, EnterLogsExecutesAndRemembers) {
     SetLine("VID_FOV 45");
@@ -180,6 +195,7 @@ TEST_F(LineEditor, EnterOnEmptyLineReachesTheGame) {
 TEST_F(LineEditor, TypedCharacterAndEnterInOneRun) {
     SetLine("DEBUG_FRUSTUM ");
     viewState.updateFrustum = 1;
+    AddTypedText(&inputState, "0");
     Press({0x30, 0x0D});
     EXPECT_EQ(viewState.updateFrustum, 0);
     EXPECT_STREQ(console.previousLine, "DEBUG_FRUSTUM 0");

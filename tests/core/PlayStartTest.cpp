@@ -13,6 +13,8 @@
 
 #include <GL/gl.h>
 #include <SDL.h>
+#include "screens/Menus.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -97,9 +99,13 @@ TEST(PlayStart, SpaceReachesLevelOneWhichIsDrawnAndSigtermSavesTheConfig) {
     EXPECT_TRUE(RunPassesUntil([] { return framesRendered >= 5; }));
     EXPECT_EQ(liveGame.gameState, GAME_TITLE);
 
+    // Space opens the main menu; its first item in a new folder is a new game.
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_SPACE);
-    EXPECT_TRUE(RunPassesUntil([] { return liveGame.gameState == GAME_PLAY; }));
+    EXPECT_TRUE(RunPassesUntil([] { return MenuOpen(); }));
     PushKey(SDL_KEYUP, SDL_SCANCODE_SPACE);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    EXPECT_TRUE(RunPassesUntil([] { return liveGame.gameState == GAME_PLAY; }));
+    PushKey(SDL_KEYUP, SDL_SCANCODE_RETURN);
     EXPECT_EQ(liveGame.levelNumber, 1u);
     EXPECT_GT(levelLocation.objectCount, 0);
     const int frames = framesRendered;
@@ -115,7 +121,7 @@ TEST(PlayStart, SpaceReachesLevelOneWhichIsDrawnAndSigtermSavesTheConfig) {
     EXPECT_EQ(mainLoop.quitRequested, 1u);
     EXPECT_EQ(config.rfind("//****", 0), 0u) << config;
     EXPECT_EQ(config.find("CAMERA_POS 0.00,0.00,0.00"), std::string::npos) << config;
-    for (const char* name : {"/config.hbt", "/data"}) {
+    for (const char* name : {"/config.hbt", "/data", "/progress.txt"}) {
         std::remove((dir + name).c_str());
     }
     rmdir(folder);

@@ -270,7 +270,8 @@ protected:
             ASSERT_TRUE(ShowsAPicture(rebuilt)) << "nothing drawn after the toggle";
         }
         if (c.moment == DURING_LEVEL_LOAD) {
-            HoldKeysUntil("space", [this] { return textures->Opens("t") >= 3; });
+            // The first Space opens the main menu, a later one picks its new game.
+            TapKeysUntil("space", [this] { return textures->Opens("t") >= 3; });
             return;
         }
     }
@@ -315,6 +316,20 @@ protected:
         if (outputReader >= 0) {
             close(outputReader);
         }
+    }
+
+    // Taps the keys every tenth of a second until the game has acted on them.
+    template <typename Condition>
+    void TapKeysUntil(const char* keys, Condition acted) {
+        const std::string tap = "DISPLAY=" + display.name + " xdotool key " + keys;
+        const Clock::time_point start = Clock::now();
+        bool done = acted();
+        while (!done && SecondsSince(start) < kStartBound) {
+            ASSERT_EQ(std::system(tap.c_str()), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            done = acted();
+        }
+        ASSERT_TRUE(done) << keys << " not taken";
     }
 
     // Holds the keys down, as a player does, until the game has acted on them (at most

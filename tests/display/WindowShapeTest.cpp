@@ -304,13 +304,16 @@ TEST_F(Desktop, AltEnterTwiceComesBackToTheWindow) {
     DrawTestFrame();
     ExpectPictureAt(240, 0, 1440, 1080, kDesktopWidth, kDesktopHeight);
 
+    // Back in a window: the size the player had, not the full screen's.
     PressAltEnter();
-    ASSERT_TRUE(PumpUntil([] { return Settled(1280, 960); }, kSettleMs));
+    ASSERT_TRUE(PumpUntil([] { return Settled(1280, 720); }, kSettleMs));
     EXPECT_EQ(renderer.fullScreenMade, FULLSCREEN_NONE);
     EXPECT_EQ(renderer.video.fullScreen, 0);
+    EXPECT_EQ(renderer.video.width, 1280);
+    EXPECT_EQ(renderer.video.height, 720);
     EXPECT_EQ(SDL_GetWindowFlags(renderer.window) & SDL_WINDOW_FULLSCREEN, 0u);
     DrawTestFrame();
-    ExpectPictureAt(0, 0, 1280, 960, 1280, 960);
+    ExpectPictureAt(160, 0, 960, 720, 1280, 720);
 }
 
 // The whole start-up with the player's saved full screen, and the configuration written at

@@ -10,6 +10,8 @@
 #include "core/MainLoop.h"
 #include "platform/Renderer.h"
 #include "screens/LiveGame.h"
+#include "screens/Menus.h"
+#include "screens/Progress.h"
 
 #include <SDL.h>
 
@@ -238,6 +240,30 @@ TEST_F(Pads, AMappingFileBesideTheGameIsHonoured) {
     EXPECT_NE(Lines().back().find("Halvek Test Pad"), std::string::npos) << Lines().back();
 }
 
+TEST_F(Pads, TheUsersOwnMappingFileIsReadToo) {
+    const std::string guid = RawPadGuid();
+    Pump();
+    const fs::path folder = fs::temp_directory_path() / ("halvek_userpads_" + std::to_string(getpid()));
+    fs::create_directories(folder);
+    std::ofstream(folder / kPadMappingFile) << MappingLine(guid) << "\n";
+    std::snprintf(padMappingFolder, sizeof padMappingFolder, "%s/", folder.c_str());
+    ClosePads();
+    console.Clear();
+    OpenPads(&input);
+    padMappingFolder[0] = '\0';
+    fs::remove_all(folder);
+    // (A mapping an earlier test added already counts as updated, not added.)
+    const std::string expected = " from " + (folder / kPadMappingFile).string();
+    std::string joined;  // the console wraps a long line
+    for (const std::string& line : Lines()) {
+        joined += line;
+    }
+    EXPECT_NE(joined.find(expected), std::string::npos) << joined;
+    VirtualPad& pad = Plug(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 6, 0);
+    SDL_JoystickSetVirtualButton(pad.handle, 5, 1);
+    EXPECT_EQ(Read().buttons, 1u) << "the user's mapping is honoured";
+}
+
 // A mapping file that is not a regular file (a FIFO nobody writes, a link to /dev/zero, a
 // folder) neither stalls the start-up nor is read: one line says so, and the pads still open.
 TEST_F(Pads, AMappingFileOfTheWrongKindIsRefusedWithALine) {
@@ -289,6 +315,39 @@ TEST_F(Pads, TheConfigVariableIsHonoured) {
     VirtualPad& pad = Plug(SDL_JOYSTICK_TYPE_UNKNOWN, 2, 6, 0);
     SDL_JoystickSetVirtualButton(pad.handle, 5, 1);
     EXPECT_EQ(Read().buttons, 1u);
+}
+
+// The menus by the pad alone, through the main loop's tick: the D-pad moves, the south button
+// picks, the east button goes back; a button held down acts once.
+TEST_F(Pads, ThePadAloneDrivesTheMainMenu) {
+    const uint8_t state = liveGame.gameState;
+    const Progress saved = progress;
+    progress = Progress();
+    liveGame.gameState = GAME_TITLE;
+    inputState = InputState();
+    ClosePads();
+    OpenPads(&inputState);
+    VirtualPad& pad = Plug(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                           SDL_CONTROLLER_BUTTON_MAX, 0);
+    OpenMenu(MENU_MAIN);
+    const auto press = [&pad](int button) {
+        SDL_JoystickSetVirtualButton(pad.handle, button, 1);
+        GameTick();
+        GameTick();  // still held: nothing more
+        SDL_JoystickSetVirtualButton(pad.handle, button, 0);
+        GameTick();
+    };
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(menus.highlight, 1) << "one step for one press";
+    press(SDL_CONTROLLER_BUTTON_A);
+    EXPECT_EQ(menus.page, MENU_LEVELS);
+    press(SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(menus.page, MENU_MAIN);
+    CloseMenus();
+    ClosePads();
+    inputState = InputState();
+    progress = saved;
+    liveGame.gameState = state;
 }
 
 // The main loop's tick: the stick goes to the input state for the play tick, the south button

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The screens without a window: a key on the title starting a new game through the state's
-// tick, the screen of each game state ticking the live game, and the particle records the
+// The screens without a window: a key on the title opening the main menu and a new game
+// started from it through the state's tick, the screen of each game state ticking the live game, and the particle records the
 // particle pass draws (age blend and strip cells).
 #include "tests/game/GameFixture.h"
 
 #include "screens/GameScenes.h"
 #include "screens/GameScreens.h"
 #include "screens/ParticleDraws.h"
+#include "screens/Menus.h"
+#include "screens/Progress.h"
 #include "screens/TitleScreen.h"
 #include "render/View.h"
 
@@ -32,21 +34,32 @@ const KeyCase kKeyCases[] = {
 
 class TitleKeys : public LiveGameTest, public ::testing::WithParamInterface<KeyCase> {};
 
-// The title takes keys once it has run for a second.
-TEST_P(TitleKeys, AStartKeyStartsANewGameAfterTheFirstSecond) {
+// The title takes keys once it has run for a second: a start key opens the main menu, whose
+// first item (no progress yet) is a new game, picked with Return.
+TEST_P(TitleKeys, AStartKeyOpensTheMainMenuAfterTheFirstSecondAndReturnStartsAGame) {
     const KeyCase& c = GetParam();
+    CloseMenus();
+    const Progress savedProgress = progress;
+    progress = Progress();
     WriteLevel("01", Level("Start", {Entity("player")}));
     inputState.keys[c.key] = 1;
-    for (int i = 0; i < 52 && g.gameState == GAME_TITLE; ++i) {
+    for (int i = 0; i < 52 && !MenuOpen(); ++i) {
         TickGameScreen();
     }
-    EXPECT_EQ(g.gameState, c.starts ? GAME_PLAY : GAME_TITLE);
+    EXPECT_EQ(MenuOpen(), c.starts);
+    EXPECT_EQ(g.gameState, GAME_TITLE);
     EXPECT_EQ(inputState.keys[c.key], c.starts ? 0 : 1);
     if (c.starts) {
+        inputState.keys[0x0D] = 1;
+        TickGameScreen();
+        EXPECT_EQ(g.gameState, GAME_PLAY);
+        EXPECT_FALSE(MenuOpen());
         EXPECT_STREQ(levelLocation.name, "Start");
         EXPECT_EQ(g.level, &levelLocation) << "the live game plays in the program's location";
         EXPECT_EQ(g.lives, 3);
     }
+    CloseMenus();
+    progress = savedProgress;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TitleKeys, ::testing::ValuesIn(kKeyCases),

@@ -10,6 +10,8 @@
 
 #include "game/Actor.h"
 #include "game/GameState.h"
+#include "screens/Menus.h"
+#include "screens/Progress.h"
 #include "game/LevelLoad.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
@@ -133,7 +135,7 @@ TEST_F(TitleFixture, ABrokenPianoRollIsNamedOnce) {
     EXPECT_EQ(named, 1);
 }
 
-TEST_F(TitleFixture, KeysStartAGameOnlyAfterTheFirstSecondAndOnlyTheStartKeys) {
+TEST_F(TitleFixture, KeysOpenTheMenuOnlyAfterTheFirstSecondAndOnlyTheStartKeys) {
     struct KeyCase {
         int key;
         bool starts;
@@ -148,15 +150,20 @@ TEST_F(TitleFixture, KeysStartAGameOnlyAfterTheFirstSecondAndOnlyTheStartKeys) {
         ASSERT_EQ(liveGame.gameState, GAME_TITLE) << c.key;
         EXPECT_EQ(inputState.keys[c.key], 1) << "the key waits for the first second";
         pianoKeys[2] = 1;
+        CloseMenus();
+        progress = Progress();
         Ticks(2);
-        EXPECT_EQ(liveGame.gameState == GAME_PLAY, c.starts) << c.key;
+        EXPECT_EQ(MenuOpen(), c.starts) << c.key;
         if (c.starts) {
+            ApplyMenuInput(MENU_IN_SELECT);  // New game, the first item
+            EXPECT_EQ(liveGame.gameState, GAME_PLAY) << c.key;
             EXPECT_EQ(inputState.keys[c.key], 0) << c.key;
             EXPECT_EQ(menuMusicStarted, 0u);
             EXPECT_EQ(pianoKeys[2], 0) << "the next visit starts with every key up";
             EXPECT_EQ(liveGame.lives, 3);
             EXPECT_EQ(liveGame.levelNumber, 1u);
         }
+        CloseMenus();
         TearDown();
     }
 }
