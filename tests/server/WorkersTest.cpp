@@ -130,8 +130,12 @@ TEST_F(WorkersTest, ARunLeftByAKilledWorkerIsVerifiedByAnotherAfterTheLease) {
     ASSERT_TRUE(WaitUntil([&] { return store.FindRun(caught, &run) == STORE_FOUND && run.state != kRunQueued; },
                           120000))
         << heir.Output();
-    const std::vector<int64_t> byHeir = Recorded(heir.log);
-    EXPECT_NE(std::find(byHeir.begin(), byHeir.end(), caught), byHeir.end()) << heir.Output();
+    // The heir records the verdict before it writes its line about it: wait for the line too.
+    const auto recordedByHeir = [&] {
+        const std::vector<int64_t> byHeir = Recorded(heir.log);
+        return std::find(byHeir.begin(), byHeir.end(), caught) != byHeir.end();
+    };
+    EXPECT_TRUE(WaitUntil(recordedByHeir, 60000)) << heir.Output();
     // An hour without a key: it never reaches the finish.
     EXPECT_EQ(run.state, kRunRefused);
     EXPECT_NE(run.reason.find("does not complete"), std::string::npos) << run.reason;
