@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -231,7 +234,8 @@ protected:
             return;
         }
         if (c.moment == DURING_LOCATION_LOAD) {
-            ASSERT_TRUE(textures->WaitForOpens("t", 3, kStartBound)) << "no texture preload";
+            ASSERT_TRUE(textures->WaitForOpens("t", 1, kStartBound)) << "no texture preload";
+            HoldInTheLoad();
             return;
         }
         if (c.moment == DURING_LMAP_BUILD) {
@@ -271,8 +275,28 @@ protected:
         }
         if (c.moment == DURING_LEVEL_LOAD) {
             // The first Space opens the main menu, a later one picks its new game.
-            TapKeysUntil("space", [this] { return textures->Opens("t") >= 3; });
+            // A thread of its own holds the game at the preload's first texture, as soon as the
+            // open is seen, while this one taps Space until it has.
+            std::atomic<bool> held{false};
+            std::thread holder([this, &held] {
+                if (textures->WaitForOpens("t", 1, kStartBound)) {
+                    HoldInTheLoad();
+                }
+                held = true;
+            });
+            TapKeysUntil("space", [&held] { return held.load(); });
+            holder.join();
+            ASSERT_TRUE(heldInLoad) << "no texture preload";
             return;
+        }
+    }
+
+    // The game is held where the test saw it, in the middle of its texture preload: a busy
+    // machine may give the test no time before the preload's end otherwise. The event is sent
+    // to the held game, and the game goes on with it pending (Send).
+    void HoldInTheLoad() {
+        if (!heldInLoad && kill(game.pid, SIGSTOP) == 0) {
+            heldInLoad = true;
         }
     }
 
@@ -390,14 +414,19 @@ protected:
     void Send(Event event) {
         if (event == END_DISPLAY) {
             display.Kill(SIGTERM);
-            return;
+        } else {
+            const int signal = event == SEND_SIGTERM ? SIGTERM : (event == SEND_SIGINT ? SIGINT : SIGHUP);
+            ASSERT_EQ(kill(game.pid, signal), 0);
         }
-        const int signal = event == SEND_SIGTERM ? SIGTERM : (event == SEND_SIGINT ? SIGINT : SIGHUP);
-        ASSERT_EQ(kill(game.pid, signal), 0);
+        if (heldInLoad) {
+            heldInLoad = false;
+            ASSERT_EQ(kill(game.pid, SIGCONT), 0);
+        }
     }
 
     GameFolder folder;
     std::unique_ptr<OpenWatch> textures;   // the level's texture folder, while it loads
+    bool heldInLoad = false;               // the game is stopped (SIGSTOP) in its preload
     PrivateDisplay display;
     GameProcess game;
     std::string oldConfig;
