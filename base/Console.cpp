@@ -74,6 +74,20 @@ void Console::Printf(const char* format, ...) {
     Echo(buffer);
 }
 
+void Console::PrintfUnless(bool quiet, const char* format, ...) {
+    if (quiet || format == nullptr || std::strlen(format) > static_cast<size_t>(kConsolePrintMax)) {
+        return;
+    }
+    char buffer[kConsoleFormatBytes];
+    va_list args;
+    va_start(args, format);
+    const int written = std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    if (written >= 0) {
+        Print(buffer);
+    }
+}
+
 void Console::Clear() {
     std::memset(log, 0, sizeof(log));
     std::memset(inputLine, 0, sizeof(inputLine));

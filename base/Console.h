@@ -27,6 +27,8 @@ struct Console {
     void Print(const char* text);
     // Formats into a 4096-byte buffer (an over-long result is cut) and appends all of it.
     void Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // Printf, unless quiet (the lines of a simulation nobody watches: a verifier, a ghost).
+    void PrintfUnless(bool quiet, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // Empties the log and the input line; history and the open flag stay.
     void Clear();
 

@@ -49,20 +49,6 @@ bool HashLevelFile(PackageSystem* files, uint32_t level, char* file, size_t file
     return true;
 }
 
-void Say(const DemoSession& s, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-// One console line of the session, unless it is quiet.
-void Say(const DemoSession& s, const char* format, ...) {
-    if (s.quiet != 0) {
-        return;
-    }
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    console.Print(line);
-}
 
 }  // namespace
 
@@ -162,16 +148,16 @@ void FinishRecording(DemoSession& s) {
     s.mode = DEMO_IDLE;
     int error = 0;
     if (!SaveDemo(s.path, s.demo, &error)) {
-        Say(s, "Demo %s: cannot write %s: %s", s.name, s.path, std::strerror(error));
+        console.PrintfUnless(s.quiet != 0, "Demo %s: cannot write %s: %s", s.name, s.path, std::strerror(error));
         return;
     }
-    Say(s, "Demo %s: recorded %s, %u ticks", s.name, s.path, s.demo.end);
+    console.PrintfUnless(s.quiet != 0, "Demo %s: recorded %s, %u ticks", s.name, s.path, s.demo.end);
 }
 
 void PrintEnd(const DemoSession& s, const GameState& g) {
-    Say(s, "Demo %s: end at tick %u, level %u, lives %d, score %u", s.name, s.tick, g.levelNumber, g.lives, g.score);
+    console.PrintfUnless(s.quiet != 0, "Demo %s: end at tick %u, level %u, lives %d, score %u", s.name, s.tick, g.levelNumber, g.lives, g.score);
     if (s.demo.expect != DEMO_EXPECT_NONE && s.outcome != s.demo.expect) {
-        Say(s, "Demo %s: expected %s, but it ended with %s", s.name, DemoExpectName(s.demo.expect),
+        console.PrintfUnless(s.quiet != 0, "Demo %s: expected %s, but it ended with %s", s.name, DemoExpectName(s.demo.expect),
             s.outcome != DEMO_EXPECT_NONE ? DemoExpectName(s.outcome) : "nothing");
     }
 }
@@ -197,7 +183,7 @@ void CheckPlaybackTick(DemoSession& s, const GameState& g) {
             s.result = DEMO_RESULT_DIFFERS;
             s.differsAt = s.tick;
             s.mode = DEMO_IDLE;
-            Say(s, "Demo %s: differs from the game at tick %u", s.name, s.tick);
+            console.PrintfUnless(s.quiet != 0, "Demo %s: differs from the game at tick %u", s.name, s.tick);
             return;
         }
     }
@@ -275,7 +261,7 @@ bool CheckDemoLevel(PackageSystem* files, const Demo& demo, char* why, size_t by
 bool StartDemoRecording(DemoSession& s, GameState& g, const char* name, const char* path) {
     StopDemo(s, g);
     if (strnlen(path, kDemoPathBytes) >= static_cast<size_t>(kDemoPathBytes)) {
-        Say(s, "Demo %s: the path of its file is too long", name);
+        console.PrintfUnless(s.quiet != 0, "Demo %s: the path of its file is too long", name);
         return false;
     }
     const uint32_t level = g.gameState == GAME_PLAY || g.gameState == GAME_END ? g.levelNumber : 1;
@@ -283,7 +269,7 @@ bool StartDemoRecording(DemoSession& s, GameState& g, const char* name, const ch
     d.Clear();
     if (!HashLevelFile(g.files, level, d.file, sizeof d.file, &d.fileHash) ||
         !StartDemoLevel(g, level, kRecordingLives, 0)) {
-        Say(s, "Demo %s: level %u cannot be loaded", name, level);
+        console.PrintfUnless(s.quiet != 0, "Demo %s: level %u cannot be loaded", name, level);
         return false;
     }
     d.level = level;
@@ -298,7 +284,7 @@ bool StartDemoPlayback(DemoSession& s, GameState& g, const Demo& demo, const cha
     StopDemo(s, g);
     s.demo = demo;
     if (!StartDemoLevel(g, demo.level, demo.lives, demo.score)) {
-        Say(s, "Demo %s: level %u cannot be loaded", name, demo.level);
+        console.PrintfUnless(s.quiet != 0, "Demo %s: level %u cannot be loaded", name, demo.level);
         return false;
     }
     BeginSession(s, g, DEMO_PLAYING, name);
@@ -311,7 +297,7 @@ bool StartDemoPlayback(DemoSession& s, GameState& g, const Demo& demo, const cha
 bool ContinueWithDemo(DemoSession& s, GameState& g, const Demo& demo, const char* name) {
     StopDemo(s, g);
     if (g.gameState != GAME_PLAY || g.levelNumber != demo.level) {
-        Say(s, "Demo %s: the game is not at the start of level %u", name, demo.level);
+        console.PrintfUnless(s.quiet != 0, "Demo %s: the game is not at the start of level %u", name, demo.level);
         return false;
     }
     s.demo = demo;
@@ -324,7 +310,7 @@ bool ContinueWithDemo(DemoSession& s, GameState& g, const Demo& demo, const char
 
 bool QueueDemoRecording(DemoSession& s, const char* name, const char* path) {
     if (strnlen(path, kDemoPathBytes) >= static_cast<size_t>(kDemoPathBytes)) {
-        Say(s, "Demo %s: the path of its file is too long", name);
+        console.PrintfUnless(s.quiet != 0, "Demo %s: the path of its file is too long", name);
         return false;
     }
     s.pending = DEMO_RECORDING;

@@ -20,19 +20,6 @@ namespace {
 
 // ---- helpers -------------------------------------------------------------------------------
 
-void Say(const TimeAttack& a, const char* format, ...) __attribute__((format(printf, 2, 3)));
-
-void Say(const TimeAttack& a, const char* format, ...) {
-    if (a.quiet != 0) {
-        return;
-    }
-    char line[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    console.Print(line);
-}
 
 // The live state put back at the level's start in place: what it plays in (its locations,
 // files and hooks) stays, and its level start count moves on, so the HUD and the timer see a
@@ -140,9 +127,9 @@ void ReadRecord(TimeAttack& a) {
     DemoError error;
     if (!LoadDemo(path, &demo, &error)) {
         if (error.line > 0) {
-            Say(a, "Time attack: record %s: line %d: %s", path, error.line, error.message);
+            console.PrintfUnless(a.quiet != 0, "Time attack: record %s: line %d: %s", path, error.line, error.message);
         } else if (std::strcmp(error.message, "is missing") != 0) {
-            Say(a, "Time attack: record %s %s", path, error.message);
+            console.PrintfUnless(a.quiet != 0, "Time attack: record %s %s", path, error.message);
         }
         return;
     }
@@ -153,9 +140,9 @@ void ReadRecord(TimeAttack& a) {
         char aside[kDemoPathBytes];
         a.record.oldLevel = 1;
         if (OldRecordPath(a.recordsFolder.c_str(), a.level, aside, sizeof aside) && std::rename(path, aside) == 0) {
-            Say(a, "Time attack: the record of level %u was made on an older level; kept as %s", a.level, aside);
+            console.PrintfUnless(a.quiet != 0, "Time attack: the record of level %u was made on an older level; kept as %s", a.level, aside);
         } else {
-            Say(a, "Time attack: the record of level %u was made on an older level and cannot be moved aside: %s",
+            console.PrintfUnless(a.quiet != 0, "Time attack: the record of level %u was made on an older level and cannot be moved aside: %s",
                 a.level, std::strerror(errno));
         }
         return;
@@ -207,7 +194,7 @@ void TimeGhost(TimeAttack& a) {
             ghost.splits = timer.splits;
             ghost.ticks = timer.finishTick;
         } else {
-            Say(a, "Time attack: ghost %s does not reach the finish of level %u", a.chosenGhost.c_str(), a.level);
+            console.PrintfUnless(a.quiet != 0, "Time attack: ghost %s does not reach the finish of level %u", a.chosenGhost.c_str(), a.level);
         }
     } else if (a.record.present != 0) {
         ghost.splits = a.record.splits;
@@ -269,15 +256,15 @@ uint8_t CompleteRunDemo(TimeAttack& a, const GameState& g) {
 void SaveRecord(TimeAttack& a) {
     char path[kDemoPathBytes];
     if (a.recordsFolder.empty() || !RecordPath(a.recordsFolder.c_str(), a.level, path, sizeof path)) {
-        Say(a, "Time attack: no folder to keep records in: the record is not saved");
+        console.PrintfUnless(a.quiet != 0, "Time attack: no folder to keep records in: the record is not saved");
         return;
     }
     int error = 0;
     if (!SaveDemo(path, a.run, &error)) {
-        Say(a, "Time attack: cannot write the record %s: %s", path, std::strerror(error));
+        console.PrintfUnless(a.quiet != 0, "Time attack: cannot write the record %s: %s", path, std::strerror(error));
         return;
     }
-    Say(a, "Time attack: record saved as %s", path);
+    console.PrintfUnless(a.quiet != 0, "Time attack: record saved as %s", path);
 }
 
 void Finish(TimeAttack& a, const GameState& g) {
@@ -293,21 +280,21 @@ void Finish(TimeAttack& a, const GameState& g) {
         line += " (" + FormatTimeDifference(a.finishDifference) + ")";
     }
     if (a.assisted != 0) {
-        Say(a, "%s; assisted, so no record", line.c_str());
+        console.PrintfUnless(a.quiet != 0, "%s; assisted, so no record", line.c_str());
         return;
     }
     if (!faster) {
-        Say(a, "%s", line.c_str());
+        console.PrintfUnless(a.quiet != 0, "%s", line.c_str());
         return;
     }
     const uint8_t outcome = CompleteRunDemo(a, g);
     if (outcome != FLOW_OUTCOME_COMPLETED) {
-        Say(a, "%s; the count-down did not complete the level, so no record", line.c_str());
+        console.PrintfUnless(a.quiet != 0, "%s; the count-down did not complete the level, so no record", line.c_str());
         return;
     }
     a.run.expect = DEMO_EXPECT_COMPLETED;
     a.newRecord = 1;
-    Say(a, "%s: New record", line.c_str());
+    console.PrintfUnless(a.quiet != 0, "%s: New record", line.c_str());
     SaveRecord(a);
     a.record.present = 1;
     a.record.oldLevel = 0;
@@ -331,7 +318,7 @@ bool StartTimeAttack(TimeAttack& a, GameState& g, uint32_t level, const Demo* ch
     }
     g.highScoreAtGameStart = g.highScore;
     if (!StartDemoLevel(g, level, kTimeAttackLives, 0)) {
-        Say(a, "Time attack: level %u cannot be loaded", level);
+        console.PrintfUnless(a.quiet != 0, "Time attack: level %u cannot be loaded", level);
         return false;
     }
     a.start = g;
@@ -344,12 +331,12 @@ bool StartTimeAttack(TimeAttack& a, GameState& g, uint32_t level, const Demo* ch
     TimeGhost(a);
     BeginRun(a, g);
     if (a.record.present != 0) {
-        Say(a, "Time attack: level %u, record %s", level, FormatRunTime(a.record.ticks).c_str());
+        console.PrintfUnless(a.quiet != 0, "Time attack: level %u, record %s", level, FormatRunTime(a.record.ticks).c_str());
     } else {
-        Say(a, "Time attack: level %u, no record yet%s", level, a.record.oldLevel != 0 ? " (old level)" : "");
+        console.PrintfUnless(a.quiet != 0, "Time attack: level %u, no record yet%s", level, a.record.oldLevel != 0 ? " (old level)" : "");
     }
     if (!a.chosenGhost.empty() && a.ghost.present != 0) {
-        Say(a, "Time attack: racing %s", a.chosenGhost.c_str());
+        console.PrintfUnless(a.quiet != 0, "Time attack: racing %s", a.chosenGhost.c_str());
     }
     return true;
 }
@@ -410,7 +397,7 @@ void TimeAttackAfterTick(TimeAttack& a, GameState& g) {
     if (outcome == FLOW_OUTCOME_LIFE_LOST || outcome == FLOW_OUTCOME_GAME_OVER) {
         a.phase = ATTACK_OVER;
         a.splitShown = 0;
-        Say(a, "Time attack: run over, a life lost at %s. R retries, Escape goes back",
+        console.PrintfUnless(a.quiet != 0, "Time attack: run over, a life lost at %s. R retries, Escape goes back",
             FormatRunTime(a.timer.ticks).c_str());
         return;
     }

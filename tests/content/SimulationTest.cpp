@@ -11,6 +11,7 @@
 #include "game/GameState.h"
 #include "game/StateHash.h"
 #include "resources/PackageSystem.h"
+#include "tests/content/ProofFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,28 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ProofPath(const std::string& number) {
-    return (fs::path(HALVEK_SOURCE_DIR) / "content/levels" / (number + ".hdm")).string();
-}
-
-// The shipped data folder, read through a package system of the test's own.
-PackageSystem* DataFiles() {
-    static PackageSystem files;
-    static bool ready = false;
-    if (!ready) {
-        std::snprintf(files.folder, sizeof files.folder, "data");
-        ready = true;
-    }
-    return &files;
-}
-
-Demo LoadProof(const std::string& number) {
-    Demo demo;
-    DemoError error;
-    EXPECT_TRUE(LoadDemo(ProofPath(number).c_str(), &demo, &error)) << number << ": " << error.message;
-    return demo;
-}
 
 // One proof in a simulation of its own, with a quiet session of its own.
 struct ProofRun {

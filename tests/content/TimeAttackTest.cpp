@@ -14,6 +14,7 @@
 #include "game/TimeAttack.h"
 #include "resources/PackageSystem.h"
 #include "tools/ToolRun.h"
+#include "tests/content/ProofFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -27,27 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ProofPath(const std::string& number) {
-    return (fs::path(HALVEK_SOURCE_DIR) / "content/levels" / (number + ".hdm")).string();
-}
-
-PackageSystem* DataFiles() {
-    static PackageSystem files;
-    static bool ready = false;
-    if (!ready) {
-        std::snprintf(files.folder, sizeof files.folder, "data");
-        ready = true;
-    }
-    return &files;
-}
-
-Demo LoadProof(const std::string& number) {
-    Demo demo;
-    DemoError error;
-    EXPECT_TRUE(LoadDemo(ProofPath(number).c_str(), &demo, &error, 0)) << number << ": " << error.message;
-    return demo;
-}
 
 TickInput InputOf(const DemoInput& d) {
     TickInput input;
