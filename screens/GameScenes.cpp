@@ -18,6 +18,7 @@
 #include "screens/ActorDraws.h"
 #include "screens/FrameBlend.h"
 #include "screens/FrameParts.h"
+#include "screens/LevelPictures.h"
 #include "screens/ParticleDraws.h"
 #include "screens/TimeAttackPlay.h"
 #include "world/CollisionSet.h"
@@ -146,11 +147,12 @@ void GameSceneRender() {
     DrawParticles(liveGame.particles);
     DrawGhostHero();
     EndWorldClip();
+    TakeLevelPicture();
     Begin2D();
     DrawLightmapViewer(levelLocation);
     DrawGlow();
     const float* fade = liveGame.fadeColour;
-    DrawScreenFade(fade[0], fade[1], fade[2], liveGame.fadeAlpha);
+    DrawScreenFade(fade[0], fade[1], fade[2], LiveTimeAttackFade(liveGame.fadeAlpha));
     DrawScreenFade(0.3f, 0.0f, 0.0f, LifeLostFade());
     DrawPlayHud();
     DrawTimeAttackHud();

@@ -14,6 +14,7 @@
 #include "screens/GameScreens.h"
 #include "screens/Menus.h"
 #include "screens/Progress.h"
+#include "screens/TimeAttackPlay.h"
 
 #include <cstring>
 #include <string>
@@ -42,10 +43,14 @@ protected:
         menus = MenuState();
         ForgetLevels();
         inputState = InputState();
+        timeAttack = TimeAttack{};
+        timeAttack.quiet = 1;
         WriteLevel("01", Level("First", {Entity("player"), Entity("key1", {400, 0, 0})}));
         WriteLevel("02", Level("Second", {Entity("player")}));
     }
     void TearDown() override {
+        StopTimeAttack(timeAttack, liveGame, false);
+        timeAttack = TimeAttack{};
         CloseMenus();
         menus = MenuState();
         inputState = InputState();
@@ -125,7 +130,7 @@ TEST_F(MenusTest, TheMouseHighlightsAndAClickPicks) {
     MenuList list;
     MenuItems(MENU_MAIN, &list);
     float x, y, w, h;
-    MenuItemBox(2, list.count, &x, &y, &w, &h);  // Settings
+    MenuItemBox(3, list.count, &x, &y, &w, &h);  // Settings
     inputState.mouse2D[0] = x + 10;
     inputState.mouse2D[1] = y + h / 2;
     TickGameScreen();
@@ -198,6 +203,7 @@ TEST_F(MenusTest, TheSoundPageSetsTheVolumeAndConfigSavesIt) {
     OpenMainMenu();
     Tap(kDown);
     Tap(kDown);
+    Tap(kDown);
     Tap(kReturn);  // Settings
     Tap(kDown);
     Tap(kReturn);  // Sound
@@ -261,6 +267,132 @@ TEST_F(MenusTest, ADemoPausingOpensNoMenu) {
     g.orbitMode = 1;
     MenusAfterTick(g, true);
     EXPECT_FALSE(MenuOpen());
+}
+
+// Time attack from the main menu: the unlocked levels with their best times; a level picked
+// starts a run; a run over offers Retry (Return or the retry key) and Back (to the list, at
+// the level raced).
+TEST_F(MenusTest, TimeAttackListsTheUnlockedLevelsAndOffersRetryAndBack) {
+    progress.furthestLevel = 2;
+    NoteLevelFinished(&progress, 1, 150, 1200, 40.5f, "2026-12-18");
+    WriteLevel("03", Level("Third", {Entity("player")}));
+    ForgetLevels();
+    OpenMainMenu();
+    for (int i = 0; i < 3; ++i) {
+        Tap(kDown);
+    }
+    EXPECT_EQ(Highlighted(), "Time attack");
+    Tap(kReturn);
+    ASSERT_EQ(menus.page, MENU_TIME_ATTACK);
+    MenuList list;
+    MenuItems(MENU_TIME_ATTACK, &list);
+    ASSERT_EQ(list.count, 3) << "levels 1 and 2 (3 is locked, so not offered) and Back";
+    EXPECT_STREQ(list.items[0].label, "1  First");
+    EXPECT_STREQ(list.items[0].value, "0:03.00");
+    EXPECT_STREQ(list.items[1].label, "2  Second");
+    EXPECT_STREQ(list.items[1].value, "no time yet");
+    EXPECT_STREQ(list.items[2].label, "Back");
+
+    Tap(kDown);
+    Tap(kReturn);
+    ASSERT_EQ(timeAttack.phase, ATTACK_RACING);
+    EXPECT_EQ(timeAttack.level, 2u);
+    EXPECT_EQ(g.gameState, GAME_PLAY);
+    EXPECT_FALSE(MenuOpen());
+
+    // The run is over: its page opens; Return retries.
+    timeAttack.phase = ATTACK_OVER;
+    TickGameScreen();
+    ASSERT_EQ(menus.page, MENU_RUN_OVER);
+    EXPECT_EQ(Highlighted(), "Retry");
+    Tap(kReturn);
+    EXPECT_EQ(timeAttack.phase, ATTACK_RACING);
+    EXPECT_FALSE(MenuOpen());
+    TickGameScreen();
+    EXPECT_FALSE(MenuOpen()) << "the run goes on";
+
+    // The retry key on the run's page retries too.
+    timeAttack.phase = ATTACK_FINISHED;
+    TickGameScreen();
+    ASSERT_EQ(menus.page, MENU_RUN_OVER);
+    Tap(timeAttackKeys.retry);
+    EXPECT_EQ(timeAttack.phase, ATTACK_RACING);
+    EXPECT_FALSE(MenuOpen());
+
+    // Back (Escape) leaves time attack for the list, at the level raced.
+    timeAttack.phase = ATTACK_OVER;
+    TickGameScreen();
+    ASSERT_EQ(menus.page, MENU_RUN_OVER);
+    Tap(kEscape);
+    EXPECT_EQ(timeAttack.phase, ATTACK_OFF);
+    EXPECT_EQ(g.gameState, GAME_TITLE);
+    ASSERT_EQ(menus.page, MENU_TIME_ATTACK);
+    EXPECT_EQ(Highlighted(), "2  Second");
+    Tap(kEscape);
+    EXPECT_EQ(menus.page, MENU_MAIN);
+}
+
+// A page longer than its rows scrolls with the highlight, by keys and round the ends; the
+// mouse picks what the rows show.
+TEST_F(MenusTest, LongPagesScrollWithTheHighlight) {
+    constexpr uint32_t kLevels = 20;
+    for (uint32_t level = 3; level <= kLevels; ++level) {
+        char file[8];
+        std::snprintf(file, sizeof file, "%02u", level);
+        WriteLevel(file, Level("Level " + std::to_string(level), {Entity("player")}));
+    }
+    ForgetLevels();
+    progress.furthestLevel = kLevels;
+    OpenMenu(MENU_LEVELS);
+    MenuList list;
+    MenuItems(MENU_LEVELS, &list);
+    ASSERT_EQ(list.count, static_cast<int>(kLevels) + 1) << "every level and Back";
+    ASSERT_LT(kMenuVisibleRows, list.count);
+    EXPECT_TRUE(MenuItemShown(0, list.count));
+    EXPECT_FALSE(MenuItemShown(kMenuVisibleRows, list.count));
+
+    struct Step {
+        uint8_t bits;
+        int highlight;
+        int scroll;
+    };
+    const Step steps[] = {
+        {MENU_IN_UP, 20, 20 - kMenuVisibleRows + 1},    // round the top to Back, at the bottom
+        {MENU_IN_UP, 19, 20 - kMenuVisibleRows + 1},    // within the rows: no scroll
+        {MENU_IN_DOWN, 20, 20 - kMenuVisibleRows + 1},
+        {MENU_IN_DOWN, 0, 0},                           // round the bottom to the first
+    };
+    for (const Step& step : steps) {
+        ApplyMenuInput(step.bits);
+        EXPECT_EQ(menus.highlight, step.highlight);
+        EXPECT_EQ(menus.scroll, step.scroll);
+        EXPECT_TRUE(MenuItemShown(menus.highlight, list.count));
+    }
+    for (int i = 0; i < kMenuVisibleRows; ++i) {
+        ApplyMenuInput(MENU_IN_DOWN);
+    }
+    ASSERT_EQ(menus.scroll, 1);
+    // Every box shown lies in its place on the screen, in order, above the HUD.
+    float last = -1;
+    for (int i = menus.scroll; i < menus.scroll + kMenuVisibleRows; ++i) {
+        float x, y, w, h;
+        MenuItemBox(i, list.count, &x, &y, &w, &h);
+        EXPECT_GT(y, last);
+        EXPECT_LE(y + h, 460.0f);
+        last = y;
+    }
+    // The first row shown is level 2: the mouse over it and a click start level 2.
+    float x, y, w, h;
+    MenuItemBox(1, list.count, &x, &y, &w, &h);
+    inputState.mouse2D[0] = x + 10;
+    inputState.mouse2D[1] = y + h / 2;
+    TickGameScreen();
+    EXPECT_EQ(Highlighted(), "Second");
+    inputState.buttonsDown = 1;
+    TickGameScreen();
+    inputState.buttonsDown = 0;
+    EXPECT_EQ(g.gameState, GAME_PLAY);
+    EXPECT_EQ(g.levelNumber, 2u);
 }
 
 }  // namespace
