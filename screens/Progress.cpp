@@ -17,6 +17,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 Progress progress;
@@ -71,6 +72,27 @@ bool NoteLevelFinished(Progress* p, uint32_t level, uint32_t ticks, uint32_t sco
         better = true;
     }
     return better;
+}
+
+void MergeProgress(Progress* into, const Progress& other) {
+    NoteLevelReached(into, other.furthestLevel);
+    NoteScore(into, other.highScore);
+    for (int i = 0; i < kProgressLevels; ++i) {
+        LevelRecord& r = into->levels[i];
+        const LevelRecord& o = other.levels[i];
+        if (o.bestTicks > 0 && (r.bestTicks == 0 || o.bestTicks < r.bestTicks)) {
+            r.bestTicks = o.bestTicks;
+            SetDate(r.ticksDate, o.ticksDate);
+        }
+        if (o.bestScore > r.bestScore) {
+            r.bestScore = o.bestScore;
+            SetDate(r.scoreDate, o.scoreDate);
+        }
+        if (o.mostAir > r.mostAir) {
+            r.mostAir = o.mostAir;
+            SetDate(r.airDate, o.airDate);
+        }
+    }
 }
 
 bool NoteScore(Progress* p, uint32_t score) {
@@ -346,6 +368,21 @@ bool SaveProgress() {
     if (progressFile[0] == '\0') {
         return false;
     }
+    // Another copy of the game may have written its own bests since this one read the file:
+    // the record written is the better of the two, field by field, so neither loses any.
+    // A file that does not read as a record now is written over (it was kept aside when this
+    // game read it, or it is the torn write of nothing: the aside writer leaves none).
+    std::vector<uint8_t> bytes;
+    const FileReadResult read =
+        ReadBoundedFile(progressFile, kMaxProgressFileBytes, FILE_NO_LINKS, &bytes);
+    if (read.Ok()) {
+        static Progress onDisk;
+        onDisk = Progress();
+        if (ParseProgress(reinterpret_cast<const char*>(bytes.data()), bytes.size(), &onDisk) ==
+            PROGRESS_READ) {
+            MergeProgress(&progress, onDisk);
+        }
+    }
     return WriteProgress(progressFile, progress);
 }
 
@@ -376,6 +413,9 @@ struct ProgressWatch {
     uint8_t finished = 0;        // the finish was touched in this attempt
     uint8_t gameState = GAME_TITLE;
     uint8_t dirty = 0;           // the record changed since it was last written
+    uint32_t ticks = 0;          // live ticks followed
+    uint32_t scoreSavedAt = 0;   // the tick the last high score was written
+    uint8_t scoreSaved = 0;      // a high score was written in this watch
 };
 ProgressWatch watch;
 
@@ -422,13 +462,23 @@ void NoteLiveProgress(const GameState& g, bool record) {
             watch.finishAir = g.air;
         }
     }
-    // The high score rises tick by tick in a count-down: it is written with the next save.
+    // The high score is written the moment it is beaten; while it goes on rising (tick by
+    // tick in a count-down) at most once a second, and the last rise with the next save.
+    ++watch.ticks;
     watch.dirty = NoteScore(&progress, g.highScore) || watch.dirty;
+    if (watch.dirty != 0 &&
+        (watch.scoreSaved == 0 || watch.ticks - watch.scoreSavedAt >= kHighScoreSaveTicks)) {
+        save = true;
+    }
     if (g.gameState != watch.gameState) {
         watch.gameState = g.gameState;
         save = true;  // a game over or the end: the high score is kept
     }
     if (save) {
+        if (watch.dirty != 0) {
+            watch.scoreSaved = 1;
+            watch.scoreSavedAt = watch.ticks;
+        }
         watch.dirty = 0;
         SaveProgress();
     }

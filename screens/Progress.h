@@ -31,6 +31,7 @@ constexpr int kProgressVersion = 1;
 constexpr int kProgressLevels = 100;         // levels 1 to 100 keep records
 constexpr size_t kMaxProgressFileBytes = 64 * 1024;
 constexpr int kProgressDateBytes = 11;       // "YYYY-MM-DD"
+constexpr uint32_t kHighScoreSaveTicks = 50; // a rising high score is written at most once a second
 
 struct LevelRecord {
     uint32_t bestTicks = 0;   // 0: not finished yet
@@ -73,7 +74,8 @@ int ParseProgress(const char* text, size_t length, Progress* p);
 int LoadProgress(const char* path, Progress* p);
 // Writes p to the file aside; false with a console line naming the file and the reason.
 bool WriteProgress(const char* path, const Progress& p);
-// The live record to its file; does nothing when there is no file to keep it in.
+// The live record to its file, merged first with the record the file holds now (another copy
+// of the game may have written it); does nothing when there is no file to keep it in.
 bool SaveProgress();
 
 // A level reached (its start): the furthest level rises. True when it did.
@@ -82,6 +84,9 @@ bool NoteLevelReached(Progress* p, uint32_t level);
 // True when any did.
 bool NoteLevelFinished(Progress* p, uint32_t level, uint32_t ticks, uint32_t score, float air,
                        const char* date);
+// Takes in another record: the furthest level, the high score and every level's bests, each
+// the better of the two (with its date).
+void MergeProgress(Progress* into, const Progress& other);
 // A score; the high score rises to it. True when it did.
 bool NoteScore(Progress* p, uint32_t score);
 // Today's date as "YYYY-MM-DD" (local time).
