@@ -216,7 +216,8 @@ void VideoItems(MenuList* list) {
     std::snprintf(size, sizeof size, "%dx%d", static_cast<int>(renderer.video.width),
                   static_cast<int>(renderer.video.height));
     char fov[kMenuTextBytes];
-    std::snprintf(fov, sizeof fov, "%d", static_cast<int>(std::lround(viewState.fieldOfView)));
+    // The play value, whatever the scene behind the menu is seen with (the title's is its own).
+    std::snprintf(fov, sizeof fov, "%d", static_cast<int>(std::lround(viewState.playFieldOfView)));
     Add(list, VIDEO_SIZE, "Window size", size, true);
     Add(list, VIDEO_FULL, "Full screen", OnOff(renderer.video.fullScreen != 0), true);
     Add(list, VIDEO_VSYNC, "Vertical sync", OnOff(renderer.video.vsync != 0), true);
@@ -257,9 +258,15 @@ void VideoAdjust(int id, int step) {
         RunCommand("VID_RESTART");
         break;
     case VIDEO_FOV: {
-        int fov = static_cast<int>(std::lround(viewState.fieldOfView)) + 5 * step;
+        int fov = static_cast<int>(std::lround(viewState.playFieldOfView)) + 5 * step;
         fov = fov < 30 ? 30 : (fov > 110 ? 110 : fov);
+        // The view takes it as the live camera would: the rules' in play scaled to it, and the
+        // title's and the endings' own left as they are.
+        const float seen = viewState.fieldOfView;
         Run("VID_FOV %d", fov);
+        viewState.fieldOfView = liveGame.gameState == GAME_PLAY && liveGame.fieldOfView > 0.0f
+                                    ? liveGame.fieldOfView * static_cast<float>(fov) / kPlayFieldOfView
+                                    : seen;
         break;
     }
     default:

@@ -218,20 +218,41 @@ TEST_F(MenusTest, TheSoundPageSetsTheVolumeAndConfigSavesIt) {
     soundSystem.SetVolume(1.0f);
 }
 
+// The field of view is the play value: the page shows and steps it by five (saved as VID_FOV)
+// whatever the scene behind the menu is seen with; the title keeps its own view, and in play
+// the rules' play field of view becomes the player's.
 TEST_F(MenusTest, TheFieldOfViewStepsByFive) {
-    // The page's own input, without a title tick (which places its own camera and view).
-    viewState.fieldOfView = 60.0f;
+    const ViewState savedView = viewState;
+    viewState.playFieldOfView = 60.0f;
+    viewState.fieldOfView = 20.0f;  // the title's own
+    g.gameState = GAME_TITLE;
     OpenMenu(MENU_VIDEO);
     for (int i = 0; i < 3; ++i) {
         ApplyMenuInput(MENU_IN_DOWN);
     }
     EXPECT_EQ(Highlighted(), "Field of view");
+    MenuList list;
+    MenuItems(MENU_VIDEO, &list);
+    EXPECT_STREQ(list.items[menus.highlight].value, "60") << "the play value, not the title's 20";
     ApplyMenuInput(MENU_IN_RIGHT);
-    EXPECT_FLOAT_EQ(viewState.fieldOfView, 65.0f);
+    EXPECT_FLOAT_EQ(viewState.playFieldOfView, 65.0f);
+    EXPECT_FLOAT_EQ(viewState.fieldOfView, 20.0f) << "the title is seen as before";
     ApplyMenuInput(MENU_IN_LEFT);
     ApplyMenuInput(MENU_IN_LEFT);
-    EXPECT_FLOAT_EQ(viewState.fieldOfView, 55.0f);
-    viewState.fieldOfView = 60.0f;
+    EXPECT_FLOAT_EQ(viewState.playFieldOfView, 55.0f);
+    char config[8192];
+    ASSERT_GT(FormatConfig(config, sizeof config), 0);
+    EXPECT_NE(std::string(config).find("VID_FOV 55\r\n"), std::string::npos) << config;
+    CloseMenus();
+
+    // In play the view takes the player's value where the rules have their play one.
+    StartLevelOne();
+    viewState.playFieldOfView = 45.0f;
+    g.fieldOfView = kPlayFieldOfView;
+    ++g.cameraMoves;
+    FollowStateCamera();
+    EXPECT_FLOAT_EQ(viewState.fieldOfView, 45.0f);
+    viewState = savedView;
 }
 
 TEST_F(MenusTest, KeyCaptureBindsSwapsAndCancels) {
