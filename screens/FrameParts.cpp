@@ -5,6 +5,7 @@
 #include "base/Console.h"
 #include "base/DebugSwitches.h"
 #include "base/TextPanel.h"
+#include "screens/Assists.h"
 #include "screens/LiveGame.h"
 #include "screens/Menus.h"
 #include "platform/Camera.h"
@@ -262,7 +263,8 @@ void DrawLightmapViewer(const Location& location) {
 }
 
 void DrawScreenFade(float red, float green, float blue, float alpha) {
-    if (alpha <= 0.0f) {
+    // The screen-flashes assist off: no flash or fade is drawn.
+    if (alpha <= 0.0f || assists.flashes == 0) {
         return;
     }
     BlendOver();

@@ -16,6 +16,7 @@
 #include "render/Passes.h"
 #include "render/TextureCache.h"
 #include "screens/ActorDraws.h"
+#include "screens/Assists.h"
 #include "screens/FrameBlend.h"
 #include "screens/FrameParts.h"
 #include "screens/LevelPictures.h"
@@ -106,7 +107,7 @@ void DrawDebugGeometry() {
 // last capture is added (a trail that fades), in the displayed frame it lies over the scene
 // at half strength.
 void DrawGlow() {
-    if (renderer.screenEffect != kGlowEffect) {
+    if (renderer.screenEffect != kGlowEffect || assists.glow == 0) {
         return;
     }
     glEnable(GL_BLEND);

@@ -19,6 +19,7 @@
 #include "resources/PackageSystem.h"
 #include "world/LocationFormat.h"
 #include "screens/LiveGame.h"
+#include "screens/Assists.h"
 #include "screens/Progress.h"
 #include "screens/TimeAttackMenu.h"
 #include "screens/TitleScreen.h"
@@ -37,7 +38,7 @@ constexpr int kMenuSource = 1;
 
 enum MainItem : int { MAIN_CONTINUE = 1, MAIN_NEW, MAIN_LEVELS, MAIN_SETTINGS, MAIN_QUIT, MAIN_TIME_ATTACK };
 enum PauseItem : int { PAUSE_RESUME = 1, PAUSE_RESTART, PAUSE_SETTINGS, PAUSE_QUIT };
-enum SettingsItem : int { SETTINGS_VIDEO = 1, SETTINGS_SOUND, SETTINGS_CONTROLS, SETTINGS_BACK };
+enum SettingsItem : int { SETTINGS_VIDEO = 1, SETTINGS_SOUND, SETTINGS_CONTROLS, SETTINGS_BACK, SETTINGS_ASSISTS };
 enum VideoItem : int { VIDEO_SIZE = 1, VIDEO_FULL, VIDEO_VSYNC, VIDEO_FOV, VIDEO_BACK };
 enum SoundItem : int { SOUND_VOLUME = 1, SOUND_MUSIC, SOUND_BACK };
 constexpr int kControlsReset = 100;
@@ -199,6 +200,7 @@ void SettingsItems(MenuList* list) {
     Add(list, SETTINGS_VIDEO, "Video");
     Add(list, SETTINGS_SOUND, "Sound");
     Add(list, SETTINGS_CONTROLS, "Controls");
+    Add(list, SETTINGS_ASSISTS, "Assists");
     Add(list, SETTINGS_BACK, "Back");
 }
 
@@ -206,6 +208,8 @@ void SettingsPick(int id) {
     const uint8_t pages[] = {MENU_CLOSED, MENU_VIDEO, MENU_SOUND, MENU_CONTROLS};
     if (id >= SETTINGS_VIDEO && id <= SETTINGS_CONTROLS) {
         OpenMenu(pages[id]);
+    } else if (id == SETTINGS_ASSISTS) {
+        OpenMenu(MENU_ASSISTS);
     } else {
         OpenMenu(liveGame.gameState == GAME_PLAY ? MENU_PAUSE : MENU_MAIN);
     }
@@ -363,6 +367,7 @@ const MenuPageRecord kPages[MENU_PAGE_COUNT] = {
     {"Controls", ControlsItems, ControlsPick, nullptr, MENU_SETTINGS},
     {"Time attack", TimeAttackMenuItems, TimeAttackMenuPick, nullptr, MENU_MAIN},
     {"Time attack", RunOverMenuItems, RunOverMenuPick, nullptr, MENU_CLOSED},
+    {"Assists", AssistItems, AssistPick, AssistAdjust, MENU_SETTINGS},
 };
 
 // Back from a page: the settings lead back to where they were opened from; Back from the pause
@@ -733,6 +738,7 @@ void StartGameAt(GameState& g, uint32_t level) {
     g.score = 0;
     g.levelNumber = level < 1 ? 1 : level;
     g.highScoreAtGameStart = g.highScore;
+    ApplyAssistsTo(g);
     if (g.hooks != nullptr && g.hooks->showLoading != nullptr) {
         g.hooks->showLoading(0.0f);
     }

@@ -27,6 +27,7 @@ enum MenuPage : uint8_t {
     MENU_CONTROLS,
     MENU_TIME_ATTACK,  // the unlocked levels with their best times (screens/TimeAttackMenu)
     MENU_RUN_OVER,     // a time-attack run over or finished: Retry, Back
+    MENU_ASSISTS,      // Settings > Assists (screens/Assists)
     MENU_PAGE_COUNT
 };
 

@@ -9,6 +9,7 @@
 #include "base/BoundedRead.h"
 #include "base/Console.h"
 #include "game/GameState.h"
+#include "screens/Assists.h"
 #include "screens/LiveGame.h"
 
 #include <cerrno>
@@ -91,6 +92,9 @@ void MergeProgress(Progress* into, const Progress& other) {
         if (o.mostAir > r.mostAir) {
             r.mostAir = o.mostAir;
             SetDate(r.airDate, o.airDate);
+        }
+        if (r.assistedDate[0] == '\0') {
+            SetDate(r.assistedDate, o.assistedDate);
         }
     }
 }
@@ -198,6 +202,10 @@ bool ParseLine(char* line, Progress* p) {
         return ReadNumber(w[1], &p->highScore);
     }
     uint32_t level = 0;
+    if (count == 3 && std::strcmp(w[0], "assisted") == 0) {
+        LevelRecord* r = ReadNumber(w[1], &level) && IsDate(w[2]) ? LevelRecordOf(*p, level) : nullptr;
+        return r != nullptr && ((SetDate(r->assistedDate, w[2])), true);
+    }
     if (count != 4 || !ReadNumber(w[1], &level) || !IsDate(w[3])) {
         return false;
     }
@@ -229,7 +237,11 @@ int FormatProgress(const Progress& p, char* text, size_t capacity) {
     text[0] = '\0';
     size_t used = 0;
     char line[128];
-    std::snprintf(line, sizeof line, "%s %d\n", kProgressMagic, kProgressVersion);
+    bool marks = false;
+    for (const LevelRecord& r : p.levels) {
+        marks = marks || r.assistedDate[0] != '\0';
+    }
+    std::snprintf(line, sizeof line, "%s %d\n", kProgressMagic, marks ? kProgressVersion : 1);
     bool ok = Append(text, capacity, &used, line);
     std::snprintf(line, sizeof line, "furthest %u\nhighscore %u\n", p.furthestLevel, p.highScore);
     ok = ok && Append(text, capacity, &used, line);
@@ -245,6 +257,10 @@ int FormatProgress(const Progress& p, char* text, size_t capacity) {
         }
         if (r.mostAir > 0.0f) {
             std::snprintf(line, sizeof line, "air %u %.2f %s\n", level, r.mostAir, r.airDate);
+            ok = ok && Append(text, capacity, &used, line);
+        }
+        if (r.assistedDate[0] != '\0') {
+            std::snprintf(line, sizeof line, "assisted %u %s\n", level, r.assistedDate);
             ok = ok && Append(text, capacity, &used, line);
         }
     }
@@ -411,6 +427,7 @@ struct ProgressWatch {
     uint32_t finishTicks = 0;    // its ticks when the finish was touched
     float finishAir = 0.0f;
     uint8_t finished = 0;        // the finish was touched in this attempt
+    uint8_t assisted = 0;        // ... with an assist on
     uint8_t gameState = GAME_TITLE;
     uint8_t dirty = 0;           // the record changed since it was last written
     uint32_t ticks = 0;          // live ticks followed
@@ -439,8 +456,13 @@ void NoteLiveProgress(const GameState& g, bool record) {
         // The finished level's count-down is over: its score is final.
         char date[kProgressDateBytes];
         TodaysDate(date);
-        NoteLevelFinished(&progress, watch.levelNumber, watch.finishTicks, g.score,
-                          watch.finishAir, date);
+        LevelRecord* r = LevelRecordOf(progress, watch.levelNumber);
+        if (watch.assisted != 0 && r != nullptr) {
+            SetDate(r->assistedDate, date);  // marked so, and no record of it
+        } else {
+            NoteLevelFinished(&progress, watch.levelNumber, watch.finishTicks, g.score,
+                              watch.finishAir, date);
+        }
         watch.finished = 0;
         save = true;
     }
@@ -460,6 +482,7 @@ void NoteLiveProgress(const GameState& g, bool record) {
             watch.finished = 1;
             watch.finishTicks = watch.levelTicks;
             watch.finishAir = g.air;
+            watch.assisted = g.airDrain < 100 || AssistsMarkRuns() ? 1 : 0;
         }
     }
     // The high score is written the moment it is beaten; while it goes on rising (tick by

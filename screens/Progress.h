@@ -13,6 +13,10 @@
 //   time 2 2811 2026-12-18          level, ticks, date   (best completion time)
 //   score 2 4370 2026-12-18         level, score, date   (best score at the level's end)
 //   air 2 41.25 2026-12-18          level, air, date     (most air left at the finish)
+//   assisted 3 2026-12-18           level, date          (finished with an assist: no record)
+//
+// A record with no assisted line is written as version 1, as older games read it; one with
+// them as version 2.
 //
 // A file that cannot be read as this version (damaged, or written by a newer game) is kept
 // aside under a new name with a console line saying so, and a fresh record starts.
@@ -27,7 +31,7 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int kProgressVersion = 1;
+constexpr int kProgressVersion = 2;          // the newest read and written
 constexpr int kProgressLevels = 100;         // levels 1 to 100 keep records
 constexpr size_t kMaxProgressFileBytes = 64 * 1024;
 constexpr int kProgressDateBytes = 11;       // "YYYY-MM-DD"
@@ -40,6 +44,7 @@ struct LevelRecord {
     char ticksDate[kProgressDateBytes] = "";
     char scoreDate[kProgressDateBytes] = "";
     char airDate[kProgressDateBytes] = "";
+    char assistedDate[kProgressDateBytes] = "";  // "": never finished with an assist
 };
 
 struct Progress {

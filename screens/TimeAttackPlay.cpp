@@ -14,6 +14,7 @@
 #include "render/View.h"
 #include "screens/ActorDraws.h"
 #include "screens/FrameParts.h"
+#include "screens/Assists.h"
 #include "screens/LiveGame.h"
 #include "screens/Menus.h"
 #include "screens/TimeAttackMenu.h"
@@ -56,6 +57,7 @@ bool StartRun(uint32_t level, const Demo* chosen, const char* name) {
     demoSession.pending = DEMO_IDLE;
     MakeRecordsFolder();
     timeAttack.onNewRecord = NoteTimeAttackRecord;  // the progress file keeps the best times
+    ApplyAssistsTo(liveGame);
     return StartTimeAttack(timeAttack, liveGame, level, chosen, name);
 }
 

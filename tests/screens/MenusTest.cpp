@@ -7,12 +7,15 @@
 #include "tests/game/GameFixture.h"
 
 #include "audio/SoundSystem.h"
+#include "base/Console.h"
+#include "base/Timer.h"
 #include "core/Commands.h"
 #include "core/ConfigWriter.h"
 #include "platform/Bindings.h"
 #include "render/View.h"
 #include "screens/GameScreens.h"
 #include "screens/Menus.h"
+#include "screens/Assists.h"
 #include "screens/Progress.h"
 #include "screens/TimeAttackPlay.h"
 
@@ -414,6 +417,75 @@ TEST_F(MenusTest, LongPagesScrollWithTheHighlight) {
     inputState.buttonsDown = 0;
     EXPECT_EQ(g.gameState, GAME_PLAY);
     EXPECT_EQ(g.levelNumber, 2u);
+}
+
+// Settings > Assists by keyboard: the game's speed sets the tick's period (saved), the air
+// drain reaches the next game's rules and marks its runs assisted, glow and flashes switch off;
+// back at 100% nothing is marked.
+TEST_F(MenusTest, TheAssistsPageSetsSpeedAirGlowAndFlashes) {
+    const Assists savedAssists = assists;
+    const uint32_t savedPeriod = timer.period[1];
+    timer.SetInterval(1, 20);
+    OpenMainMenu();
+    for (int i = 0; i < 3; ++i) {
+        Tap(kDown);
+    }
+    Tap(kReturn);  // Settings
+    ASSERT_EQ(menus.page, MENU_SETTINGS);
+    for (int i = 0; i < 3; ++i) {
+        Tap(kDown);
+    }
+    EXPECT_EQ(Highlighted(), "Assists");
+    Tap(kReturn);
+    ASSERT_EQ(menus.page, MENU_ASSISTS);
+
+    Tap(0x25);  // Left: speed 90
+    EXPECT_EQ(assists.speed, 90);
+    EXPECT_EQ(timer.period[1], 22u) << "20 ms / 0.9, to the millisecond";
+    Tap(kDown);
+    for (int i = 0; i < 6; ++i) {
+        Tap(0x25);  // down to 50 and no further
+    }
+    EXPECT_EQ(assists.airDrain, 50);
+    Tap(kDown);
+    Tap(kReturn);  // glow off
+    EXPECT_EQ(assists.glow, 0);
+    Tap(kDown);
+    Tap(kRight);   // flashes off
+    EXPECT_EQ(assists.flashes, 0);
+    char config[8192];
+    ASSERT_GT(FormatConfig(config, sizeof config), 0);
+    for (const char* line : {"ASSIST_SPEED 90\r\n", "ASSIST_AIR 50\r\n", "ASSIST_GLOW 0\r\n", "ASSIST_FLASHES 0\r\n"}) {
+        EXPECT_NE(std::string(config).find(line), std::string::npos) << line << config;
+    }
+    EXPECT_TRUE(AssistsMarkRuns());
+    StartGameAt(g, 1);
+    EXPECT_EQ(g.airDrain, 50) << "the next game's rules";
+    EXPECT_EQ(timeAttack.assisted, 1);
+
+    // Back to 100%: the runs count again, and nothing is saved for the defaults.
+    RunCommand("ASSIST_SPEED 100");
+    RunCommand("ASSIST_AIR 100");
+    RunCommand("ASSIST_GLOW 1");
+    RunCommand("ASSIST_FLASHES 1");
+    EXPECT_EQ(timer.period[1], 20u);
+    EXPECT_FALSE(AssistsMarkRuns());
+    StartGameAt(g, 1);
+    EXPECT_EQ(g.airDrain, 100);
+    EXPECT_EQ(timeAttack.assisted, 0);
+    ASSERT_GT(FormatConfig(config, sizeof config), 0);
+    EXPECT_EQ(std::string(config).find("ASSIST_"), std::string::npos) << config;
+
+    // Out of range or not a number: refused with the usage line, nothing changed.
+    for (const char* line : {"ASSIST_SPEED 49", "ASSIST_SPEED 101", "ASSIST_AIR fast", "ASSIST_GLOW 2"}) {
+        console.Clear();
+        RunCommand(line);
+        EXPECT_NE(std::string(console.log[0]).find("ASSIST_"), std::string::npos) << line;
+    }
+    EXPECT_EQ(assists.speed, 100);
+    EXPECT_EQ(assists.glow, 1);
+    assists = savedAssists;
+    timer.SetInterval(1, savedPeriod);
 }
 
 }  // namespace

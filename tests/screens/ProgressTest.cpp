@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "damaged"},
         BadText{"NulByte", std::string("HALVEK2-PROGRESS 1\nfurthest 3\0\n", 32),
                 PROGRESS_DAMAGED, "damaged"},
-        BadText{"NewerVersion", "HALVEK2-PROGRESS 2\nfurthest 3\nstars 1 3\n", PROGRESS_FUTURE,
+        BadText{"NewerVersion", "HALVEK2-PROGRESS 3\nfurthest 3\nstars 1 3\n", PROGRESS_FUTURE,
                 "newer"}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -367,6 +367,28 @@ TEST_F(ProgressWatcher, TwoGamesKeepEachOthersBests) {
     ASSERT_TRUE(SaveProgress());
     ASSERT_EQ(LoadProgress(path.c_str(), &read), PROGRESS_READ);
     EXPECT_EQ(read.highScore, 9000u);
+}
+
+// A level finished with an assist sets no record: the level is marked so (a version 2 file),
+// and the next level is still reached. A file with no marks stays version 1.
+TEST_F(ProgressWatcher, AnAssistedFinishIsMarkedAndKeepsNoRecord) {
+    g.airDrain = 50;
+    PlayLevelOne(true);
+    g.airDrain = 100;
+    Progress read;
+    ASSERT_EQ(LoadProgress(path.c_str(), &read), PROGRESS_READ);
+    EXPECT_EQ(read.furthestLevel, 2u);
+    const LevelRecord* r = LevelRecordOf(read, 1);
+    EXPECT_EQ(r->bestTicks, 0u);
+    EXPECT_EQ(r->bestScore, 0u);
+    EXPECT_EQ(std::strlen(r->assistedDate), 10u);
+    const std::string text = ReadAll(path);
+    EXPECT_EQ(text.rfind("HALVEK2-PROGRESS 2\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nassisted 1 "), std::string::npos) << text;
+
+    char plain[4096];
+    ASSERT_GT(FormatProgress(SampleProgress(2), plain, sizeof plain), 0);
+    EXPECT_EQ(std::string(plain).rfind("HALVEK2-PROGRESS 1\n", 0), 0u);
 }
 
 }  // namespace
