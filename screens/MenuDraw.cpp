@@ -106,8 +106,8 @@ void DrawMenus() {
         DrawArrow(x + w / 2.0f, y + h * static_cast<float>(rows) + 8.0f, 1.0f);
     }
     if (picture) {
-        const float px = x + w + 2 * kPanelMargin;
-        const float pw = 800.0f - (x - kPanelMargin) - kPanelMargin - px;
+        const float px = x + w + kPanelMargin;
+        const float pw = 800.0f - (x - kPanelMargin) - kPanelMargin / 2.0f - px;
         DrawLevelPicture(MenuPictureLevel(), px, y, pw, pw * kLevelPictureHeight / kLevelPictureWidth);
     }
     if (menus.message[0] != '\0') {

@@ -421,8 +421,8 @@ void MenuItemBox(int index, int count, float* x, float* y, float* width, float* 
     const float top = 240.0f - kRow * static_cast<float>(rows) / 2.0f + 30.0f;
     // A page with a level's picture keeps the right side for it.
     const bool picture = menus.page == MENU_LEVELS || menus.page == MENU_TIME_ATTACK;
-    *x = picture ? 40.0f : 150.0f;
-    *width = picture ? 440.0f : 500.0f;
+    *x = picture ? 30.0f : 150.0f;
+    *width = 500.0f;
     *height = kRow;
     *y = top + kRow * static_cast<float>(index - menus.scroll);
 }

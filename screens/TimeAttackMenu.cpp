@@ -48,7 +48,7 @@ void TimeAttackMenuItems(MenuList* list) {
         char label[kMenuTextBytes];
         const char* name = LevelName(level);
         if (name[0] != '\0') {
-            std::snprintf(label, sizeof label, "%u  %s", level, name);
+            std::snprintf(label, sizeof label, "%s", name);
         } else {
             std::snprintf(label, sizeof label, "Level %u", level);
         }

@@ -311,9 +311,9 @@ TEST_F(MenusTest, TimeAttackListsTheUnlockedLevelsAndOffersRetryAndBack) {
     MenuList list;
     MenuItems(MENU_TIME_ATTACK, &list);
     ASSERT_EQ(list.count, 3) << "levels 1 and 2 (3 is locked, so not offered) and Back";
-    EXPECT_STREQ(list.items[0].label, "1  First");
+    EXPECT_STREQ(list.items[0].label, "First");
     EXPECT_STREQ(list.items[0].value, "0:03.00");
-    EXPECT_STREQ(list.items[1].label, "2  Second");
+    EXPECT_STREQ(list.items[1].label, "Second");
     EXPECT_STREQ(list.items[1].value, "no time yet");
     EXPECT_STREQ(list.items[2].label, "Back");
 
@@ -351,7 +351,7 @@ TEST_F(MenusTest, TimeAttackListsTheUnlockedLevelsAndOffersRetryAndBack) {
     EXPECT_EQ(timeAttack.phase, ATTACK_OFF);
     EXPECT_EQ(g.gameState, GAME_TITLE);
     ASSERT_EQ(menus.page, MENU_TIME_ATTACK);
-    EXPECT_EQ(Highlighted(), "2  Second");
+    EXPECT_EQ(Highlighted(), "Second");
     Tap(kEscape);
     EXPECT_EQ(menus.page, MENU_MAIN);
 }
