@@ -231,7 +231,8 @@ void DrawPlayHud() {
     if (liveGame.Player() != nullptr) {
         DrawPanelMesh(scorePanel, 0, 510);
     }
-    if (liveGame.levelComplete) {
+    if (liveGame.levelComplete && menus.page != MENU_RUN_OVER) {
+        // A finished time-attack run's page says the finish itself, where this would lie.
         DrawPanelMesh(completedPanel, 0, 210);
     } else if (liveGame.orbitMode != 0 && !MenuOpen()) {
         DrawPanelMesh(pausedPanel, 0, 210);  // the pause menu says it in its own title
