@@ -17,6 +17,7 @@
 #include "render/Panels.h"
 #include "base/Timer.h"
 #include "core/VideoRestart.h"
+#include "core/PackCommands.h"
 #include "core/TimeAttackCommands.h"
 #include "screens/LiveGame.h"
 #include "game/GameHooks.h"
@@ -195,6 +196,7 @@ int StartUp() {
         std::snprintf(padMappingFolder, sizeof padMappingFolder, "%s", userFiles.configFolder);
     }
     SetUpTimeAttackFolder();
+    SetUpPackPlaces();
     // The first window's size and view angle.
     renderer.video.width = kStartWidth;
     renderer.video.height = kStartHeight;

@@ -25,6 +25,7 @@ enum MenuPage : uint8_t {
     MENU_VIDEO,
     MENU_SOUND,
     MENU_CONTROLS,
+    MENU_PACKS,  // the level packs (screens/PackMenus.h)
     MENU_PAGE_COUNT
 };
 
