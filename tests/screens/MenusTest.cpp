@@ -153,7 +153,9 @@ TEST_F(MenusTest, LockedLevelsCannotBePicked) {
     EXPECT_STREQ(list.items[1].label, "Second");
     EXPECT_FALSE(list.items[1].enabled) << "level 2 not reached";
     EXPECT_STREQ(list.items[1].value, "locked");
-    Tap(kDown);  // skips the locked level to Back
+    Tap(kDown);  // skips the locked level to the level packs
+    EXPECT_EQ(Highlighted(), "Level packs");
+    Tap(kDown);
     EXPECT_EQ(Highlighted(), "Back");
 }
 

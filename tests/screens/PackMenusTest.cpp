@@ -1,0 +1,185 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The level packs' page in the live game: a pack put in packs/incoming/ is installed from the
+// menu with its bar shown while the proofs play, listed with its levels, played (its level the
+// live game's, its progress its own file), left at the title (the game's own levels and
+// progress back), and removed from the menu.
+#include "tests/game/GameFixture.h"
+
+#include "base/ByteWriter.h"
+#include "core/Commands.h"
+#include "formats/PackageWriter.h"
+#include "game/GameFlow.h"
+#include "resources/PackageSystem.h"
+#include "screens/GameScreens.h"
+#include "screens/Menus.h"
+#include "screens/PackMenus.h"
+#include "screens/Progress.h"
+
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <thread>
+
+namespace {
+
+using namespace gamefixture;
+
+std::vector<uint8_t> ReadAll(const fs::path& path) {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(ReadFileBytes(path.string(), &bytes)) << path;
+    return bytes;
+}
+
+class PackMenusTest : public LiveGameTest {
+protected:
+    void SetUp() override {
+        LiveGameTest::SetUp();
+        RegisterCommands();
+        savedProgress = progress;
+        savedPlaces = livePackPlaces;
+        std::snprintf(savedProgressFile, sizeof savedProgressFile, "%s", progressFile);
+        progress = Progress();
+        progressFile[0] = '\0';
+        CloseMenus();
+        menus = MenuState();
+        ForgetLevels();
+        inputState = InputState();
+        work = fs::absolute("packmenus_" + std::to_string(getpid()));
+        fs::remove_all(work);
+        livePackPlaces.places.dataFolder = fs::absolute("data").string();  // the proofs play on the real data
+        livePackPlaces.places.packsFolder = (work / "packs").string();
+        livePackPlaces.places.progressFolder = (work / "state/pack-progress").string();
+        livePackPlaces.incomingFolder = (work / "packs/incoming/").string();
+        livePackPlaces.recordsFolder = "";
+        livePackPlaces.progressFile = "";
+        fs::create_directories(livePackPlaces.incomingFolder);
+        WriteLevel("01", Level("Own first", {Entity("player")}));
+    }
+    void TearDown() override {
+        FinishPackInstall();
+        LeavePack();
+        CloseMenus();
+        menus = MenuState();
+        inputState = InputState();
+        progress = savedProgress;
+        std::snprintf(progressFile, sizeof progressFile, "%s", savedProgressFile);
+        livePackPlaces = savedPlaces;
+        packageSystem.overlay[0] = '\0';
+        ForgetLevels();
+        std::error_code error;
+        fs::remove_all(work, error);
+        LiveGameTest::TearDown();
+    }
+    // Highlights the item of that label on the open page and picks it.
+    static void Pick(const std::string& label) {
+        MenuList list;
+        MenuItems(menus.page, &list);
+        for (int i = 0; i < list.count; ++i) {
+            if (label == list.items[i].label) {
+                menus.highlight = i;
+                ApplyMenuInput(MENU_IN_SELECT);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no item " << label << " on page " << MenuTitle(menus.page);
+    }
+    static MenuItem Item(const std::string& label) {
+        MenuList list;
+        MenuItems(menus.page, &list);
+        for (int i = 0; i < list.count; ++i) {
+            if (label == list.items[i].label) {
+                return list.items[i];
+            }
+        }
+        return MenuItem();
+    }
+    static std::string FirstLabel() {
+        MenuList list;
+        MenuItems(menus.page, &list);
+        return list.count > 0 ? list.items[0].label : "";
+    }
+
+    Progress savedProgress;
+    LivePackPlaces savedPlaces;
+    char savedProgressFile[sizeof progressFile] = {};
+    fs::path work;
+};
+
+TEST_F(PackMenusTest, InstallPlayLeaveAndRemoveFromTheMenu) {
+    const std::string manifest =
+        "{\"id\": \"two\", \"version\": 1, \"title\": \"Two levels\", \"author\": \"T\", \"licence\": \"CC0-1.0\", "
+        "\"description\": \"\", \"levels\": [{\"id\": \"tower\", \"name\": \"The tower\"}, "
+        "{\"id\": \"steps\", \"name\": \"The steps\"}]}";
+    const fs::path content = fs::path(HALVEK_SOURCE_DIR) / "content/levels";
+    ASSERT_TRUE(WritePackage(livePackPlaces.incomingFolder + "two.hpk",
+                             {{"pack.json", std::vector<uint8_t>(manifest.begin(), manifest.end())},
+                              {"levels\\01.hlc", ReadAll("data/levels/01.hlc")},
+                              {"levels\\01.hdm", ReadAll(content / "01.hdm")},
+                              {"levels\\02.hlc", ReadAll("data/levels/02.hlc")},
+                              {"levels\\02.hdm", ReadAll(content / "02.hdm")}}));
+
+    OpenMenu(MENU_LEVELS);
+    Pick("Level packs");
+    ASSERT_EQ(menus.page, MENU_PACKS);
+    EXPECT_EQ(FirstLabel(), "Install a pack") << "no pack installed yet";
+    Pick("Install a pack");
+    Pick("two.hpk");
+    // The bar stands on the page while the proofs play in the background.
+    const std::string first = FirstLabel();
+    EXPECT_TRUE(first == "Reading the pack" || first == "Playing the proofs") << first;
+    EXPECT_EQ(std::string(Item(first).value).rfind("[", 0), 0u) << Item(first).value;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    uint32_t done = 0;
+    uint32_t total = 0;
+    while (PackInstallRunning(&done, &total) && std::chrono::steady_clock::now() < deadline) {
+        TickGameScreen();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    TickGameScreen();
+    ASSERT_FALSE(PackInstallRunning(&done, &total)) << "the install did not end";
+    EXPECT_STREQ(menus.message, "Installed two version 1");
+    EXPECT_STREQ(Item("Two levels").value, "v1, 2 levels");
+
+    Pick("Two levels");
+    EXPECT_STREQ(Item("The tower").value, "not finished");
+    EXPECT_FALSE(Item("The steps").enabled) << "level 2 not reached";
+    Pick("The tower");
+    EXPECT_FALSE(MenuOpen());
+    ASSERT_EQ(g.gameState, GAME_PLAY);
+    EXPECT_EQ(ActivePack(), "two");
+    EXPECT_STREQ(levelLocation.name, "LEVEL 1 - THE OLD TOWER") << "the pack's level, not the game's own";
+    const std::string packProgress = (work / "state/pack-progress/two.txt").string();
+    EXPECT_STREQ(progressFile, packProgress.c_str());
+    TickGameScreen();
+    EXPECT_TRUE(fs::exists(packProgress)) << "the level's start is kept in the pack's own progress";
+    EXPECT_EQ(progress.furthestLevel, 1u);
+
+    // Back at the title the game's own levels and progress return.
+    ReturnToTitle(liveGame);
+    TickGameScreen();
+    EXPECT_EQ(ActivePack(), "");
+    EXPECT_STREQ(packageSystem.overlay, "");
+    EXPECT_STREQ(progressFile, "");
+    EXPECT_STREQ(LevelName(1), "Own first");
+
+    OpenPackMenu();
+    Pick("Two levels");
+    Pick("Remove pack");
+    Pick("Remove two");
+    EXPECT_STREQ(menus.message, "Removed two");
+    EXPECT_FALSE(fs::exists(work / "packs/two"));
+    EXPECT_EQ(FirstLabel(), "Install a pack");
+}
+
+TEST_F(PackMenusTest, ARefusedPackIsNamedOnThePage) {
+    ASSERT_TRUE(WritePackage(livePackPlaces.incomingFolder + "broken.hpk", {{"levels\\01.hlc", {1, 2, 3}}}));
+    OpenPackMenu();
+    Pick("Install a pack");
+    Pick("broken.hpk");
+    FinishPackInstall();
+    EXPECT_NE(std::string(menus.message).find("Refused:"), std::string::npos) << menus.message;
+    EXPECT_NE(std::string(menus.message).find("has no pack.json"), std::string::npos) << menus.message;
+    EXPECT_EQ(FirstLabel(), "Install a pack");
+}
+
+}  // namespace
