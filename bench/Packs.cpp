@@ -3,8 +3,8 @@
 // install (the package read and checked, its files written aside, every proof played headless
 // on the worker pool, the folder renamed into place) against reading the same file into memory
 // in the same run. Counters: install_ms, read_ms and beyond_read_ms (the install's time less
-// the read's; goal under 2000 ms on two cores) and workers (the pool's size). Run from the
-// build folder, pinned to two cores:
+// the read's; goal under 2000 ms on two cores), install_over_read (their ratio) and workers
+// (the pool's size). Run from the build folder, pinned to two cores:
 //
 //   taskset -c 0,1 bench/bench_Packs --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true
@@ -94,6 +94,7 @@ void BM_InstallTenLevelPack(benchmark::State& state) {
     state.counters["install_ms"] = install;
     state.counters["read_ms"] = read;
     state.counters["beyond_read_ms"] = install - read;
+    state.counters["install_over_read"] = read > 0.0 ? install / read : 0.0;
     state.counters["workers"] = WorkerCount();
     fs::remove_all(work, error);
 }

@@ -103,8 +103,9 @@ std::string PackLevelEntry(uint32_t level, const char* kind);
 // Makes a pack from a folder and writes it (aside) to outPath. The folder holds a maker's
 // pack.json naming every file, or is laid out as the level editor keeps custom levels: one
 // sub-folder per level (in name order) holding level.json, level.hlc, proof.hdm and optionally
-// picture.tga; its manifest is then made from `info` (id, version, title, ... and no levels),
-// each level's id the sub-folder's name and its name the location's. A proof made for another
+// picture.tga and the textures its location names under textures/; its manifest is then made
+// from `info` (id, version, title, ... and no levels), each level's id the sub-folder's name
+// and its name the location's. A proof made for another
 // level number is played again at its place in the pack with fresh hash lines, and must still
 // finish the level. dataFolder is the game's data (models, sounds the levels use).
 bool MakePack(const std::string& folder, const PackManifest& info, const std::string& dataFolder,
@@ -125,6 +126,9 @@ struct PackPlaces {
 struct PackProgress {
     std::atomic<uint32_t> done{0};
     std::atomic<uint32_t> total{0};
+    // Set by the owner to end the install early (the program is ending): the proofs stop
+    // within a few ticks and the pack is refused as cancelled, leaving nothing behind.
+    std::atomic<bool> cancel{false};
 };
 
 enum PackInstallStatus : uint8_t {

@@ -73,8 +73,15 @@ std::string CheckProof(const PackContents& pack, uint32_t level, Demo* demo) {
     return "";
 }
 
+// The playback goes on while the owner has not cancelled the install.
+bool NotCancelled(const DemoSession&, const GameState&, void* context) {
+    const PackProgress* progress = static_cast<const PackProgress*>(context);
+    return progress == nullptr || !progress->cancel.load();
+}
+
 // Plays one proof in a simulation of its own over the staged pack and the game's data.
-std::string PlayProof(const Demo& demo, const std::string& label, const std::string& staged, const std::string& data) {
+std::string PlayProof(const Demo& demo, const std::string& label, const std::string& staged, const std::string& data,
+                      PackProgress* progress) {
     auto files = std::make_unique<PackageSystem>();
     std::snprintf(files->folder, sizeof files->folder, "%s", data.c_str());
     std::snprintf(files->overlay, sizeof files->overlay, "%s", staged.c_str());
@@ -90,7 +97,10 @@ std::string PlayProof(const Demo& demo, const std::string& label, const std::str
         return label + ": the level fails to load";
     }
     g.events.Clear();
-    PlayDemoHeadless(*session, g);
+    PlayDemoHeadless(*session, g, NotCancelled, progress);
+    if (progress != nullptr && progress->cancel.load()) {
+        return "the install was cancelled";
+    }
     if (session->result == DEMO_RESULT_DIFFERS) {
         return label + ": its proof does not pass: the game differs from it at tick " +
                std::to_string(session->differsAt);
@@ -249,7 +259,8 @@ std::string ProvePackLevels(const PackContents& pack, const std::string& stagedF
                 return;
             }
             if (index < firstFailing.load()) {
-                faults[index] = PlayProof(proofs[index], LevelLabel(pack, index + 1), stagedFolder, dataFolder);
+                faults[index] =
+                    PlayProof(proofs[index], LevelLabel(pack, index + 1), stagedFolder, dataFolder, progress);
                 if (!faults[index].empty()) {
                     uint32_t seen = firstFailing.load();
                     while (index < seen && !firstFailing.compare_exchange_weak(seen, index)) {

@@ -127,7 +127,8 @@ bool RenumberProof(Demo* demo, uint32_t level, const std::vector<uint8_t>& hlc, 
     return true;
 }
 
-// One level's entries from its files; the proof brought to its place when it was made for another.
+// One level's entries from its files; the proof brought to its place when it was made for
+// another.
 bool AddLevel(uint32_t level, const std::string& folder, const PackLevelInfo& info, const std::string& dataFolder,
               const std::string& outPath, std::vector<PackEntry>* entries, std::string* why) {
     const std::string label = "level " + std::to_string(level) + " (" + info.id + ")";
@@ -219,16 +220,31 @@ bool CheckInfo(const PackManifest& info, std::string* why) {
     return ParsePackManifest(text.data(), text.size(), false, &parsed, why);
 }
 
-// The location's own name, or the folder's when it has none.
-std::string LevelNameOf(const std::string& levelFolder, const std::string& fallback) {
+// A custom level's name (the location's own, or the folder's when it has none) and the
+// textures its location names that the level's folder holds itself ("textures/..."): the
+// others come from the game's data.
+void DescribeCustomLevel(const std::string& levelFolder, PackLevelInfo* level) {
+    level->name = level->id;
     PackageSystem files;
     std::snprintf(files.folder, sizeof files.folder, "%s", levelFolder.c_str());
     auto location = std::make_unique<Location>();
     files.LeaveReportsToCaller("level.hlc");
-    if (location->Load(&files, "level.hlc") && location->name[0] != '\0') {
-        return std::string(location->name).substr(0, kMaxPackTextBytes);
+    if (!location->Load(&files, "level.hlc")) {
+        return;
     }
-    return fallback;
+    if (location->name[0] != '\0') {
+        level->name = std::string(location->name).substr(0, kMaxPackTextBytes);
+    }
+    for (int i = 0; i < location->objectCount; ++i) {
+        std::string texture = location->TextureName(i);
+        std::replace(texture.begin(), texture.end(), '\\', '/');
+        std::error_code error;
+        if (!texture.empty() && DataNameFault(texture.c_str()) == nullptr &&
+            fs::is_regular_file(fs::path(levelFolder) / texture, error) &&
+            std::find(level->textures.begin(), level->textures.end(), texture) == level->textures.end()) {
+            level->textures.push_back(texture);
+        }
+    }
 }
 
 }  // namespace
@@ -258,7 +274,7 @@ bool MakePackFromLevels(const std::vector<std::string>& levelFolders, const Pack
         }
         PackLevelInfo level;
         level.id = id;
-        level.name = LevelNameOf(folder, id);
+        DescribeCustomLevel(folder, &level);
         level.hlc = "level.hlc";
         level.proof = "proof.hdm";
         level.json = "level.json";

@@ -112,6 +112,14 @@ struct BackgroundInstall {
     std::string path;
     bool allowLower = false;
     PackInstallResult result;
+
+    // A program that ends during an install cancels it and waits for its thread.
+    ~BackgroundInstall() {
+        if (thread.joinable()) {
+            progress->cancel = true;
+            thread.join();
+        }
+    }
 };
 BackgroundInstall install;
 

@@ -351,6 +351,16 @@ TEST_F(Packs, DamagedAndOversizedPackagesAreRefusedUnplayed) {
     EXPECT_TRUE(PacksFolderNames().empty());
 }
 
+TEST_F(Packs, ACancelledInstallLeavesNothing) {
+    const std::string path = WritePackFile("good.hpk", GoodEntries());
+    PackProgress progress;
+    progress.cancel = true;
+    const PackInstallResult result = InstallPack(path, places, false, &progress);
+    EXPECT_EQ(result.status, PACK_REFUSED);
+    EXPECT_NE(result.reason.find("the install was cancelled"), std::string::npos) << result.reason;
+    EXPECT_TRUE(PacksFolderNames().empty());
+}
+
 // ---- made, installed, played, upgraded, removed ----
 
 // Two custom levels laid out as the level editor keeps them (levels 2 and 3 of the game, so
@@ -387,6 +397,9 @@ TEST_F(Packs, CustomLevelsMadeIntoAPackInstallPlayKeepProgressAndAreRemoved) {
     const fs::path custom = work / "custom";
     WriteCustomLevel(custom / "a-climb", "02");
     WriteCustomLevel(custom / "b-tower", "03");
+    // A texture of its own that the level's location names: it travels with the level.
+    fs::create_directories(custom / "a-climb/textures/01");
+    ASSERT_TRUE(WriteFileBytes((custom / "a-climb/textures/01/stone.tga").string(), ReadAll("data/textures/01/stone.tga")));
     PackManifest info;
     info.id = "my-levels";
     info.version = 1;
@@ -407,6 +420,17 @@ TEST_F(Packs, CustomLevelsMadeIntoAPackInstallPlayKeepProgressAndAreRemoved) {
     EXPECT_EQ(pack.manifest.levels[0].id, "a-climb");
     EXPECT_EQ(pack.manifest.levels[1].id, "b-tower");
     EXPECT_NE(pack.manifest.levels[0].name.find("LEVEL 2"), std::string::npos) << pack.manifest.levels[0].name;
+    EXPECT_NE(pack.Find("textures\\01\\stone.tga"), nullptr);
+    EXPECT_NE(pack.Find("levels\\01.json"), nullptr);
+    Demo renumbered;
+    DemoError demoError;
+    const PackEntry* proof = pack.Find("levels\\01.hdm");
+    ASSERT_NE(proof, nullptr);
+    ASSERT_TRUE(ParseDemo(reinterpret_cast<const char*>(proof->bytes.data()), proof->bytes.size(), &renumbered,
+                          &demoError));
+    EXPECT_EQ(renumbered.level, 1u) << "level 2's proof, brought to its place in the pack";
+    EXPECT_STREQ(renumbered.file, "levels\\01.hlc");
+    EXPECT_FALSE(renumbered.hashes.empty());
 
     PackProgress progress;
     PackInstallResult result = InstallPack(packPath, places, false, &progress);
@@ -420,6 +444,7 @@ TEST_F(Packs, CustomLevelsMadeIntoAPackInstallPlayKeepProgressAndAreRemoved) {
     EXPECT_EQ(listed[0].manifest.title, "My levels");
     ExpectInstalledLevelFinishes(installed, places.dataFolder, 1);
     ExpectInstalledLevelFinishes(installed, places.dataFolder, 2);
+    EXPECT_TRUE(fs::is_regular_file(installed + "/textures/01/stone.tga"));
     // The pack's folder alone supplies numbered levels: after its last there is no level 3.
     PackageSystem files;
     std::snprintf(files.folder, sizeof files.folder, "%s", places.dataFolder.c_str());

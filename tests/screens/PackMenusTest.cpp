@@ -14,6 +14,7 @@
 #include "screens/Menus.h"
 #include "screens/PackMenus.h"
 #include "screens/Progress.h"
+#include "screens/TimeAttackPlay.h"
 
 #include <chrono>
 #include <cstring>
@@ -50,7 +51,9 @@ protected:
         livePackPlaces.places.packsFolder = (work / "packs").string();
         livePackPlaces.places.progressFolder = (work / "state/pack-progress").string();
         livePackPlaces.incomingFolder = (work / "packs/incoming/").string();
-        livePackPlaces.recordsFolder = "";
+        livePackPlaces.recordsFolder = (work / "records/").string();
+        savedRecords = timeAttack.recordsFolder;
+        timeAttack.recordsFolder = livePackPlaces.recordsFolder;
         livePackPlaces.progressFile = "";
         fs::create_directories(livePackPlaces.incomingFolder);
         WriteLevel("01", Level("Own first", {Entity("player")}));
@@ -64,6 +67,7 @@ protected:
         progress = savedProgress;
         std::snprintf(progressFile, sizeof progressFile, "%s", savedProgressFile);
         livePackPlaces = savedPlaces;
+        timeAttack.recordsFolder = savedRecords;
         packageSystem.overlay[0] = '\0';
         ForgetLevels();
         std::error_code error;
@@ -101,6 +105,7 @@ protected:
 
     Progress savedProgress;
     LivePackPlaces savedPlaces;
+    std::string savedRecords;
     char savedProgressFile[sizeof progressFile] = {};
     fs::path work;
 };
@@ -161,6 +166,20 @@ TEST_F(PackMenusTest, InstallPlayLeaveAndRemoveFromTheMenu) {
     EXPECT_STREQ(packageSystem.overlay, "");
     EXPECT_STREQ(progressFile, "");
     EXPECT_STREQ(LevelName(1), "Own first");
+
+    // Time attack on a pack's level: its records are the pack's own.
+    OpenPackMenu();
+    Pick("Two levels");
+    Pick("Time attack");
+    EXPECT_STREQ(Item("Time attack").value, "On");
+    Pick("The tower");
+    EXPECT_EQ(ActivePack(), "two");
+    EXPECT_NE(timeAttack.phase, ATTACK_OFF);
+    EXPECT_EQ(timeAttack.recordsFolder, (work / "records/packs/two/").string());
+    LeaveLiveTimeAttack();
+    TickGameScreen();
+    EXPECT_EQ(ActivePack(), "");
+    EXPECT_EQ(timeAttack.recordsFolder, (work / "records/").string());
 
     OpenPackMenu();
     Pick("Two levels");
