@@ -226,6 +226,23 @@ enum PackItemId : int {
     ITEM_FIRST_FILE = 3000,  // + the file's index
 };
 
+// A row holds about 30 of the label's characters, the value's at 0.8 of their size included: a
+// longer label (a pack's own title or level name) is cut to fit beside its value.
+constexpr size_t kRowCharacters = 30;
+
+std::string Fitted(const std::string& label, const std::string& value) {
+    const size_t room = kRowCharacters - std::min(kRowCharacters - 8, (value.size() * 4 + 4) / 5 + 1);
+    if (label.size() <= room) {
+        return label;
+    }
+    size_t cut = room - 2;
+    // Never inside a UTF-8 character.
+    while (cut > 0 && (static_cast<unsigned char>(label[cut]) & 0xC0) == 0x80) {
+        --cut;
+    }
+    return label.substr(0, cut) + "..";
+}
+
 void Add(MenuList* list, int id, const std::string& label, const std::string& value = "", bool enabled = true,
          bool adjustable = false) {
     if (list->count >= kMaxMenuItems) {
@@ -233,7 +250,7 @@ void Add(MenuList* list, int id, const std::string& label, const std::string& va
     }
     MenuItem& item = list->items[list->count++];
     item.id = id;
-    std::snprintf(item.label, sizeof item.label, "%s", label.c_str());
+    std::snprintf(item.label, sizeof item.label, "%s", Fitted(label, value).c_str());
     std::snprintf(item.value, sizeof item.value, "%s", value.c_str());
     item.enabled = enabled ? 1 : 0;
     item.adjustable = adjustable ? 1 : 0;
@@ -262,12 +279,12 @@ std::vector<std::string> IncomingFiles() {
     return files;
 }
 
-// "[#####-----] 3/10": the share of the proofs played.
+// "[#####-----]": the share of the proofs played.
 std::string Bar(uint32_t done, uint32_t total) {
-    constexpr int kCells = 20;
+    constexpr int kCells = 10;
     const int full = total == 0 ? 0 : static_cast<int>(static_cast<uint64_t>(done) * kCells / total);
     return "[" + std::string(static_cast<size_t>(full), '#') + std::string(static_cast<size_t>(kCells - full), '-') +
-           "] " + std::to_string(done) + "/" + std::to_string(total);
+           "]";
 }
 
 std::string TimeText(uint32_t ticks) {
@@ -341,7 +358,12 @@ void PackMenuItems(MenuList* list) {
         uint32_t done = 0;
         uint32_t total = 0;
         PackInstallRunning(&done, &total);
-        Add(list, ITEM_PROGRESS, total == 0 ? "Reading the pack" : "Playing the proofs", Bar(done, total), false);
+        if (total == 0) {
+            Add(list, ITEM_PROGRESS, "Reading the pack", "", false);
+        } else {
+            Add(list, ITEM_PROGRESS, "Proofs played " + std::to_string(done) + "/" + std::to_string(total),
+                Bar(done, total), false);
+        }
         Add(list, ITEM_BACK, "Back");
         break;
     }

@@ -131,8 +131,11 @@ TEST_F(PackMenusTest, InstallPlayLeaveAndRemoveFromTheMenu) {
     Pick("two.hpk");
     // The bar stands on the page while the proofs play in the background.
     const std::string first = FirstLabel();
-    EXPECT_TRUE(first == "Reading the pack" || first == "Playing the proofs") << first;
-    EXPECT_EQ(std::string(Item(first).value).rfind("[", 0), 0u) << Item(first).value;
+    if (first != "Reading the pack") {
+        EXPECT_EQ(first.rfind("Proofs played ", 0), 0u) << first;
+        EXPECT_EQ(std::string(Item(first).value).rfind("[", 0), 0u) << Item(first).value;
+    }
+    EXPECT_FALSE(Item(first).enabled);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
     uint32_t done = 0;
     uint32_t total = 0;
