@@ -182,7 +182,12 @@ const CommandTable packCommands = TableOf(kRows);
 PackPlaces ChoosePackPlaces(const UserFiles& files, const char* dataFolder, const char* dataHome, const char* home) {
     PackPlaces places;
     places.dataFolder = dataFolder != nullptr ? dataFolder : "data";
-    if (Absolute(dataHome)) {
+    if (files.inWorkingFolder != 0) {
+        // A game in a folder it can write keeps everything there, packs too.
+        places.packsFolder = AbsolutePath("packs");
+    } else if (files.demoFolder[0] == '\0') {
+        // No user folder can be named: nothing is installed anywhere.
+    } else if (Absolute(dataHome)) {
         places.packsFolder = std::string(dataHome) + "/halvek2/packs";
     } else if (Absolute(home)) {
         places.packsFolder = std::string(home) + "/.local/share/halvek2/packs";
@@ -190,7 +195,7 @@ PackPlaces ChoosePackPlaces(const UserFiles& files, const char* dataFolder, cons
     if (files.progressFile[0] != '\0') {
         const fs::path progress(files.progressFile);
         const fs::path folder = progress.has_parent_path() ? progress.parent_path() : fs::path(".");
-        places.progressFolder = (folder / "pack-progress").string();
+        places.progressFolder = AbsolutePath((folder / "pack-progress").c_str());
     }
     return places;
 }
@@ -203,8 +208,6 @@ void SetUpPackPlaces() {
     livePackPlaces.recordsFolder = timeAttack.recordsFolder;
     livePackPlaces.progressFile = userFiles.progressFile;
     if (!livePackPlaces.places.packsFolder.empty()) {
-        std::error_code error;
-        fs::create_directories(livePackPlaces.incomingFolder, error);
         console.Printf("Level packs: %s (to install, put packs in %s)", livePackPlaces.places.packsFolder.c_str(),
                        livePackPlaces.incomingFolder.c_str());
     }

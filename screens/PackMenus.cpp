@@ -265,9 +265,16 @@ const InstalledPack* SelectedPack() {
     return nullptr;
 }
 
+// The packs offered for install; the folder is made the first time it is asked for, so the
+// player finds where to put them.
 std::vector<std::string> IncomingFiles() {
     std::vector<std::string> files;
     std::error_code error;
+    if (livePackPlaces.incomingFolder.empty()) {
+        return files;
+    }
+    fs::create_directories(livePackPlaces.incomingFolder, error);
+    error.clear();
     for (fs::directory_iterator it(livePackPlaces.incomingFolder, error); !error && it != fs::directory_iterator();
          it.increment(error)) {
         const std::string name = it->path().filename().string();
@@ -350,7 +357,9 @@ void PackMenuItems(MenuList* list) {
             Add(list, ITEM_FIRST_FILE + static_cast<int>(i), page.incoming[i]);
         }
         if (page.incoming.empty()) {
-            Add(list, ITEM_PROGRESS, "No packs in packs/incoming/", "", false);
+            Add(list, ITEM_PROGRESS, livePackPlaces.incomingFolder.empty() ? "No folder for packs"
+                                                                           : "No packs in packs/incoming/",
+                "", false);
         }
         Add(list, ITEM_BACK, "Back");
         break;

@@ -519,11 +519,16 @@ TEST_F(Packs, APackJsonNamesItsFilesAndRefusesOnesOutsideTheFolder) {
 TEST_F(Packs, TheProgramMakesAndInstallsAPack) {
     const std::string program = fs::absolute("halvek2").string();
     ASSERT_TRUE(fs::exists(program));
+    // The program in a game folder of its own, which it can write: the packs go in its packs/.
+    const fs::path game = work / "game";
+    fs::create_directories(game);
+    fs::create_symlink(fs::absolute("data"), game / "data");
     const fs::path custom = work / "custom";
     WriteCustomLevel(custom / "first", "01");
     WriteCustomLevel(custom / "second", "02");
-    const std::string env = "env XDG_DATA_HOME=" + (work / "share").string() + " XDG_STATE_HOME=" +
-                            (work / "state").string() + " XDG_CONFIG_HOME=" + (work / "config").string() + " ";
+    const std::string env = "cd " + game.string() + " && env XDG_DATA_HOME=" + (work / "share").string() +
+                            " XDG_STATE_HOME=" + (work / "state").string() + " XDG_CONFIG_HOME=" +
+                            (work / "config").string() + " ";
     const std::string out = (work / "mine.hpk").string();
     ToolRun run = RunTool(env + program + " --pack " + custom.string() + " " + out);
     ASSERT_EQ(run.status, 0) << run.output;
@@ -531,7 +536,8 @@ TEST_F(Packs, TheProgramMakesAndInstallsAPack) {
     run = RunTool(env + program + " --install " + out);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("installed custom version 1 (2 levels)"), std::string::npos) << run.output;
-    EXPECT_TRUE(fs::is_directory(work / "share/halvek2/packs/custom/levels"));
+    EXPECT_TRUE(fs::is_directory(game / "packs/custom/levels"));
+    EXPECT_FALSE(fs::exists(work / "share")) << "a game folder it can write keeps the packs";
 
     std::vector<PackageFileEntry> entries = GoodEntries("other");
     Entry(&entries, "levels\\02.hlc")->bytes.back() ^= 1;
@@ -541,7 +547,7 @@ TEST_F(Packs, TheProgramMakesAndInstallsAPack) {
     EXPECT_NE(run.output.find("pack refused: level 2 (second): the level was changed after its proof"),
               std::string::npos)
         << run.output;
-    EXPECT_FALSE(fs::exists(work / "share/halvek2/packs/other"));
+    EXPECT_FALSE(fs::exists(game / "packs/other"));
     run = RunTool(env + program + " --install");
     EXPECT_EQ(run.status, 2) << run.output;
 }
