@@ -6,6 +6,8 @@
 #include "tests/game/GameFixture.h"
 
 #include "base/ByteWriter.h"
+#include "base/CommandRegistry.h"
+#include "base/Console.h"
 #include "core/Commands.h"
 #include "formats/PackageWriter.h"
 #include "game/GameFlow.h"
@@ -110,19 +112,23 @@ protected:
     fs::path work;
 };
 
-TEST_F(PackMenusTest, InstallPlayLeaveAndRemoveFromTheMenu) {
+// The shipped levels 1 and 2 with their proofs as the pack "two", in packs/incoming/.
+void WriteTwoLevelPack(const std::string& path) {
     const std::string manifest =
         "{\"id\": \"two\", \"version\": 1, \"title\": \"Two levels\", \"author\": \"T\", \"licence\": \"CC0-1.0\", "
         "\"description\": \"\", \"levels\": [{\"id\": \"tower\", \"name\": \"The tower\"}, "
         "{\"id\": \"steps\", \"name\": \"The steps\"}]}";
     const fs::path content = fs::path(HALVEK_SOURCE_DIR) / "content/levels";
-    ASSERT_TRUE(WritePackage(livePackPlaces.incomingFolder + "two.hpk",
+    ASSERT_TRUE(WritePackage(path,
                              {{"pack.json", std::vector<uint8_t>(manifest.begin(), manifest.end())},
                               {"levels\\01.hlc", ReadAll("data/levels/01.hlc")},
                               {"levels\\01.hdm", ReadAll(content / "01.hdm")},
                               {"levels\\02.hlc", ReadAll("data/levels/02.hlc")},
                               {"levels\\02.hdm", ReadAll(content / "02.hdm")}}));
+}
 
+TEST_F(PackMenusTest, InstallPlayLeaveAndRemoveFromTheMenu) {
+    WriteTwoLevelPack(livePackPlaces.incomingFolder + "two.hpk");
     OpenMenu(MENU_LEVELS);
     Pick("Level packs");
     ASSERT_EQ(menus.page, MENU_PACKS);
@@ -191,6 +197,38 @@ TEST_F(PackMenusTest, InstallPlayLeaveAndRemoveFromTheMenu) {
     EXPECT_STREQ(menus.message, "Removed two");
     EXPECT_FALSE(fs::exists(work / "packs/two"));
     EXPECT_EQ(FirstLabel(), "Install a pack");
+}
+
+TEST_F(PackMenusTest, TheConsoleCommandsInstallListPlayAndRemove) {
+    WriteTwoLevelPack(livePackPlaces.incomingFolder + "two.hpk");
+    // The newest console lines joined (the console wraps long lines), newest last.
+    auto logged = [](const std::string& text) {
+        std::string joined;
+        for (int i = 11; i >= 0; --i) {
+            joined += console.log[i];
+        }
+        return joined.find(text) != std::string::npos;
+    };
+    RunCommand("PACK_INSTALL ../two.hpk");
+    EXPECT_TRUE(logged("name a file of packs/incoming/"));
+    RunCommand("PACK_INSTALL two.hpk");
+    FinishPackInstall();
+    EXPECT_TRUE(logged("Pack two.hpk: installed two version 1 (2 levels)"));
+    RunCommand("PACK_LIST");
+    EXPECT_TRUE(logged("Pack two version 1: Two levels, 2 levels"));
+    RunCommand("PACK_PLAY two 0");
+    EXPECT_TRUE(logged("\"0\" is not a level number"));
+    RunCommand("PACK_PLAY nothing 1");
+    EXPECT_TRUE(logged("Pack nothing is not installed"));
+    RunCommand("PACK_PLAY two 1");
+    EXPECT_EQ(ActivePack(), "two");
+    EXPECT_EQ(g.gameState, GAME_PLAY);
+    RunCommand("PACK_REMOVE two");
+    EXPECT_TRUE(logged("Pack two removed"));
+    EXPECT_EQ(ActivePack(), "") << "a pack removed while played is left first";
+    EXPECT_FALSE(fs::exists(work / "packs/two"));
+    RunCommand("PACK_REMOVE two");
+    EXPECT_TRUE(logged("Pack: no pack two is installed"));
 }
 
 TEST_F(PackMenusTest, ARefusedPackIsNamedOnThePage) {
