@@ -118,10 +118,17 @@ std::string PlayProof(const Demo& demo, const std::string& label, const std::str
 
 // ---- staging ----
 
+// The entry's file under the staged folder. The game asks for pack.json and the levels' files
+// in lower case and the folder's files are found by exact name, so those are written in lower
+// case whatever the pack's spelling; textures keep the spelling their locations give them.
 std::string OnDisk(const std::string& name) {
     std::string path = name;
     std::replace(path.begin(), path.end(), '\\', '/');
-    return path;
+    std::string lower = path;
+    for (char& c : lower) {
+        c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    }
+    return lower == "pack.json" || lower.rfind("levels/", 0) == 0 ? lower : path;
 }
 
 void SyncFolder(const std::string& folder) {
@@ -199,6 +206,14 @@ void CarryProgress(const std::string& path, const PackManifest& before, const Pa
         const auto it = newNumber.find(before.levels[old - 1].id);
         return it == newNumber.end() ? 0 : it->second;
     };
+    // The furthest level reached becomes the furthest place any level reached before has now.
+    auto furthest = [&](uint32_t old) -> uint32_t {
+        uint32_t most = 1;
+        for (uint32_t level = 1; level <= old && level <= before.levels.size(); ++level) {
+            most = std::max(most, renumber(level));
+        }
+        return most;
+    };
     std::istringstream in(std::string(bytes.begin(), bytes.end()));
     std::string line, out;
     while (std::getline(in, line)) {
@@ -211,10 +226,7 @@ void CarryProgress(const std::string& path, const PackManifest& before, const Pa
                 continue;
             }
             std::getline(words, rest);
-            uint32_t now = renumber(number);
-            if (word == "furthest" && now == 0) {
-                now = 1;
-            }
+            const uint32_t now = word == "furthest" ? furthest(number) : renumber(number);
             if (now == 0) {
                 continue;
             }

@@ -79,6 +79,8 @@ PackageFileEntry* Entry(std::vector<PackageFileEntry>* entries, const std::strin
     return nullptr;
 }
 
+void ExpectInstalledLevelFinishes(const std::string& packFolder, const std::string& data, uint32_t level);
+
 class Packs : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -349,6 +351,19 @@ TEST_F(Packs, DamagedAndOversizedPackagesAreRefusedUnplayed) {
     EXPECT_EQ(result.status, PACK_REFUSED);
     EXPECT_NE(result.reason.find("is larger than 64 MB"), std::string::npos) << result.reason;
     EXPECT_TRUE(PacksFolderNames().empty());
+}
+
+TEST_F(Packs, EntryNamesInAnyLetterCaseInstallAndPlay) {
+    std::vector<PackageFileEntry> entries = GoodEntries("cased");
+    for (PackageFileEntry& entry : entries) {
+        for (char& c : entry.name) {
+            c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+        }
+    }
+    const PackInstallResult result = InstallPack(WritePackFile("cased.hpk", entries), places, false);
+    ASSERT_EQ(result.status, PACK_INSTALLED) << result.reason;
+    EXPECT_TRUE(fs::is_regular_file(places.packsFolder + "/cased/levels/02.hlc"));
+    ExpectInstalledLevelFinishes(places.packsFolder + "/cased", places.dataFolder, 2);
 }
 
 TEST_F(Packs, ACancelledInstallLeavesNothing) {
