@@ -3,8 +3,8 @@
 // install (the package read and checked, its files written aside, every proof played headless
 // on the worker pool, the folder renamed into place) against reading the same file into memory
 // in the same run. Counters: install_ms, read_ms and beyond_read_ms (the install's time less
-// the read's; goal under 2000 ms on two cores), install_over_read (their ratio) and workers
-// (the pool's size). Run from the build folder, pinned to two cores:
+// the read's; goal under 2000 ms on two cores), install_over_read (their ratio), workers (the
+// pool's size) and peak_rise_mb (what the install added to the process's peak memory). Run from the build folder, pinned to two cores:
 //
 //   taskset -c 0,1 bench/bench_Packs --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true
@@ -15,6 +15,9 @@
 #include "game/Pack.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -27,6 +30,13 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kLevels = 10;
+
+// The process's peak resident memory so far, in MB.
+double PeakMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
 
 double Ms(std::chrono::steady_clock::time_point since) {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
@@ -66,8 +76,15 @@ void BM_InstallTenLevelPack(benchmark::State& state) {
     std::error_code error;
     fs::remove_all(work, error);
     fs::create_directories(work);
-    const std::string pack = TenLevelPack(work);
-    if (pack.empty()) {
+    // The pack is made in a child process, so this one's peak memory is the install's alone.
+    const pid_t child = fork();
+    if (child == 0) {
+        _exit(TenLevelPack(work).empty() ? 1 : 0);
+    }
+    int status = 1;
+    waitpid(child, &status, 0);
+    const std::string pack = (work / "ten.hpk").string();
+    if (child < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         state.SkipWithError("run from the build folder (the data and the proofs are needed)");
         return;
     }
@@ -76,12 +93,15 @@ void BM_InstallTenLevelPack(benchmark::State& state) {
     places.packsFolder = (work / "packs").string();
     double install = 0.0;
     double read = 0.0;
+    const double peakBefore = PeakMb();
     for (auto _ : state) {
         fs::remove_all(places.packsFolder, error);
         auto start = std::chrono::steady_clock::now();
-        std::vector<uint8_t> bytes;
-        ReadInto(pack, &bytes);
-        benchmark::DoNotOptimize(bytes.data());
+        {
+            std::vector<uint8_t> bytes;
+            ReadInto(pack, &bytes);
+            benchmark::DoNotOptimize(bytes.data());
+        }
         read = Ms(start);
         start = std::chrono::steady_clock::now();
         const PackInstallResult result = InstallPack(pack, places, false);
@@ -96,6 +116,9 @@ void BM_InstallTenLevelPack(benchmark::State& state) {
     state.counters["beyond_read_ms"] = install - read;
     state.counters["install_over_read"] = read > 0.0 ? install / read : 0.0;
     state.counters["workers"] = WorkerCount();
+    // What the first install added to the process's peak (the pack file is about 42 MB); the
+    // later ones stay under that peak.
+    state.counters["peak_rise_mb"] = PeakMb() - peakBefore;
     fs::remove_all(work, error);
 }
 BENCHMARK(BM_InstallTenLevelPack)->Unit(benchmark::kMillisecond)->Iterations(1);
