@@ -225,6 +225,17 @@ TEST(PackEntryNames, OnlyThePacksOwnFilesInsideItsFolder) {
 
 // ---- refused packs ----
 
+// Level 2's proof changed and written back.
+void ChangeProof(std::vector<PackageFileEntry>* entries, const std::function<void(Demo*)>& change) {
+    PackageFileEntry* proof = Entry(entries, "levels\\02.hdm");
+    Demo demo;
+    DemoError error;
+    ASSERT_TRUE(ParseDemo(reinterpret_cast<const char*>(proof->bytes.data()), proof->bytes.size(), &demo, &error))
+        << error.message;
+    change(&demo);
+    proof->bytes = Bytes(FormatDemo(demo));
+}
+
 struct Refusal {
     const char* label;
     std::function<void(std::vector<PackageFileEntry>*)> change;
@@ -253,6 +264,17 @@ TEST_F(Packs, RefusedPacksNameTheirReasonAndLeaveNothing) {
              Entry(e, "levels\\02.hdm")->bytes = Bytes(FormatDemo(demo));
          },
          "level 2 (second): its proof does not pass"},
+        {"a proof longer than 30 minutes",
+         [](std::vector<PackageFileEntry>* e) {
+             ChangeProof(e, [](Demo* demo) {
+                 demo->runs.push_back(DemoRun{kMaxPackProofTicks, DemoInput{}});
+                 demo->end += kMaxPackProofTicks;
+             });
+         },
+         "level 2 (second): its proof is longer than 30 minutes of play"},
+        {"a proof that need not finish",
+         [](std::vector<PackageFileEntry>* e) { ChangeProof(e, [](Demo* demo) { demo->expect = DEMO_EXPECT_NONE; }); },
+         "level 2 (second): its proof does not end with the level completed"},
         {"a proof for another level",
          [](std::vector<PackageFileEntry>* e) { Entry(e, "levels\\02.hdm")->bytes = ReadAll(ShippedProof("03")); },
          "level 2 (second): its proof is for level 3"},
@@ -565,6 +587,19 @@ TEST_F(Packs, TheProgramMakesAndInstallsAPack) {
     EXPECT_FALSE(fs::exists(game / "packs/other"));
     run = RunTool(env + program + " --install");
     EXPECT_EQ(run.status, 2) << run.output;
+
+    // A higher version, then the first again: a lower version asks for --downgrade.
+    const std::string v2 = WritePackFile("v2.hpk", GoodEntries("custom", 2));
+    run = RunTool(env + program + " --install " + v2);
+    ASSERT_EQ(run.status, 0) << run.output;
+    run = RunTool(env + program + " --install " + out);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("version 2 is installed, higher than 1; --downgrade installs it anyway"),
+              std::string::npos)
+        << run.output;
+    run = RunTool(env + program + " --install " + out + " --downgrade");
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("installed custom version 1"), std::string::npos) << run.output;
 }
 
 }  // namespace
