@@ -318,7 +318,7 @@ TEST_F(Packs, RefusedPacksNameTheirReasonAndLeaveNothing) {
              Entry(e, "levels\\02.hdm")->bytes = Bytes(FormatDemo(demo));
              Entry(e, "levels\\02.hlc")->bytes = junk;
          },
-         "level 2 (second)"},
+         "level 2 (second): the level fails to load"},
     };
     for (const Refusal& c : cases) {
         std::vector<PackageFileEntry> entries = GoodEntries();
