@@ -139,6 +139,7 @@ struct PackMenu {
     std::vector<std::string> incoming;
     bool timeAttack = false;          // levels picked start a time attack
     std::string lowerPath;            // the file VIEW_ASK_LOWER is about
+    Progress record;                  // the progress of VIEW_LEVELS' pack, read as it opened
 };
 PackMenu page;
 
@@ -301,15 +302,22 @@ std::string TimeText(uint32_t ticks) {
     return text;
 }
 
-// The records of one pack's levels, read from its own progress file.
-void LevelItems(MenuList* list, const InstalledPack& pack) {
-    Progress record;
-    const std::string path = PackProgressPath(livePackPlaces.places, pack.manifest.id);
-    if (activePack == pack.manifest.id) {
-        record = progress;
-    } else if (!path.empty() && fs::exists(path)) {
-        LoadProgress(path.c_str(), &record);
+// The pack's progress as its own file holds it (the live record while it is played), read once
+// as its page opens rather than at every frame the page is drawn.
+void ReadPackRecord(const std::string& id) {
+    page.record = Progress();
+    const std::string path = PackProgressPath(livePackPlaces.places, id);
+    std::error_code error;
+    if (activePack == id) {
+        page.record = progress;
+    } else if (!path.empty() && fs::exists(path, error)) {
+        LoadProgress(path.c_str(), &page.record);
     }
+}
+
+// The records of one pack's levels.
+void LevelItems(MenuList* list, const InstalledPack& pack) {
+    const Progress& record = page.record;
     const uint32_t open = record.furthestLevel < 1 ? 1 : record.furthestLevel;
     const uint32_t count = static_cast<uint32_t>(pack.manifest.levels.size());
     for (uint32_t level = 1; level <= count && list->count < kMaxMenuItems - 3; ++level) {
@@ -412,6 +420,7 @@ void PackMenuPick(int id) {
             Show(VIEW_INCOMING);
         } else if (id >= ITEM_FIRST_PACK && id < ITEM_FIRST_PACK + static_cast<int>(page.packs.size())) {
             page.pack = page.packs[static_cast<size_t>(id - ITEM_FIRST_PACK)].manifest.id;
+            ReadPackRecord(page.pack);
             Show(VIEW_LEVELS);
         }
         break;

@@ -176,9 +176,19 @@ TEST_F(PackMenusTest, InstallPlayLeaveAndRemoveFromTheMenu) {
     EXPECT_STREQ(progressFile, "");
     EXPECT_STREQ(LevelName(1), "Own first");
 
-    // Time attack on a pack's level: its records are the pack's own.
+    // The pack's page shows its own records.
+    Progress kept;
+    ASSERT_TRUE(LoadProgress(packProgress.c_str(), &kept) == PROGRESS_READ);
+    kept.furthestLevel = 2;
+    NoteLevelFinished(&kept, 1, 150, 1200, 40.5f, "2026-12-18");
+    ASSERT_TRUE(WriteProgress(packProgress.c_str(), kept));
     OpenPackMenu();
     Pick("Two levels");
+    EXPECT_STREQ(Item("The tower").value, "0:03.00  air 40");
+    EXPECT_TRUE(Item("The steps").enabled) << "level 2 reached";
+    EXPECT_EQ(progress.furthestLevel, 0u) << "the game's own progress is the live one again";
+
+    // Time attack on a pack's level: its records are the pack's own.
     Pick("Time attack");
     EXPECT_STREQ(Item("Time attack").value, "On");
     Pick("The tower");
