@@ -38,6 +38,7 @@ struct MenuItem {
     char value[kMenuTextBytes] = "";   // shown on the right ("On", "1280x800", "Space, W")
     uint8_t enabled = 1;               // a locked level is shown but cannot be picked
     uint8_t adjustable = 0;            // left and right change it
+    float bar = -1.0f;                 // 0..1: a progress bar drawn on the right (-1: none)
 };
 
 struct MenuList {

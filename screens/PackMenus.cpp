@@ -287,13 +287,6 @@ std::vector<std::string> IncomingFiles() {
     return files;
 }
 
-// "[#####-----]": the share of the proofs played.
-std::string Bar(uint32_t done, uint32_t total) {
-    constexpr int kCells = 10;
-    const int full = total == 0 ? 0 : static_cast<int>(static_cast<uint64_t>(done) * kCells / total);
-    return "[" + std::string(static_cast<size_t>(full), '#') + std::string(static_cast<size_t>(kCells - full), '-') +
-           "]";
-}
 
 std::string TimeText(uint32_t ticks) {
     const uint32_t hundredths = ticks * 2;
@@ -378,8 +371,12 @@ void PackMenuItems(MenuList* list) {
         if (total == 0) {
             Add(list, ITEM_PROGRESS, "Reading the pack", "", false);
         } else {
+            // The value's room holds the bar, about a dozen characters wide.
             Add(list, ITEM_PROGRESS, "Proofs played " + std::to_string(done) + "/" + std::to_string(total),
-                Bar(done, total), false);
+                "------------", false);
+            MenuItem& bar = list->items[list->count - 1];
+            bar.value[0] = '\0';
+            bar.bar = static_cast<float>(done) / static_cast<float>(total);
         }
         Add(list, ITEM_BACK, "Back");
         break;

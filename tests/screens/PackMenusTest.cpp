@@ -139,7 +139,8 @@ TEST_F(PackMenusTest, InstallPlayLeaveAndRemoveFromTheMenu) {
     const std::string first = FirstLabel();
     if (first != "Reading the pack") {
         EXPECT_EQ(first.rfind("Proofs played ", 0), 0u) << first;
-        EXPECT_EQ(std::string(Item(first).value).rfind("[", 0), 0u) << Item(first).value;
+        EXPECT_GE(Item(first).bar, 0.0f);
+        EXPECT_LE(Item(first).bar, 1.0f);
     }
     EXPECT_FALSE(Item(first).enabled);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
