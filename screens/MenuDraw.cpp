@@ -67,7 +67,7 @@ void DrawMenus() {
         if (list.items[i].bar >= 0.0f) {
             // A progress bar in the value's place: its frame dim, its done share in the HUD's gold.
             const float share = list.items[i].bar > 1.0f ? 1.0f : list.items[i].bar;
-            const float bw = iw * 0.4f;
+            const float bw = iw * 0.35f;
             const float bx = ix + iw - 8.0f - bw;
             glColor4f(0.3f, 0.3f, 0.3f, 0.9f);
             DrawBox(bx, iy + 6.0f, bw, ih - 12.0f);

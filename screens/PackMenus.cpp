@@ -372,7 +372,7 @@ void PackMenuItems(MenuList* list) {
             Add(list, ITEM_PROGRESS, "Reading the pack", "", false);
         } else {
             // The value's room holds the bar, about a dozen characters wide.
-            Add(list, ITEM_PROGRESS, "Proofs played " + std::to_string(done) + "/" + std::to_string(total),
+            Add(list, ITEM_PROGRESS, "Proving " + std::to_string(done) + "/" + std::to_string(total),
                 "------------", false);
             MenuItem& bar = list->items[list->count - 1];
             bar.value[0] = '\0';

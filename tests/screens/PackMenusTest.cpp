@@ -138,7 +138,7 @@ TEST_F(PackMenusTest, InstallPlayLeaveAndRemoveFromTheMenu) {
     // The bar stands on the page while the proofs play in the background.
     const std::string first = FirstLabel();
     if (first != "Reading the pack") {
-        EXPECT_EQ(first.rfind("Proofs played ", 0), 0u) << first;
+        EXPECT_EQ(first.rfind("Proving ", 0), 0u) << first;
         EXPECT_GE(Item(first).bar, 0.0f);
         EXPECT_LE(Item(first).bar, 1.0f);
     }
