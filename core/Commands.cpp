@@ -11,6 +11,7 @@
 #include "core/DemoCommands.h"
 #include "core/FrameTrace.h"
 #include "core/FrameTimes.h"
+#include "core/PackCommands.h"
 #include "core/TimeAttackCommands.h"
 #include "core/VideoRestart.h"
 #include "screens/Assists.h"
@@ -42,6 +43,7 @@ static const CommandTable* const kCommandTables[] = {
     &frameTraceCommands,
     &frameTimeCommands,
     &timeAttackCommands,
+    &packCommands,
     &bindingCommands,
     &assistCommands,
 };

@@ -17,6 +17,7 @@
 #include "render/Panels.h"
 #include "base/Timer.h"
 #include "core/VideoRestart.h"
+#include "core/PackCommands.h"
 #include "core/TimeAttackCommands.h"
 #include "screens/LiveGame.h"
 #include "game/GameHooks.h"
@@ -198,6 +199,7 @@ int StartUp() {
     }
     SetUpTimeAttackFolder();
     SetUpLevelPictureFolder(userFiles.inWorkingFolder != 0);
+    SetUpPackPlaces();
     // The first window's size and view angle.
     renderer.video.width = kStartWidth;
     renderer.video.height = kStartHeight;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The open menu drawn over the frame in the HUD's style: a dark panel over the scene, the
 // title on the HUD's level bar in its black face, the items in the console's face with their
-// values on the right, the highlighted row marked red as the debug menu marks it, locked
-// items dimmed, and the page's message under them. A page longer than its rows shows the rows
-// round the highlight with a mark above and below where more are hidden; the level pages show
-// the highlighted level's picture on the right.
+// values (or a progress bar) on the right, the highlighted row marked red as the debug menu
+// marks it, locked items dimmed, and the page's message under them. A page longer than its
+// rows shows the rows round the highlight with a mark above and below where more are hidden;
+// the level pages show the highlighted level's picture on the right.
 #include "screens/Menus.h"
 
 #include "base/TextPanel.h"
@@ -83,7 +83,16 @@ void DrawMenus() {
         TextPanel& panel = list.items[i].enabled ? bright : dim;
         const float ty = iy - y + (ih - kItemSize) / 2.0f;
         panel.AddLabel(list.items[i].label, 8, ty, 0, kItemSize, 1, TEXT_ALIGN_LEFT);
-        if (list.items[i].value[0] != '\0') {
+        if (list.items[i].bar >= 0.0f) {
+            // A progress bar in the value's place: its frame dim, its done share in the HUD's gold.
+            const float share = list.items[i].bar > 1.0f ? 1.0f : list.items[i].bar;
+            const float bw = iw * 0.35f;
+            const float bx = ix + iw - 8.0f - bw;
+            glColor4f(0.3f, 0.3f, 0.3f, 0.9f);
+            DrawBox(bx, iy + 6.0f, bw, ih - 12.0f);
+            glColor4f(1.0f, 0.85f, 0.4f, 1.0f);
+            DrawBox(bx + 2.0f, iy + 8.0f, (bw - 4.0f) * share, ih - 16.0f);
+        } else if (list.items[i].value[0] != '\0') {
             char value[kMenuTextBytes + 8];
             std::snprintf(value, sizeof value, list.items[i].adjustable ? "< %s >" : "%s",
                           list.items[i].value);

@@ -20,6 +20,7 @@
 #include "world/LocationFormat.h"
 #include "screens/LiveGame.h"
 #include "screens/Assists.h"
+#include "screens/PackMenus.h"
 #include "screens/Progress.h"
 #include "screens/TimeAttackMenu.h"
 #include "screens/TitleScreen.h"
@@ -44,6 +45,7 @@ enum SoundItem : int { SOUND_VOLUME = 1, SOUND_MUSIC, SOUND_BACK };
 constexpr int kControlsReset = 100;
 constexpr int kControlsBack = 101;
 constexpr int kLevelsBack = 1000;
+constexpr int kLevelsPacks = 1001;
 
 void Sound(int sample) {
     soundSystem.Play2D(sample, kMenuSource);
@@ -162,7 +164,7 @@ void TimeText(uint32_t ticks, char* out, size_t bytes) {
 void LevelItems(MenuList* list) {
     const uint32_t count = LevelCount();
     const uint32_t open = progress.furthestLevel < 1 ? 1 : progress.furthestLevel;
-    for (uint32_t level = 1; level <= count && list->count < kMaxMenuItems - 1; ++level) {
+    for (uint32_t level = 1; level <= count && list->count < kMaxMenuItems - 2; ++level) {
         char label[kMenuTextBytes];
         char value[kMenuTextBytes] = "locked";
         const char* name = LevelName(level);
@@ -184,12 +186,17 @@ void LevelItems(MenuList* list) {
         }
         Add(list, static_cast<int>(level), label, value, false, level <= open);
     }
+    Add(list, kLevelsPacks, "Level packs");
     Add(list, kLevelsBack, "Back");
 }
 
 void LevelPick(int id) {
     if (id == kLevelsBack) {
         OpenMenu(MENU_MAIN);
+        return;
+    }
+    if (id == kLevelsPacks) {
+        OpenPackMenu();
         return;
     }
     CloseMenus();
@@ -368,6 +375,7 @@ const MenuPageRecord kPages[MENU_PAGE_COUNT] = {
     {"Time attack", TimeAttackMenuItems, TimeAttackMenuPick, nullptr, MENU_MAIN},
     {"Time attack", RunOverMenuItems, RunOverMenuPick, nullptr, MENU_CLOSED},
     {"Assists", AssistItems, AssistPick, AssistAdjust, MENU_SETTINGS},
+    {"Level packs", PackMenuItems, PackMenuPick, PackMenuAdjust, MENU_LEVELS},
 };
 
 // Back from a page: the settings lead back to where they were opened from; Back from the pause
@@ -388,6 +396,10 @@ void GoBack() {
     }
     if (page == MENU_RUN_OVER) {
         RunOverMenuBack();
+        return;
+    }
+    if (page == MENU_PACKS) {
+        PackMenuBack();  // its own views lead back to its list first
         return;
     }
     OpenMenu(kPages[page].back);
@@ -730,6 +742,7 @@ void MenusAfterTick(const GameState& g, bool demoPlaying) {
         ShowPointer(false);
     }
     menus.sawOrbit = orbit;
+    PackMenusAfterTick(g);
 }
 
 void StartGameAt(GameState& g, uint32_t level) {

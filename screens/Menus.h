@@ -28,6 +28,7 @@ enum MenuPage : uint8_t {
     MENU_TIME_ATTACK,  // the unlocked levels with their best times (screens/TimeAttackMenu)
     MENU_RUN_OVER,     // a time-attack run over or finished: Retry, Back
     MENU_ASSISTS,      // Settings > Assists (screens/Assists)
+    MENU_PACKS,  // the level packs (screens/PackMenus.h)
     MENU_PAGE_COUNT
 };
 
@@ -42,6 +43,7 @@ struct MenuItem {
     char value[kMenuTextBytes] = "";   // shown on the right ("On", "1280x800", "Space, W")
     uint8_t enabled = 1;               // a locked level is shown but cannot be picked
     uint8_t adjustable = 0;            // left and right change it
+    float bar = -1.0f;                 // 0..1: a progress bar drawn on the right (-1: none)
 };
 
 struct MenuList {

@@ -161,7 +161,9 @@ TEST_F(MenusTest, LockedLevelsCannotBePicked) {
     EXPECT_STREQ(list.items[1].label, "Second");
     EXPECT_FALSE(list.items[1].enabled) << "level 2 not reached";
     EXPECT_STREQ(list.items[1].value, "locked");
-    Tap(kDown);  // skips the locked level to Back
+    Tap(kDown);  // skips the locked level to the level packs
+    EXPECT_EQ(Highlighted(), "Level packs");
+    Tap(kDown);
     EXPECT_EQ(Highlighted(), "Back");
 }
 
@@ -370,7 +372,8 @@ TEST_F(MenusTest, LongPagesScrollWithTheHighlight) {
     OpenMenu(MENU_LEVELS);
     MenuList list;
     MenuItems(MENU_LEVELS, &list);
-    ASSERT_EQ(list.count, static_cast<int>(kLevels) + 1) << "every level and Back";
+    ASSERT_EQ(list.count, static_cast<int>(kLevels) + 2) << "every level, Level packs and Back";
+    const int back = list.count - 1;
     ASSERT_LT(kMenuVisibleRows, list.count);
     EXPECT_TRUE(MenuItemShown(0, list.count));
     EXPECT_FALSE(MenuItemShown(kMenuVisibleRows, list.count));
@@ -381,10 +384,10 @@ TEST_F(MenusTest, LongPagesScrollWithTheHighlight) {
         int scroll;
     };
     const Step steps[] = {
-        {MENU_IN_UP, 20, 20 - kMenuVisibleRows + 1},    // round the top to Back, at the bottom
-        {MENU_IN_UP, 19, 20 - kMenuVisibleRows + 1},    // within the rows: no scroll
-        {MENU_IN_DOWN, 20, 20 - kMenuVisibleRows + 1},
-        {MENU_IN_DOWN, 0, 0},                           // round the bottom to the first
+        {MENU_IN_UP, back, back - kMenuVisibleRows + 1},      // round the top to Back, at the bottom
+        {MENU_IN_UP, back - 1, back - kMenuVisibleRows + 1},  // within the rows: no scroll
+        {MENU_IN_DOWN, back, back - kMenuVisibleRows + 1},
+        {MENU_IN_DOWN, 0, 0},                                 // round the bottom to the first
     };
     for (const Step& step : steps) {
         ApplyMenuInput(step.bits);
