@@ -81,7 +81,8 @@ inline constexpr DataFile kDataFiles[] = {
     {"levels\\12.hlc", DATA_LOCATION}, {"levels\\13.hlc", DATA_LOCATION},
     {"levels\\14.hlc", DATA_LOCATION}, {"levels\\15.hlc", DATA_LOCATION},
     {"levels\\16.hlc", DATA_LOCATION}, {"levels\\17.hlc", DATA_LOCATION},
-    {"levels\\18.hlc", DATA_LOCATION},
+    {"levels\\18.hlc", DATA_LOCATION}, {"levels\\19.hlc", DATA_LOCATION},
+    {"levels\\20.hlc", DATA_LOCATION},
     {"test.hfl", DATA_FLARES},
     // The enemy kinds the levels place, each named after its entity.
     {"enemy_bat.hmd", DATA_MODEL}, {"enemy_bat.tga", DATA_PICTURE},
