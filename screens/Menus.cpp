@@ -384,8 +384,9 @@ const char* MenuTitle(uint8_t page) {
 }
 
 void MenuItemBox(int index, int count, float* x, float* y, float* width, float* height) {
-    // Long pages (the controls) take narrower rows, so every page stays above the HUD.
-    const float kRow = count > 10 ? 20.0f : 26.0f;
+    // Long pages (the controls, the twenty levels) take narrower rows, so every page stays
+    // above the HUD.
+    const float kRow = count > 18 ? 18.0f : count > 10 ? 20.0f : 26.0f;
     const float top = 240.0f - kRow * static_cast<float>(count) / 2.0f + 30.0f;
     *x = 150.0f;
     *width = 500.0f;

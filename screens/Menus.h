@@ -28,7 +28,7 @@ enum MenuPage : uint8_t {
     MENU_PAGE_COUNT
 };
 
-constexpr int kMaxMenuItems = 16;
+constexpr int kMaxMenuItems = 24;  // the level select: twenty levels and Back
 constexpr int kMenuTextBytes = 64;
 
 struct MenuItem {
