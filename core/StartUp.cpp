@@ -30,6 +30,7 @@
 #include "render/TextureCache.h"
 #include "resources/Tga.h"
 #include "screens/FrameParts.h"
+#include "screens/LevelPictures.h"
 #include "screens/GameScreens.h"
 #include "screens/TitleScreen.h"
 #include "world/Location.h"
@@ -164,6 +165,7 @@ void ReleaseDevices() {
         location->lightmaps.ReleaseTextures();
     }
     textureCache.Purge();
+    ForgetLevelPictures();
     screenCapture.Destroy();
     renderer.Shutdown();
 }
@@ -195,6 +197,7 @@ int StartUp() {
         std::snprintf(padMappingFolder, sizeof padMappingFolder, "%s", userFiles.configFolder);
     }
     SetUpTimeAttackFolder();
+    SetUpLevelPictureFolder(userFiles.inWorkingFolder != 0);
     // The first window's size and view angle.
     renderer.video.width = kStartWidth;
     renderer.video.height = kStartHeight;
