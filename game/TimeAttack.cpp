@@ -155,7 +155,25 @@ void ReadRecord(TimeAttack& a) {
 
 // ---- the ghost -----------------------------------------------------------------------------
 
-// The run raced: the chosen demo, or the record when the ghost setting is on.
+// What is drawn of the state's hero, and the ghost's time.
+GhostFrame FrameOf(const GameState& g, uint32_t ticks, uint8_t goesOn) {
+    GhostFrame f;
+    f.ticks = ticks;
+    f.goesOn = goesOn;
+    const Actor* hero = g.Player();
+    if (hero != nullptr) {
+        f.shown = 1;
+        f.position = hero->position;
+        f.rotation = hero->rotation;
+        f.previousFrame = hero->previousFrame;
+        f.currentFrame = hero->currentFrame;
+        f.animTime = hero->animTime;
+    }
+    return f;
+}
+
+// The run raced: the chosen demo, or the record when the ghost setting is on. Its track is
+// made when the raced demo is new (the race's start, a new record); a retry reuses it.
 void SetUpGhost(TimeAttack& a) {
     GhostRace& ghost = a.ghost;
     ghost.present = 0;
@@ -167,18 +185,24 @@ void SetUpGhost(TimeAttack& a) {
     } else if (a.record.present != 0 && a.ghostShown != 0) {
         demo = &a.record.demo;
         std::snprintf(ghost.name, sizeof ghost.name, "record");
+        ghost.splits = a.record.splits;
+        ghost.ticks = a.record.ticks;
     }
     if (demo == nullptr) {
         return;
     }
-    if (&ghost.demo != demo) {
+    if (ghost.built == 0) {
         ghost.demo = *demo;
+        ghost.built = BuildGhostTrack(a.start, ghost.demo, ghost.name, &ghost.track) ? 1 : 0;
+        if (ghost.built == 0) {
+            return;
+        }
     }
-    if (!BeginDemoFrom(&ghost.state, &ghost.session, a.start, ghost.demo, ghost.name)) {
-        return;
-    }
-    RunTimingStart(&ghost.timer, ghost.state);
-    ghost.present = 1;
+    const Actor* startHero = a.start.Player();
+    ghost.hero = startHero != nullptr ? *startHero : Actor{};
+    ghost.at = 0;
+    ghost.timer = RunTiming{};
+    ghost.present = ghost.track.frames[0].shown;
     ghost.running = 1;
 }
 
@@ -188,6 +212,7 @@ void TimeGhost(TimeAttack& a) {
     GhostRace& ghost = a.ghost;
     ghost.splits.clear();
     ghost.ticks = 0;
+    ghost.built = 0;
     if (!a.chosenGhost.empty()) {
         RunTiming timer;
         if (TimeDemoFrom(a.start, a.chosenDemo, &timer)) {
@@ -202,19 +227,66 @@ void TimeGhost(TimeAttack& a) {
     }
 }
 
+// One frame on along the track.
 void TickGhost(GhostRace& ghost) {
-    if (ghost.running == 0) {
+    if (ghost.running == 0 || ghost.at + 1 >= ghost.track.frames.size()) {
+        ghost.running = 0;
         return;
     }
-    TickDemo(ghost.session, ghost.state);
-    RunTimingAfterPlayTick(&ghost.timer, ghost.state);
-    if (ghost.session.result == DEMO_RESULT_DIFFERS || LeftLevel(ghost.state, ghost.timer.level)) {
-        ghost.present = 0;  // it no longer plays the run it was: gone
+    const GhostFrame& f = ghost.track.frames[++ghost.at];
+    ghost.timer.ticks = f.ticks;
+    ghost.hero.position = f.position;
+    ghost.hero.rotation = f.rotation;
+    ghost.hero.previousFrame = f.previousFrame;
+    ghost.hero.currentFrame = f.currentFrame;
+    ghost.hero.animTime = f.animTime;
+    ghost.present = f.shown;
+    if (f.goesOn == GHOST_VANISHES) {
+        ghost.present = 0;
         ghost.running = 0;
-    } else if (ghost.timer.finishTick != 0 || ghost.session.mode != DEMO_PLAYING) {
-        ghost.running = 0;  // at its finish (or its end): it stays where it is
+    } else if (f.goesOn == GHOST_STOPS) {
+        ghost.running = 0;
+        if (ghost.at + 1 == ghost.track.frames.size() && ghost.track.finishTick != 0) {
+            ghost.timer.finishTick = ghost.track.finishTick;
+        }
     }
 }
+
+}  // namespace
+
+bool BuildGhostTrack(const GameState& start, const Demo& demo, const char* name, GhostTrack* track) {
+    track->frames.clear();
+    track->finishTick = 0;
+    GameState g;
+    DemoSession s;
+    if (!BeginDemoFrom(&g, &s, start, demo, name)) {
+        return false;
+    }
+    RunTiming timer;
+    RunTimingStart(&timer, g);
+    track->frames.reserve(static_cast<size_t>(demo.end) + 1);
+    track->frames.push_back(FrameOf(g, 0, GHOST_GOES_ON));
+    // A demo's session ends at its last tick, so the loop ends; the bound is a second guard.
+    for (uint32_t i = 0; i <= demo.end; ++i) {
+        TickDemo(s, g);
+        RunTimingAfterPlayTick(&timer, g);
+        uint8_t goesOn = GHOST_GOES_ON;
+        if (s.result == DEMO_RESULT_DIFFERS || LeftLevel(g, timer.level)) {
+            goesOn = GHOST_VANISHES;
+        } else if (timer.finishTick != 0 || s.mode != DEMO_PLAYING) {
+            goesOn = GHOST_STOPS;
+        }
+        track->frames.push_back(FrameOf(g, timer.ticks, goesOn));
+        if (goesOn != GHOST_GOES_ON) {
+            track->finishTick = timer.finishTick;
+            return true;
+        }
+    }
+    track->frames.back().goesOn = GHOST_STOPS;
+    return true;
+}
+
+namespace {
 
 // ---- the race ------------------------------------------------------------------------------
 
@@ -301,6 +373,9 @@ void Finish(TimeAttack& a, const GameState& g) {
     a.record.ticks = time;
     a.record.splits = a.timer.splits;
     a.record.demo = a.run;
+    if (a.chosenGhost.empty()) {
+        a.ghost.built = 0;  // the next race is against this run
+    }
     if (a.onNewRecord != nullptr) {
         a.onNewRecord(a.level, time);
     }
@@ -357,6 +432,7 @@ void StopTimeAttack(TimeAttack& a, GameState& g, bool toTitle) {
     a.phase = ATTACK_OFF;
     a.ghost.present = 0;
     a.ghost.running = 0;
+    a.ghost.built = 0;
     if (toTitle && g.gameState == GAME_PLAY) {
         ReturnToTitle(g);
     }
@@ -427,5 +503,5 @@ const Actor* GhostHero(const TimeAttack& a) {
     if (a.phase == ATTACK_OFF || a.ghost.present == 0) {
         return nullptr;
     }
-    return a.ghost.state.Player();
+    return &a.ghost.hero;
 }
