@@ -11,6 +11,7 @@
 #include "core/DemoCommands.h"
 #include "core/FrameTrace.h"
 #include "core/FrameTimes.h"
+#include "core/OnlineCommands.h"
 #include "core/TimeAttackCommands.h"
 #include "core/VideoRestart.h"
 #include "screens/GameCommands.h"
@@ -41,6 +42,7 @@ static const CommandTable* const kCommandTables[] = {
     &frameTraceCommands,
     &frameTimeCommands,
     &timeAttackCommands,
+    &onlineCommands,
     &bindingCommands,
 };
 static_assert(sizeof(kCommandTables) / sizeof(kCommandTables[0]) <= kMaxCommandTables,

@@ -19,6 +19,7 @@
 #include "resources/PackageSystem.h"
 #include "world/LocationFormat.h"
 #include "screens/LiveGame.h"
+#include "screens/OnlineMenu.h"
 #include "screens/Progress.h"
 #include "screens/TitleScreen.h"
 
@@ -36,7 +37,7 @@ constexpr int kMenuSource = 1;
 
 enum MainItem : int { MAIN_CONTINUE = 1, MAIN_NEW, MAIN_LEVELS, MAIN_SETTINGS, MAIN_QUIT };
 enum PauseItem : int { PAUSE_RESUME = 1, PAUSE_RESTART, PAUSE_SETTINGS, PAUSE_QUIT };
-enum SettingsItem : int { SETTINGS_VIDEO = 1, SETTINGS_SOUND, SETTINGS_CONTROLS, SETTINGS_BACK };
+enum SettingsItem : int { SETTINGS_VIDEO = 1, SETTINGS_SOUND, SETTINGS_CONTROLS, SETTINGS_ONLINE, SETTINGS_BACK };
 enum VideoItem : int { VIDEO_SIZE = 1, VIDEO_FULL, VIDEO_VSYNC, VIDEO_FOV, VIDEO_BACK };
 enum SoundItem : int { SOUND_VOLUME = 1, SOUND_MUSIC, SOUND_BACK };
 constexpr int kControlsReset = 100;
@@ -194,12 +195,13 @@ void SettingsItems(MenuList* list) {
     Add(list, SETTINGS_VIDEO, "Video");
     Add(list, SETTINGS_SOUND, "Sound");
     Add(list, SETTINGS_CONTROLS, "Controls");
+    Add(list, SETTINGS_ONLINE, "Online");
     Add(list, SETTINGS_BACK, "Back");
 }
 
 void SettingsPick(int id) {
-    const uint8_t pages[] = {MENU_CLOSED, MENU_VIDEO, MENU_SOUND, MENU_CONTROLS};
-    if (id >= SETTINGS_VIDEO && id <= SETTINGS_CONTROLS) {
+    const uint8_t pages[] = {MENU_CLOSED, MENU_VIDEO, MENU_SOUND, MENU_CONTROLS, MENU_ONLINE};
+    if (id >= SETTINGS_VIDEO && id <= SETTINGS_ONLINE) {
         OpenMenu(pages[id]);
     } else {
         OpenMenu(liveGame.gameState == GAME_PLAY ? MENU_PAUSE : MENU_MAIN);
@@ -349,6 +351,8 @@ const MenuPageRecord kPages[MENU_PAGE_COUNT] = {
     {"Video", VideoItems, VideoPick, VideoAdjust, MENU_SETTINGS},
     {"Sound", SoundItems, SoundPick, SoundAdjust, MENU_SETTINGS},
     {"Controls", ControlsItems, ControlsPick, nullptr, MENU_SETTINGS},
+    {"Online", OnlineItems, OnlinePick, nullptr, MENU_SETTINGS},
+    {"Board", BoardItems, BoardPick, BoardAdjust, MENU_ONLINE},
 };
 
 // Back from a page: the settings lead back to where they were opened from; Back from the pause

@@ -25,6 +25,8 @@ enum MenuPage : uint8_t {
     MENU_VIDEO,
     MENU_SOUND,
     MENU_CONTROLS,
+    MENU_ONLINE,
+    MENU_BOARD,
     MENU_PAGE_COUNT
 };
 

@@ -15,6 +15,7 @@
 #include "screens/ActorDraws.h"
 #include "screens/FrameParts.h"
 #include "screens/LiveGame.h"
+#include "screens/OnlineBoard.h"
 #include "world/Model.h"
 
 #include <GL/gl.h>
@@ -96,6 +97,13 @@ bool TakePress(uint8_t key) {
     return true;
 }
 
+// A new record at the finish with a board set, not sent yet.
+bool SubmitOffered() {
+    return timeAttack.phase == ATTACK_FINISHED && timeAttack.newRecord != 0 && !onlineBoard.address.empty() &&
+           !(onlineBoard.submitLevel == timeAttack.level && onlineBoard.submitState != SUBMIT_NONE &&
+             onlineBoard.submitState != SUBMIT_FAILED);
+}
+
 }  // namespace
 
 void LiveTimeAttackBeforeTick(TickInput* input, bool demoActive) {
@@ -111,6 +119,8 @@ void LiveTimeAttackBeforeTick(TickInput* input, bool demoActive) {
     } else if (TimeAttackHoldsTick(timeAttack) && TakePress(timeAttackKeys.back)) {
         LeaveLiveTimeAttack();
         return;
+    } else if (SubmitOffered() && TakePress(timeAttackKeys.submit)) {
+        SubmitRecord(timeAttack.level);
     }
     TimeAttackBeforeTick(timeAttack, liveGame, input);
 }
@@ -261,6 +271,7 @@ struct Hud {
     HudText timer;
     HudText split;
     HudText result;
+    HudText board;
     bool ready = false;
 
     void SetUp() {
@@ -273,6 +284,7 @@ struct Hud {
         result.Add(0, 0, 800, 40, TEXT_ALIGN_CENTRE);
         result.Add(0, 50, 800, 48, TEXT_ALIGN_CENTRE);
         result.Add(0, 110, 800, 22, TEXT_ALIGN_CENTRE);
+        board.Add(0, 0, 800, 20, TEXT_ALIGN_CENTRE);
     }
 };
 Hud hud;
@@ -321,7 +333,7 @@ void DrawResult() {
     }
     hud.result.Set(0, first);
     hud.result.Set(1, second);
-    hud.result.Set(2, "R: Retry    Esc: Back");
+    hud.result.Set(2, SubmitOffered() ? "R: Retry    S: Submit    Esc: Back" : "R: Retry    Esc: Back");
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -329,6 +341,16 @@ void DrawResult() {
     DrawBox(150, 286, 500, 150);
     const bool behind = a.finishCompared != 0 && a.finishDifference > 0;
     DrawText(hud.result, 0, 296, 1.0f, behind ? 0.75f : 1.0f, behind ? 0.75f : 1.0f);
+    // The board's word on this level's submitted record, under the box.
+    if (a.phase == ATTACK_FINISHED && onlineBoard.submitLevel == a.level && !onlineBoard.submitText.empty()) {
+        hud.board.Set(0, onlineBoard.submitText);
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
+        DrawBox(150, 438, 500, 24);
+        const bool refused = onlineBoard.submitState == SUBMIT_REFUSED || onlineBoard.submitState == SUBMIT_FAILED;
+        DrawText(hud.board, 0, 440, 1.0f, refused ? 0.6f : 1.0f, refused ? 0.5f : 1.0f);
+    }
 }
 
 }  // namespace
