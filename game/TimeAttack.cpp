@@ -80,6 +80,60 @@ bool BeginDemoFrom(GameState* g, DemoSession* s, const GameState& start, const D
 
 }  // namespace
 
+// ---- how a run starts ----------------------------------------------------------------------
+
+uint32_t TimeAttackSeed(uint32_t level) {
+    // The level's number through FNV-1a, folded to 32 bits; never 0.
+    const char tag[] = "halvek2 time attack";
+    uint64_t hash = Fnv1a64(reinterpret_cast<const uint8_t*>(tag), sizeof tag - 1);
+    hash = Fnv1a64Add(hash, &level, sizeof level);
+    const uint32_t seed = static_cast<uint32_t>(hash ^ (hash >> 32));
+    return seed != 0 ? seed : 1;
+}
+
+bool StartsAsTimeAttack(const Demo& demo, char* why, size_t bytes) {
+    const uint32_t seed = TimeAttackSeed(demo.level);
+    if (demo.lives != kTimeAttackLives || demo.score != 0 || demo.random != seed) {
+        std::snprintf(why, bytes,
+                      "the run does not start as time attack starts level %u (lives %d, score 0, random %u); "
+                      "it starts with lives %d, score %u, random %u",
+                      demo.level, static_cast<int>(kTimeAttackLives), seed, static_cast<int>(demo.lives), demo.score,
+                      demo.random);
+        return false;
+    }
+    return true;
+}
+
+bool PlayKeysAsTimeAttack(PackageSystem* files, const Demo& keys, Demo* run) {
+    Simulation sim(files);
+    TimeAttack attack;
+    attack.quiet = 1;
+    attack.ghostShown = 0;
+    if (!StartTimeAttack(attack, sim.state, keys.level)) {
+        return false;
+    }
+    sim.state.events.Clear();
+    for (uint32_t t = 1; t <= keys.end && attack.phase == ATTACK_RACING; ++t) {
+        const DemoInput d = keys.InputAt(t);
+        TickInput input;
+        input.held = d.keys;
+        input.hasStick = d.hasStick;
+        if (d.hasStick != 0) {
+            input.stickX = d.stickX;
+            input.stickY = d.stickY;
+        }
+        TimeAttackBeforeTick(attack, sim.state, &input);
+        PlayTick(sim.state, input);
+        TimeAttackAfterTick(attack, sim.state);
+        sim.state.events.Clear();
+    }
+    if (attack.newRecord == 0) {
+        return false;
+    }
+    *run = attack.record.demo;
+    return true;
+}
+
 // ---- the records ---------------------------------------------------------------------------
 
 bool RecordPath(const char* folder, uint32_t level, char* path, size_t bytes) {
@@ -396,6 +450,7 @@ bool StartTimeAttack(TimeAttack& a, GameState& g, uint32_t level, const Demo* ch
         console.PrintfUnless(a.quiet != 0, "Time attack: level %u cannot be loaded", level);
         return false;
     }
+    g.random = TimeAttackSeed(level);  // every run of the level starts from the same state
     a.start = g;
     a.start.events.Clear();  // the start's events are the live game's to play, once
     a.levelFileHash = 0;

@@ -41,6 +41,21 @@ constexpr int32_t kTimeAttackLives = 3;       // what a run starts with; the fir
 constexpr uint32_t kSplitShownTicks = 100;    // a split stays on the HUD for two seconds
 constexpr uint32_t kCountDownTickLimit = 20000;  // the finished demo's count-down, at most
 
+// ---- how a run starts ----------------------------------------------------------------------
+
+// A time-attack run starts at the level's start with kTimeAttackLives lives, score 0 and the
+// random generator at a seed fixed per level, so no run can choose the start that suits it;
+// the board refuses a run that starts any other way. Other demos (the proofs, recordings of a
+// game) start from whatever state they hold and play as they always did.
+uint32_t TimeAttackSeed(uint32_t level);
+// Whether the demo starts as a time-attack run of its level does; false with the reason.
+bool StartsAsTimeAttack(const Demo& demo, char* why, size_t bytes);
+
+// Plays a demo's keys tick by tick as the player's in a time-attack run of its level, in a
+// simulation of its own over files; the finished run's demo (from the level's seed, ending
+// "expect completed") in *run. False when those keys do not reach the finish in such a run.
+bool PlayKeysAsTimeAttack(PackageSystem* files, const Demo& keys, Demo* run);
+
 // ---- the records ---------------------------------------------------------------------------
 
 // What is known of a level's record.
