@@ -159,11 +159,11 @@ BoardReply Make(const BoardRequest& request, const std::atomic<bool>& stopping) 
     reply.tag = request.tag;
     httplib::Client client(request.address.host, request.address.port);
     client.set_connection_timeout(kBoardConnectSeconds, 0);
-    client.set_read_timeout(kBoardReadSeconds, 0);
-    client.set_write_timeout(kBoardReadSeconds, 0);
+    client.set_read_timeout(request.readSeconds, 0);
+    client.set_write_timeout(request.readSeconds, 0);
     client.set_keep_alive(false);
     client.set_follow_location(false);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kBoardDeadlineSeconds);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(request.deadlineSeconds);
     bool tooLong = false;
     bool late = false;
     httplib::Request req;
@@ -208,7 +208,7 @@ BoardReply Make(const BoardRequest& request, const std::atomic<bool>& stopping) 
     } else if (late) {
         reply.status = 0;
         reply.body.clear();
-        reply.error = "it did not answer within " + std::to_string(kBoardDeadlineSeconds) + " seconds";
+        reply.error = "it did not answer within " + std::to_string(request.deadlineSeconds) + " seconds";
     } else if (!result) {
         reply.status = 0;
         reply.body.clear();

@@ -41,6 +41,8 @@ struct BoardRequest {
     std::string path;            // "/runs?player=...", already escaped
     std::string body;            // a POST's, sent as text/plain
     size_t answerLimit = 65536;  // a longer answer is dropped with a reason
+    int readSeconds = kBoardReadSeconds;
+    int deadlineSeconds = kBoardDeadlineSeconds;
 };
 
 struct BoardReply {
