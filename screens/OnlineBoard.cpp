@@ -86,7 +86,7 @@ bool Request(uint8_t method, const std::string& path, std::string body, size_t l
     BoardAddress address;
     std::string why;
     if (onlineBoard.address.empty()) {
-        console.Print("Board: no board address is set (Settings > Online, or BOARD_ADDRESS http://host:port)");
+        console.Print("Board: no board address set (Settings > Online or BOARD_ADDRESS http://host:port)");
         return false;
     }
     if (!ParseBoardAddress(onlineBoard.address, &address, &why)) {
