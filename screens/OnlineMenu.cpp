@@ -46,7 +46,7 @@ uint32_t boardLevel = 1;
 }  // namespace
 
 void OnlineItems(MenuList* list) {
-    AddItem(list, ONLINE_ADDRESS, "Board address", onlineBoard.address.empty() ? "off" : onlineBoard.address);
+    AddItem(list, ONLINE_ADDRESS, "Address", onlineBoard.address.empty() ? "off" : onlineBoard.address);
     AddItem(list, ONLINE_PLAYER, "Player name", onlineBoard.player.empty() ? "not set" : onlineBoard.player);
     AddItem(list, ONLINE_TOP, "Board top 10", "", false, !onlineBoard.address.empty());
     AddItem(list, ONLINE_BACK, "Back");

@@ -13,6 +13,7 @@
 #include "game/Demo.h"
 #include "game/TimeAttack.h"
 #include "platform/Renderer.h"
+#include "platform/Screenshot.h"
 #include "platform/System.h"
 #include "resources/PackageSystem.h"
 #include "screens/LiveGame.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -75,6 +77,20 @@ bool HasLine(const std::string& text, const std::string& line) {
         }
     }
     return false;
+}
+
+// With HALVEK_ONLINE_SHOTS set to a folder, the next frame saved there as name.png (the
+// pictures of docs/screenshots).
+void Shot(const char* name) {
+    const char* shots = std::getenv("HALVEK_ONLINE_SHOTS");
+    if (shots == nullptr) {
+        return;
+    }
+    const std::string before = screenshot.lastFile;
+    RunCommand("SCREENSHOT");
+    ASSERT_TRUE(RunPassesUntil([&] { return before != screenshot.lastFile; }));
+    const std::string made = screenshot.lastFile;
+    fs::copy_file(made, fs::path(shots) / (std::string(name) + ".png"), fs::copy_options::overwrite_existing);
 }
 
 bool MenuHas(uint8_t page, const std::string& label, const std::string& value) {
@@ -160,8 +176,11 @@ TEST(OnlineBoardInTheGame, SubmitsARecordAndRacesTheBoardsBest) {
     }
     EXPECT_EQ(onlineBoard.address, address);
     EXPECT_EQ(onlineBoard.player, "tester");
-    EXPECT_TRUE(MenuHas(MENU_ONLINE, "Board address", address));
+    EXPECT_TRUE(MenuHas(MENU_ONLINE, "Address", address));
     EXPECT_TRUE(MenuHas(MENU_ONLINE, "Player name", "tester"));
+    OpenMenu(MENU_ONLINE);
+    Shot("online-settings");
+    CloseMenus();
     SaveConfiguration();
     const std::string config = board_test::ReadText("config.hbt");
     EXPECT_TRUE(HasLine(config, "BOARD_ADDRESS " + address)) << config;
@@ -194,7 +213,16 @@ TEST(OnlineBoardInTheGame, SubmitsARecordAndRacesTheBoardsBest) {
     EXPECT_EQ(onlineBoard.top[0].id, onlineBoard.runId);
     OpenMenu(MENU_BOARD);
     EXPECT_TRUE(MenuHas(MENU_BOARD, "1. tester", FormatRunTime(recordTicks) + "  Race"));
+    Shot("online-board");
     CloseMenus();
+    if (std::getenv("HALVEK_ONLINE_SHOTS") != nullptr) {
+        // The finish screen as a new record leaves it, with the board's verdict under it.
+        timeAttack.phase = ATTACK_FINISHED;
+        timeAttack.newRecord = 1;
+        timeAttack.finishCompared = 0;
+        timeAttack.timer.finishTick = recordTicks;
+        Shot("online-verdict");
+    }
 
     // Race: the board's best fetched and raced as the ghost.
     StopTimeAttack(timeAttack, liveGame, false);
