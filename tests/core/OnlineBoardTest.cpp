@@ -21,6 +21,7 @@
 #include "screens/OnlineBoard.h"
 #include "screens/TimeAttackPlay.h"
 #include "tests/DisplayGuard.h"
+#include "tests/KeyEvents.h"
 #include "tests/server/BoardProcess.h"
 
 #include <SDL.h>
@@ -178,7 +179,23 @@ TEST(OnlineBoardInTheGame, SubmitsARecordAndRacesTheBoardsBest) {
     EXPECT_EQ(onlineBoard.player, "tester");
     EXPECT_TRUE(MenuHas(MENU_ONLINE, "Address", address));
     EXPECT_TRUE(MenuHas(MENU_ONLINE, "Player name", "tester"));
+    // Picking the address on the page opens the console with its command begun; Enter there
+    // sets it, and the page stays as it was.
     OpenMenu(MENU_ONLINE);
+    ASSERT_EQ(menus.highlight, 0);
+    ApplyMenuInput(MENU_IN_SELECT);
+    EXPECT_EQ(console.open, 1);
+    EXPECT_EQ(std::string(console.inputLine), "BOARD_ADDRESS " + address);
+    std::snprintf(console.inputLine, sizeof console.inputLine, "BOARD_ADDRESS http://127.0.0.1:9");
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN);
+    ASSERT_TRUE(RunPassesUntil([] { return onlineBoard.address == "http://127.0.0.1:9"; }));
+    PushKey(SDL_KEYUP, SDL_SCANCODE_RETURN);
+    const uint32_t after = onlineBoard.ticks + 5;
+    EXPECT_TRUE(RunPassesUntil([&] { return onlineBoard.ticks >= after; }));
+    EXPECT_EQ(console.inputLine[0], '\0');  // not begun again by the same Enter
+    EXPECT_EQ(menus.page, MENU_ONLINE);
+    console.open = 0;
+    RunCommand(("BOARD_ADDRESS " + address).c_str());
     Shot("online-settings");
     CloseMenus();
     SaveConfiguration();
