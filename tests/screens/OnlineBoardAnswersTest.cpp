@@ -3,13 +3,23 @@
 // port: a top list read, and answers that are not what a board says (not JSON, the wrong
 // types, an error with its reason, a level the board does not know) each ending in a defined
 // state with its text; a submission followed from "queued" to the verdict, a refusal's reason
-// shown, a failed submission named. Every wait polls PumpOnlineBoard as the game's tick does.
+// shown, a failed submission named; and in a real window, level 1's proof keys played as the
+// player's to a new record, S at the finish sending it and the verdict coming back. Every wait
+// polls PumpOnlineBoard as the game's tick does.
+#include "screens/ScreenFixture.h"
+
 #include "base/Console.h"
 #include "game/Demo.h"
 #include "game/TimeAttack.h"
 #include "resources/PackageSystem.h"
+#include "platform/Input.h"
+#include "screens/GameScreens.h"
+#include "screens/LiveGame.h"
 #include "screens/OnlineBoard.h"
 #include "screens/TimeAttackPlay.h"
+#include "tests/game/GameFixture.h"
+
+#include <unistd.h>
 
 #include <httplib.h>
 
@@ -18,6 +28,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -36,6 +47,7 @@ struct FakeBoard {
     std::string postedPlayer;
     std::string postedBody;
     std::atomic<int> polls{0};
+    std::atomic<int> posts{0};
     int queuedPolls = 2;         // "queued" this many times, then the verdict
     std::string verdict;
 
@@ -47,6 +59,7 @@ struct FakeBoard {
         });
         server.Post("/runs", [this](const httplib::Request& req, httplib::Response& res) {
             std::lock_guard<std::mutex> lock(mutex);
+            ++posts;
             postedPlayer = req.get_param_value("player");
             postedBody = req.body;
             res.status = postStatus;
@@ -205,6 +218,117 @@ TEST_F(OnlineBoardAnswers, ASubmissionIsFollowedToItsVerdict) {
         EXPECT_EQ(onlineBoard.submitText, f.text);
     }
     EXPECT_FALSE(SubmitRecord(2));  // no record of level 2 anywhere
+}
+
+// The keys of a demo's tick held on the keyboard (and the stick), as the player would.
+void HoldKeys(const DemoInput& d) {
+    const struct {
+        int key;
+        uint8_t bit;
+    } keys[] = {{0x26, DEMO_KEY_UP},   {0x28, DEMO_KEY_DOWN}, {0x25, DEMO_KEY_LEFT},
+                {0x27, DEMO_KEY_RIGHT}, {0x20, DEMO_KEY_JUMP}, {0x50, DEMO_KEY_PAUSE}};
+    for (const auto& k : keys) {
+        inputState.keys[k.key] = (d.keys & k.bit) != 0 ? 1 : 0;
+        inputState.pressed[k.key] = 0;
+    }
+    inputState.stickRead = d.hasStick;
+    inputState.stickX = d.hasStick != 0 ? d.stickX : 32767;
+    inputState.stickY = d.hasStick != 0 ? d.stickY : 32767;
+}
+
+class SubmitAtTheFinish : public ScreenFixture {
+protected:
+    void SetUp() override {
+        ScreenFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) {
+            return;
+        }
+        gamefixture::ResetLiveGame();
+        controlSettings.style = CONTROL_CLASSIC;  // the proof's keys held as live arrows
+        LoadLiveGameAssets();
+        folder = std::filesystem::current_path() / ("online_submit_" + std::to_string(getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        timeAttack = TimeAttack{};
+        timeAttack.quiet = 1;
+        timeAttack.recordsFolder = folder.string() + "/";
+        std::string why;
+        ASSERT_TRUE(SetBoardAddress("http://127.0.0.1:" + std::to_string(board.port), &why)) << why;
+        board.queuedPolls = 1;
+        board.verdict = R"({"id": 5, "state": "verified", "ticks": 1071, "time": "0:21.42"})";
+    }
+    void TearDown() override {
+        ResetOnlineBoard();
+        onlineBoard.address.clear();
+        StopTimeAttack(timeAttack, liveGame, false);
+        timeAttack = TimeAttack{};
+        HoldKeys(DemoInput{});
+        gamefixture::ResetLiveGame();
+        controlSettings = ControlSettings();
+        std::filesystem::remove_all(folder);
+        ScreenFixture::TearDown();
+    }
+
+    FakeBoard board;
+    std::filesystem::path folder;
+};
+
+TEST_F(SubmitAtTheFinish, SPressedAfterANewRecordSendsItAndTheVerdictShows) {
+    Demo proof;
+    DemoError error;
+    ASSERT_TRUE(LoadDemo((std::string(HALVEK_SOURCE_DIR) + "/content/levels/01.hdm").c_str(), &proof, &error, 0));
+    ASSERT_TRUE(StartTimeAttack(1));
+    // S while racing is the player's own key, not a submission.
+    inputState.keys[timeAttackKeys.submit] = 1;
+    TickGameScreen();
+    inputState.keys[timeAttackKeys.submit] = 0;
+    EXPECT_EQ(onlineBoard.submitState, SUBMIT_NONE);
+    RetryLiveTimeAttack();
+    for (uint32_t t = 1; t <= proof.end && timeAttack.phase == ATTACK_RACING; ++t) {
+        HoldKeys(proof.InputAt(t));
+        TickGameScreen();
+    }
+    ASSERT_EQ(timeAttack.phase, ATTACK_FINISHED);
+    ASSERT_EQ(timeAttack.newRecord, 1);
+    HoldKeys(DemoInput{});
+    inputState.keys[timeAttackKeys.submit] = 1;
+    TickGameScreen();
+    EXPECT_EQ(inputState.keys[timeAttackKeys.submit], 0);  // taken
+    EXPECT_EQ(onlineBoard.submitState, SUBMIT_SENDING);
+    for (int i = 0; i < 1000 && onlineBoard.submitState <= SUBMIT_QUEUED; ++i) {
+        TickGameScreen();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_EQ(onlineBoard.submitState, SUBMIT_VERIFIED) << onlineBoard.submitText;
+    EXPECT_EQ(onlineBoard.submitText, "Board: verified 0:21.42");
+    // What was sent is the record, as it starts: from the level's seed.
+    Demo sent;
+    {
+        std::lock_guard<std::mutex> lock(board.mutex);
+        ASSERT_TRUE(ParseDemo(board.postedBody.data(), board.postedBody.size(), &sent, &error)) << error.message;
+        EXPECT_EQ(board.postedBody, FormatDemo(timeAttack.record.demo));
+    }
+    char why[320] = "";
+    EXPECT_TRUE(StartsAsTimeAttack(sent, why, sizeof why)) << why;
+    EXPECT_EQ(sent.expect, DEMO_EXPECT_COMPLETED);
+    // Sent once: S again does nothing.
+    inputState.keys[timeAttackKeys.submit] = 1;
+    TickGameScreen();
+    inputState.keys[timeAttackKeys.submit] = 0;
+    EXPECT_EQ(board.posts.load(), 1);
+    // The finish with the verdict's line under it: white letters on a dark band.
+    const auto draw = [] {
+        glViewport(0, 0, 800, 600);
+        ClearToBlack();
+        RenderGameScreen();
+        glFinish();
+        return BrightPixels(150, 440, 650, 460, 600);
+    };
+    const std::string verdict = onlineBoard.submitText;
+    onlineBoard.submitText.clear();
+    const int without = draw();
+    onlineBoard.submitText = verdict;
+    EXPECT_GT(draw(), without + 20) << "the verdict's line under the finish";
 }
 
 }  // namespace
