@@ -10,6 +10,7 @@
 #include "game/RunTiming.h"
 #include "game/TimeAttack.h"
 #include "resources/PackageSystem.h"
+#include "screens/LiveGame.h"
 #include "screens/TimeAttackPlay.h"
 
 #include <nlohmann/json.hpp>
@@ -294,6 +295,7 @@ bool SubmitRecord(uint32_t level) {
     }
     onlineBoard.submitState = SUBMIT_SENDING;
     onlineBoard.submitLevel = level;
+    onlineBoard.submitRun = liveGame.levelStarts;
     onlineBoard.runId = 0;
     onlineBoard.submitText = "Board: sending...";
     console.Printf("Board: submitting the record of level %u as %s", level, player.c_str());

@@ -50,6 +50,7 @@ struct OnlineBoard {
 
     uint8_t submitState = SUBMIT_NONE;
     uint32_t submitLevel = 0;
+    uint32_t submitRun = 0;       // the live game's level starts when it was sent: the run it is of
     uint64_t runId = 0;
     uint32_t pollsLeft = 0;
     uint32_t nextPoll = 0;        // tick count

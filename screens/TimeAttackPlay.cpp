@@ -97,11 +97,16 @@ bool TakePress(uint8_t key) {
     return true;
 }
 
-// A new record at the finish with a board set, not sent yet.
+// The board's submission is of the run on screen (not of one before a retry).
+bool SubmittedThisRun() {
+    return onlineBoard.submitState != SUBMIT_NONE && onlineBoard.submitLevel == timeAttack.level &&
+           onlineBoard.submitRun == liveGame.levelStarts;
+}
+
+// A new record at the finish with a board set, not sent yet (or sent and failed: again).
 bool SubmitOffered() {
     return timeAttack.phase == ATTACK_FINISHED && timeAttack.newRecord != 0 && !onlineBoard.address.empty() &&
-           !(onlineBoard.submitLevel == timeAttack.level && onlineBoard.submitState != SUBMIT_NONE &&
-             onlineBoard.submitState != SUBMIT_FAILED);
+           !(SubmittedThisRun() && onlineBoard.submitState != SUBMIT_FAILED);
 }
 
 }  // namespace
@@ -342,7 +347,7 @@ void DrawResult() {
     const bool behind = a.finishCompared != 0 && a.finishDifference > 0;
     DrawText(hud.result, 0, 296, 1.0f, behind ? 0.75f : 1.0f, behind ? 0.75f : 1.0f);
     // The board's word on this level's submitted record, under the box.
-    if (a.phase == ATTACK_FINISHED && onlineBoard.submitLevel == a.level && !onlineBoard.submitText.empty()) {
+    if (a.phase == ATTACK_FINISHED && SubmittedThisRun() && !onlineBoard.submitText.empty()) {
         hud.board.Set(0, onlineBoard.submitText);
         glDisable(GL_TEXTURE_2D);
         glEnable(GL_BLEND);

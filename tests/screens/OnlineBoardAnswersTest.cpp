@@ -328,7 +328,16 @@ TEST_F(SubmitAtTheFinish, SPressedAfterANewRecordSendsItAndTheVerdictShows) {
     onlineBoard.submitText.clear();
     const int without = draw();
     onlineBoard.submitText = verdict;
-    EXPECT_GT(draw(), without + 20) << "the verdict's line under the finish";
+    const int with = draw();
+    EXPECT_GT(with, without + 20) << "the verdict's line under the finish";
+    // A retry's finish is another run: the verdict of the one before is not shown under it.
+    RetryLiveTimeAttack();
+    for (uint32_t t = 1; t <= proof.end && timeAttack.phase == ATTACK_RACING; ++t) {
+        HoldKeys(proof.InputAt(t));
+        TickGameScreen();
+    }
+    ASSERT_EQ(timeAttack.phase, ATTACK_FINISHED);
+    EXPECT_LT(draw(), with - 20);
 }
 
 }  // namespace

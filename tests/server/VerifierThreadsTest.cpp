@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The verifier on several threads at once: every thread plays every shipped proof in its own
-// simulation (as the board plays its proofs, from their own start), and each verdict (state, finish tick, splits) is the one a single thread gives,
-// whatever the other threads are playing at the same moment.
+// simulation (as the board plays its proofs, from their own start), and each verdict (state,
+// finish tick, splits) is the one a single thread gives, whatever the other threads are
+// playing at the same moment.
 #include "server/Verifier.h"
 
 #include <gtest/gtest.h>
