@@ -211,7 +211,7 @@ void OnTop(const BoardReply& reply) {
         TopFailed("the board's answer is not a list of runs");
         return;
     }
-    std::vector<BoardEntry> top;
+    std::vector<BoardTopEntry> top;
     for (const nlohmann::json& run : answer["runs"]) {
         if (static_cast<int>(top.size()) >= kBoardTopCount) {
             break;
@@ -221,7 +221,7 @@ void OnTop(const BoardReply& reply) {
             TopFailed("a run in the board's answer is not one the game can read");
             return;
         }
-        BoardEntry entry;
+        BoardTopEntry entry;
         entry.rank = static_cast<int>(top.size()) + 1;
         entry.id = run["id"].get<uint64_t>();
         entry.player = run["player"].get<std::string>().substr(0, 64);
@@ -323,7 +323,7 @@ bool RaceBoardEntry(size_t index) {
         console.Print("Board: there is no such run in the board's top list");
         return false;
     }
-    const BoardEntry& entry = onlineBoard.top[index];
+    const BoardTopEntry& entry = onlineBoard.top[index];
     if (!Request(BOARD_GET, "/runs/" + std::to_string(entry.id) + "/demo", "", kBoardDemoAnswerLimit, REPLY_DEMO)) {
         return false;
     }

@@ -35,7 +35,7 @@ enum BoardTopState : uint8_t {
     TOP_FAILED,
 };
 
-struct BoardEntry {
+struct BoardTopEntry {
     int rank = 0;
     uint64_t id = 0;
     std::string player;
@@ -58,7 +58,7 @@ struct OnlineBoard {
 
     uint8_t topState = TOP_NONE;
     uint32_t topLevel = 0;
-    std::vector<BoardEntry> top;
+    std::vector<BoardTopEntry> top;
     std::string topText;          // why there is no list, or "" once it is ready
 
     uint8_t racing = 0;           // a run is being fetched to race

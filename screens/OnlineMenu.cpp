@@ -83,7 +83,7 @@ void BoardItems(MenuList* list) {
     std::snprintf(level, sizeof level, "%u %s", boardLevel, name);
     AddItem(list, kBoardLevel, "Level", level, true);
     if (onlineBoard.topState == TOP_READY && onlineBoard.topLevel == boardLevel) {
-        for (const BoardEntry& entry : onlineBoard.top) {
+        for (const BoardTopEntry& entry : onlineBoard.top) {
             AddItem(list, entry.rank, std::to_string(entry.rank) + ". " + entry.player, entry.time + "  Race");
         }
     }
