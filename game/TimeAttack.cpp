@@ -188,9 +188,9 @@ void ReadRecord(TimeAttack& a) {
         return;
     }
     char why[200];
-    RunTiming timer;
+    GhostTrack track;
     const bool sameLevel = demo.level == a.level && CheckDemoLevel(a.start.files, demo, why, sizeof why);
-    if (!sameLevel || !TimeDemoFrom(a.start, demo, &timer)) {
+    if (!sameLevel || !BuildGhostTrack(a.start, demo, "record", &track) || track.clean == 0) {
         char aside[kDemoPathBytes];
         a.record.oldLevel = 1;
         if (OldRecordPath(a.recordsFolder.c_str(), a.level, aside, sizeof aside) && std::rename(path, aside) == 0) {
@@ -202,9 +202,13 @@ void ReadRecord(TimeAttack& a) {
         return;
     }
     a.record.present = 1;
-    a.record.ticks = timer.finishTick;
-    a.record.splits = timer.splits;
+    a.record.ticks = track.finishTick;
+    a.record.splits = track.splits;
     a.record.demo = demo;
+    // The same play is the record's ghost.
+    a.ghost.demo = demo;
+    a.ghost.track = std::move(track);
+    a.ghost.built = 1;
 }
 
 // ---- the ghost -----------------------------------------------------------------------------
@@ -266,12 +270,13 @@ void TimeGhost(TimeAttack& a) {
     GhostRace& ghost = a.ghost;
     ghost.splits.clear();
     ghost.ticks = 0;
-    ghost.built = 0;
     if (!a.chosenGhost.empty()) {
-        RunTiming timer;
-        if (TimeDemoFrom(a.start, a.chosenDemo, &timer)) {
-            ghost.splits = timer.splits;
-            ghost.ticks = timer.finishTick;
+        // One play of the chosen demo: its time and its track.
+        ghost.demo = a.chosenDemo;
+        ghost.built = BuildGhostTrack(a.start, ghost.demo, a.chosenGhost.c_str(), &ghost.track) ? 1 : 0;
+        if (ghost.built != 0 && ghost.track.clean != 0) {
+            ghost.splits = ghost.track.splits;
+            ghost.ticks = ghost.track.finishTick;
         } else {
             console.PrintfUnless(a.quiet != 0, "Time attack: ghost %s does not reach the finish of level %u", a.chosenGhost.c_str(), a.level);
         }
@@ -318,12 +323,17 @@ bool BuildGhostTrack(const GameState& start, const Demo& demo, const char* name,
     }
     RunTiming timer;
     RunTimingStart(&timer, g);
+    const uint32_t startsBefore = g.levelStarts;
+    bool lifeLost = false;
+    track->splits.clear();
+    track->clean = 0;
     track->frames.reserve(static_cast<size_t>(demo.end) + 1);
     track->frames.push_back(FrameOf(g, 0, GHOST_GOES_ON));
     // A demo's session ends at its last tick, so the loop ends; the bound is a second guard.
     for (uint32_t i = 0; i <= demo.end; ++i) {
         TickDemo(s, g);
         RunTimingAfterPlayTick(&timer, g);
+        lifeLost = lifeLost || g.levelStarts != startsBefore;
         uint8_t goesOn = GHOST_GOES_ON;
         if (s.result == DEMO_RESULT_DIFFERS || LeftLevel(g, timer.level)) {
             goesOn = GHOST_VANISHES;
@@ -332,11 +342,14 @@ bool BuildGhostTrack(const GameState& start, const Demo& demo, const char* name,
         }
         track->frames.push_back(FrameOf(g, timer.ticks, goesOn));
         if (goesOn != GHOST_GOES_ON) {
-            track->finishTick = timer.finishTick;
-            return true;
+            break;
         }
     }
-    track->frames.back().goesOn = GHOST_STOPS;
+    track->frames.back().goesOn = track->frames.back().goesOn == GHOST_VANISHES ? GHOST_VANISHES : GHOST_STOPS;
+    track->finishTick = timer.finishTick;
+    track->splits = timer.splits;
+    track->clean = timer.finishTick != 0 && !lifeLost && s.result != DEMO_RESULT_DIFFERS &&
+                   track->frames.back().goesOn != GHOST_VANISHES ? 1 : 0;
     return true;
 }
 
@@ -453,6 +466,7 @@ bool StartTimeAttack(TimeAttack& a, GameState& g, uint32_t level, const Demo* ch
     g.random = TimeAttackSeed(level);  // every run of the level starts from the same state
     a.start = g;
     a.start.events.Clear();  // the start's events are the live game's to play, once
+    a.ghost.built = 0;       // the raced run is played again from this start
     a.levelFileHash = 0;
     if (g.files != nullptr) {
         LevelFileHash(g.files, level, &a.levelFileHash);

@@ -103,11 +103,14 @@ struct GhostFrame {
 struct GhostTrack {
     std::vector<GhostFrame> frames;
     uint32_t finishTick = 0;   // the ghost's time at its finish; 0 when it never gets there
+    std::vector<RunSplit> splits;  // its splits as its timing has them where it stops
+    uint8_t clean = 0;         // at the finish with every hash line matching and no life lost:
+                               // a time to race against (what TimeDemoFrom tells)
 };
 
 // Plays the demo from `start` (the level's start state) as the ghost plays it, recording what
-// is drawn after every tick until the ghost stops or vanishes; false when the demo cannot
-// start there.
+// is drawn after every tick until the ghost stops or vanishes, and its timing; false when the
+// demo cannot start there. One play gives the record's time and the ghost's track.
 bool BuildGhostTrack(const GameState& start, const Demo& demo, const char* name, GhostTrack* track);
 
 // The run raced against: its demo simulated once into a track, looked up tick by tick.
