@@ -173,7 +173,7 @@ void OnVerdict(const BoardReply& reply) {
     }
     if (state != "queued") {
         // A board that does not answer now may later: asked again until the polls run out.
-        if (onlineBoard.pollsLeft == kVerdictPollLimit - 1 || onlineBoard.pollsLeft == 0) {
+        if (onlineBoard.pollsLeft == kVerdictPollLimit - 1) {  // the first time only
             console.Printf("Board: run %llu: no verdict: %s", static_cast<unsigned long long>(onlineBoard.runId),
                            ErrorOf(reply).c_str());
         }
