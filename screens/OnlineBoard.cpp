@@ -34,14 +34,31 @@ uint32_t Tag(ReplyKind kind) {
 
 // ---- settings ------------------------------------------------------------------------------
 
+namespace {
+
+// What was asked of the board before: its answers, when they come, are dropped (the request
+// under way ends by itself; nothing waits for it).
+void ForgetRequests() {
+    ++generation;
+    onlineBoard.submitState = SUBMIT_NONE;
+    onlineBoard.submitText.clear();
+    onlineBoard.runId = 0;
+    onlineBoard.topState = TOP_NONE;
+    onlineBoard.top.clear();
+    onlineBoard.topText.clear();
+    onlineBoard.racing = 0;
+    onlineBoard.raceText.clear();
+}
+
+}  // namespace
+
 bool SetBoardAddress(const std::string& text, std::string* why) {
-    if (text.empty()) {
-        onlineBoard.address.clear();
-        return true;
-    }
     BoardAddress address;
-    if (!ParseBoardAddress(text, &address, why)) {
+    if (!text.empty() && !ParseBoardAddress(text, &address, why)) {
         return false;
+    }
+    if (text != onlineBoard.address) {
+        ForgetRequests();  // another board (or none): what the last one was asked is moot
     }
     onlineBoard.address = text;
     return true;
@@ -371,13 +388,5 @@ void PumpOnlineBoard() {
 
 void ResetOnlineBoard() {
     onlineBoard.client.Stop();
-    ++generation;
-    onlineBoard.submitState = SUBMIT_NONE;
-    onlineBoard.submitText.clear();
-    onlineBoard.runId = 0;
-    onlineBoard.topState = TOP_NONE;
-    onlineBoard.top.clear();
-    onlineBoard.topText.clear();
-    onlineBoard.racing = 0;
-    onlineBoard.raceText.clear();
+    ForgetRequests();
 }

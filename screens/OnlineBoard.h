@@ -70,7 +70,7 @@ struct OnlineBoard {
 extern OnlineBoard onlineBoard;
 
 // The settings, checked: false with the reason in *why (the setting unchanged). An empty
-// address turns the board off.
+// address turns the board off; another address drops what the last board was asked.
 bool SetBoardAddress(const std::string& text, std::string* why);
 bool SetBoardPlayer(const std::string& name, std::string* why);
 bool ValidBoardPlayer(const std::string& name, std::string* why);
@@ -89,5 +89,5 @@ bool RaceBoardEntry(size_t index);
 
 // Once per live tick: the replies that came back acted on, the verdict asked for again.
 void PumpOnlineBoard();
-// Drops everything under way (leaving, tests).
+// Drops everything under way and waits for the client's thread to end (leaving, tests).
 void ResetOnlineBoard();

@@ -167,6 +167,21 @@ TEST_F(OnlineBoardAnswers, TopListsAndAnswersThatAreNotABoards) {
     EXPECT_EQ(onlineBoard.top[1].player, "bob");
     EXPECT_EQ(onlineBoard.top[1].time, "0:24.00");
     EXPECT_FALSE(FetchBoardTop(999));  // no such level: nothing asked
+
+    // Another address while an answer is on its way: the old board's answer is dropped.
+    ASSERT_TRUE(FetchBoardTop(1));
+    std::string why;
+    ASSERT_TRUE(SetBoardAddress("http://127.0.0.1:9", &why)) << why;
+    EXPECT_EQ(onlineBoard.topState, TOP_NONE);
+    for (int i = 0; i < 25; ++i) {
+        PumpOnlineBoard();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(onlineBoard.topState, TOP_NONE);
+    EXPECT_TRUE(onlineBoard.top.empty());
+    // A refused address leaves the one set.
+    EXPECT_FALSE(SetBoardAddress("ftp://127.0.0.1:9", &why));
+    EXPECT_EQ(onlineBoard.address, "http://127.0.0.1:9");
 }
 
 TEST_F(OnlineBoardAnswers, ASubmissionIsFollowedToItsVerdict) {
@@ -218,6 +233,26 @@ TEST_F(OnlineBoardAnswers, ASubmissionIsFollowedToItsVerdict) {
         EXPECT_EQ(onlineBoard.submitText, f.text);
     }
     EXPECT_FALSE(SubmitRecord(2));  // no record of level 2 anywhere
+
+    // The board turned off while a verdict is awaited: nothing more is asked of it.
+    {
+        std::lock_guard<std::mutex> lock(board.mutex);
+        board.postStatus = 202;
+        board.postBody = R"({"id": 5, "state": "queued"})";
+        board.queuedPolls = 1000;
+    }
+    ASSERT_TRUE(SubmitRecord(1));
+    ASSERT_TRUE(PumpUntil([] { return onlineBoard.submitState == SUBMIT_QUEUED; }));
+    std::string why;
+    ASSERT_TRUE(SetBoardAddress("", &why));
+    EXPECT_EQ(onlineBoard.submitState, SUBMIT_NONE);
+    const int polls = board.polls.load();
+    for (int i = 0; i < 60; ++i) {
+        PumpOnlineBoard();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_LE(board.polls.load(), polls + 1);  // at most the one already on its way
+    EXPECT_EQ(std::string(console.log[0]).find("no board address"), std::string::npos);  // no line every half second
 }
 
 // The keys of a demo's tick held on the keyboard (and the stick), as the player would.
