@@ -142,6 +142,9 @@ void BoardClient::Stop() {
         stopping_ = true;
         abort_.store(true);
         waiting_.clear();
+        if (active_ != nullptr) {
+            active_->stop();  // shuts its socket: a read or connect under way ends at once
+        }
         wake_.notify_all();
     }
     if (worker_.joinable()) {
@@ -152,12 +155,19 @@ void BoardClient::Stop() {
     stopping_ = false;
 }
 
-namespace {
-
-BoardReply Make(const BoardRequest& request, const std::atomic<bool>& stopping) {
+BoardReply BoardClient::Make(const BoardRequest& request) {
+    const std::atomic<bool>& stopping = abort_;
     BoardReply reply;
     reply.tag = request.tag;
     httplib::Client client(request.address.host, request.address.port);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (stopping_) {
+            reply.error = "stopped";
+            return reply;
+        }
+        active_ = &client;
+    }
     client.set_connection_timeout(kBoardConnectSeconds, 0);
     client.set_read_timeout(request.readSeconds, 0);
     client.set_write_timeout(request.readSeconds, 0);
@@ -201,6 +211,10 @@ BoardReply Make(const BoardRequest& request, const std::atomic<bool>& stopping) 
         return true;
     };
     const httplib::Result result = client.send(req);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        active_ = nullptr;
+    }
     if (tooLong) {
         reply.status = 0;
         reply.body.clear();
@@ -227,8 +241,6 @@ BoardReply Make(const BoardRequest& request, const std::atomic<bool>& stopping) 
     return reply;
 }
 
-}  // namespace
-
 void BoardClient::Work() {
     for (;;) {
         BoardRequest request;
@@ -242,7 +254,7 @@ void BoardClient::Work() {
             waiting_.pop_front();
             ++underWay_;
         }
-        BoardReply reply = Make(request, abort_);
+        BoardReply reply = Make(request);
         std::lock_guard<std::mutex> lock(mutex_);
         --underWay_;
         if (stopping_) {

@@ -18,6 +18,10 @@
 #include <string>
 #include <thread>
 
+namespace httplib {
+class Client;
+}
+
 constexpr size_t kBoardAddressBytes = 200;         // the longest address taken
 constexpr int kBoardConnectSeconds = 2;
 constexpr int kBoardReadSeconds = 5;
@@ -65,12 +69,13 @@ public:
     bool Receive(BoardReply* reply);
     // Requests waiting or under way.
     size_t Pending();
-    // Drops what waits, lets the request under way end (its deadline at most) and joins the
+    // Drops what waits, cuts the request under way off (its connection shut) and joins the
     // worker; Send starts it again.
     void Stop();
 
 private:
     void Work();
+    BoardReply Make(const BoardRequest& request);
 
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -79,6 +84,7 @@ private:
     size_t underWay_ = 0;
     bool stopping_ = false;
     std::atomic<bool> abort_{false};  // the request under way gives up (Stop)
+    httplib::Client* active_ = nullptr;  // the request under way's connection (under mutex_)
     std::thread worker_;
 };
 

@@ -74,6 +74,8 @@ struct TestServer {
     std::thread thread;
     int port = 0;
     std::atomic<bool> release{false};  // the slow answer may go
+    std::atomic<bool> entered{false};  // a slow request arrived
+    std::atomic<bool> answered{false}; // a slow answer went
 
     TestServer() {
         server.Get("/small", [](const httplib::Request&, httplib::Response& res) { res.set_content("hello", "text/plain"); });
@@ -85,9 +87,11 @@ struct TestServer {
             res.set_content(req.get_param_value("player") + ":" + req.body, "text/plain");
         });
         server.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
+            entered.store(true);
             for (int i = 0; i < 1000 && !release.load(); ++i) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             }
+            answered.store(true);
             res.set_content("late", "text/plain");
         });
         port = server.bind_to_any_port("127.0.0.1");
@@ -179,6 +183,14 @@ TEST(BoardClientRequests, AnswersLimitsTimeoutsAndNoServer) {
     EXPECT_EQ(reply.status, 0);
     EXPECT_FALSE(reply.error.empty());
     EXPECT_EQ(client.Pending(), 0u);
+    // The server's side of it let go, so the next slow request is the only one held.
+    server.release.store(true);
+    for (int i = 0; i < 1000 && !server.answered.load(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(server.answered.load());
+    server.release.store(false);
+    server.answered.store(false);
 
     // Nothing listens on a port just closed.
     BoardRequest none = RequestTo(server.port, "/small");
@@ -188,11 +200,20 @@ TEST(BoardClientRequests, AnswersLimitsTimeoutsAndNoServer) {
     EXPECT_EQ(reply.status, 0);
     EXPECT_EQ(reply.error, "cannot connect to it");
 
-    // Stop while the slow answer is under way: it returns, and no reply of it is left.
-    ASSERT_TRUE(client.Send(RequestTo(server.port, "/slow")));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    server.release.store(true);
+    // Stop while a slow answer is under way (with time to spare for it): the connection is cut
+    // and Stop returns while the server still holds its answer; no reply of it is left.
+    BoardRequest held = RequestTo(server.port, "/slow");
+    held.readSeconds = 60;
+    held.deadlineSeconds = 60;
+    server.entered.store(false);
+    ASSERT_TRUE(client.Send(held));
+    for (int i = 0; i < 1000 && !server.entered.load(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(server.entered.load());
     client.Stop();
+    EXPECT_FALSE(server.answered.load()) << "Stop waited for the answer";
+    server.release.store(true);
     EXPECT_FALSE(client.Receive(&reply));
     EXPECT_EQ(client.Pending(), 0u);
     // And the client works again after it.
