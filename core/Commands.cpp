@@ -12,6 +12,7 @@
 #include "core/FrameTrace.h"
 #include "core/FrameTimes.h"
 #include "core/PackCommands.h"
+#include "core/OnlineCommands.h"
 #include "core/TimeAttackCommands.h"
 #include "core/VideoRestart.h"
 #include "screens/Assists.h"
@@ -44,6 +45,7 @@ static const CommandTable* const kCommandTables[] = {
     &frameTimeCommands,
     &timeAttackCommands,
     &packCommands,
+    &onlineCommands,
     &bindingCommands,
     &assistCommands,
 };

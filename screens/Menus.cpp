@@ -21,6 +21,7 @@
 #include "screens/LiveGame.h"
 #include "screens/Assists.h"
 #include "screens/PackMenus.h"
+#include "screens/OnlineMenu.h"
 #include "screens/Progress.h"
 #include "screens/TimeAttackMenu.h"
 #include "screens/TitleScreen.h"
@@ -39,7 +40,7 @@ constexpr int kMenuSource = 1;
 
 enum MainItem : int { MAIN_CONTINUE = 1, MAIN_NEW, MAIN_LEVELS, MAIN_SETTINGS, MAIN_QUIT, MAIN_TIME_ATTACK };
 enum PauseItem : int { PAUSE_RESUME = 1, PAUSE_RESTART, PAUSE_SETTINGS, PAUSE_QUIT };
-enum SettingsItem : int { SETTINGS_VIDEO = 1, SETTINGS_SOUND, SETTINGS_CONTROLS, SETTINGS_BACK, SETTINGS_ASSISTS };
+enum SettingsItem : int { SETTINGS_VIDEO = 1, SETTINGS_SOUND, SETTINGS_CONTROLS, SETTINGS_ONLINE, SETTINGS_BACK, SETTINGS_ASSISTS };
 enum VideoItem : int { VIDEO_SIZE = 1, VIDEO_FULL, VIDEO_VSYNC, VIDEO_FOV, VIDEO_BACK };
 enum SoundItem : int { SOUND_VOLUME = 1, SOUND_MUSIC, SOUND_BACK };
 constexpr int kControlsReset = 100;
@@ -208,12 +209,13 @@ void SettingsItems(MenuList* list) {
     Add(list, SETTINGS_SOUND, "Sound");
     Add(list, SETTINGS_CONTROLS, "Controls");
     Add(list, SETTINGS_ASSISTS, "Assists");
+    Add(list, SETTINGS_ONLINE, "Online");
     Add(list, SETTINGS_BACK, "Back");
 }
 
 void SettingsPick(int id) {
-    const uint8_t pages[] = {MENU_CLOSED, MENU_VIDEO, MENU_SOUND, MENU_CONTROLS};
-    if (id >= SETTINGS_VIDEO && id <= SETTINGS_CONTROLS) {
+    const uint8_t pages[] = {MENU_CLOSED, MENU_VIDEO, MENU_SOUND, MENU_CONTROLS, MENU_ONLINE};
+    if (id >= SETTINGS_VIDEO && id <= SETTINGS_ONLINE) {
         OpenMenu(pages[id]);
     } else if (id == SETTINGS_ASSISTS) {
         OpenMenu(MENU_ASSISTS);
@@ -376,6 +378,8 @@ const MenuPageRecord kPages[MENU_PAGE_COUNT] = {
     {"Time attack", RunOverMenuItems, RunOverMenuPick, nullptr, MENU_CLOSED},
     {"Assists", AssistItems, AssistPick, AssistAdjust, MENU_SETTINGS},
     {"Level packs", PackMenuItems, PackMenuPick, PackMenuAdjust, MENU_LEVELS},
+    {"Online", OnlineItems, OnlinePick, nullptr, MENU_SETTINGS},
+    {"Board", BoardItems, BoardPick, BoardAdjust, MENU_ONLINE},
 };
 
 // Back from a page: the settings lead back to where they were opened from; Back from the pause
