@@ -98,7 +98,9 @@ bool StartDemoPlayback(DemoSession& s, GameState& g, const Demo& demo, const cha
 // CheckDemoLevel and StartDemoPlayback in one: the level file is read once, and its hash is
 // taken on a second thread while the level loads on this one. What the load prints is held
 // back until the hash is known: a demo refused for its level file prints nothing but leaves
-// why (as CheckDemoLevel words it), with no demo playing.
+// why (as CheckDemoLevel words it), with no demo playing. The hold is the console's own, so
+// this is for a program that starts one demo at a time (the replay tool), not for workers
+// that print from other threads meanwhile.
 enum DemoStart : int {
     DEMO_START_PLAYING = 0,
     DEMO_START_REFUSED = 1,     // the level file is missing, unusable or another file
