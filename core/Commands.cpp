@@ -11,8 +11,10 @@
 #include "core/DemoCommands.h"
 #include "core/FrameTrace.h"
 #include "core/FrameTimes.h"
+#include "core/PackCommands.h"
 #include "core/TimeAttackCommands.h"
 #include "core/VideoRestart.h"
+#include "screens/Assists.h"
 #include "screens/GameCommands.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
@@ -41,7 +43,9 @@ static const CommandTable* const kCommandTables[] = {
     &frameTraceCommands,
     &frameTimeCommands,
     &timeAttackCommands,
+    &packCommands,
     &bindingCommands,
+    &assistCommands,
 };
 static_assert(sizeof(kCommandTables) / sizeof(kCommandTables[0]) <= kMaxCommandTables,
               "the registry holds every table");
