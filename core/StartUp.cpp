@@ -126,8 +126,10 @@ void LoadWindowIcon() {
 
 // What the game asks of the window, the texture cache and the tick timer while it loads.
 void ShowLoadingProgress(float progress) {
-    DrawLoadingScreen("gui_loading.tga", "LOADING", progress);
-    renderer.SwapBuffers();
+    if (LoadingScreenDue()) {
+        DrawLoadingScreen("gui_loading.tga", "LOADING", progress);
+        renderer.SwapBuffers();
+    }
 }
 
 void CacheTexture(const char* name) {
@@ -240,6 +242,7 @@ int StartUp() {
     // The game loads through the same screen and cache.
     textureCache.packages = &packageSystem;
     InstallGameHooks();
+    LoadingScreenDue();
     DrawLoadingScreen("gui_loading.tga", "LOADING", 0.0f);
     renderer.SwapBuffers();
     // Every frame draws the screen of the current game state (the title first).

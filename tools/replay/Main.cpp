@@ -182,22 +182,25 @@ int main(int argc, char** argv) {
         return Refuse(options.demo + (error.line > 0 ? ": line " + std::to_string(error.line) + ": " : ": ") +
                       error.message);
     }
+    static Simulation sim(&packageSystem);
+    GameState& g = sim.state;
+    const std::string name = DemoName(options.demo);
+    session.freshHashes = options.recordHashes ? 1 : 0;
+    // The level file is checked against the demo while the level loads.
     char why[160];
-    if (!CheckDemoLevel(&packageSystem, demo, why, sizeof why)) {
+    DemoStart start = StartCheckedDemoPlayback(session, g, demo, name.c_str(), why, sizeof why);
+    if (start == DEMO_START_REFUSED) {
         if (!options.recordHashes || std::strstr(why, "missing") != nullptr) {
             return Refuse(options.demo + ": " + why);
         }
         // A deliberate change of the level: the demo takes the file as it is now.
         LevelFileHash(&packageSystem, demo.level, &demo.fileHash);
+        g.events.Clear();
+        start = StartDemoPlayback(session, g, demo, name.c_str()) ? DEMO_START_PLAYING : DEMO_START_NOT_LOADED;
     }
-    static Simulation sim(&packageSystem);
-    GameState& g = sim.state;
-    const std::string name = DemoName(options.demo);
-    session.freshHashes = options.recordHashes ? 1 : 0;
-    const bool started = StartDemoPlayback(session, g, demo, name.c_str());
     PrintLines(&g);
     g.events.Clear();
-    if (!started) {
+    if (start != DEMO_START_PLAYING) {
         return Refuse(options.demo + ": its level cannot be loaded");
     }
     RunTiming timing;
