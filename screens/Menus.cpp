@@ -402,6 +402,10 @@ void GoBack() {
         RunOverMenuBack();
         return;
     }
+    if (page == MENU_BOARD) {
+        BoardPageBack();
+        return;
+    }
     if (page == MENU_PACKS) {
         PackMenuBack();  // its own views lead back to its list first
         return;

@@ -42,6 +42,7 @@ void BeginCommand(const char* command, const std::string& current) {
 }
 
 uint32_t boardLevel = 1;
+uint8_t boardBackPage = MENU_ONLINE;
 
 }  // namespace
 
@@ -63,7 +64,8 @@ void OnlinePick(int id) {
         std::snprintf(menus.message, sizeof menus.message, "Letters, digits, '-', '_' and '.', up to 32");
         break;
     case ONLINE_TOP:
-        OpenBoardPage(timeAttack.level != 0 ? timeAttack.level : (progress.furthestLevel >= 1 ? progress.furthestLevel : 1));
+        OpenBoardPage(timeAttack.level != 0 ? timeAttack.level : (progress.furthestLevel >= 1 ? progress.furthestLevel : 1),
+                      MENU_ONLINE);
         break;
     default:
         OpenMenu(MENU_SETTINGS);
@@ -71,8 +73,9 @@ void OnlinePick(int id) {
     }
 }
 
-void OpenBoardPage(uint32_t level) {
+void OpenBoardPage(uint32_t level, uint8_t backPage) {
     boardLevel = level >= 1 ? level : 1;
+    boardBackPage = backPage;
     OpenMenu(MENU_BOARD);
     FetchBoardTop(boardLevel);
 }
@@ -113,7 +116,7 @@ void BoardAdjust(int id, int step) {
 
 void BoardPick(int id) {
     if (id == kBoardBack) {
-        OpenMenu(MENU_ONLINE);
+        BoardPageBack();
     } else if (id == kBoardRefresh) {
         FetchBoardTop(boardLevel);
     } else if (id == kBoardLevel) {
@@ -123,4 +126,8 @@ void BoardPick(int id) {
             CloseMenus();  // the race starts when the run comes
         }
     }
+}
+
+void BoardPageBack() {
+    OpenMenu(boardBackPage);
 }

@@ -14,5 +14,7 @@ void OnlinePick(int id);
 void BoardItems(MenuList* list);
 void BoardPick(int id);
 void BoardAdjust(int id, int step);
-// Opens the board's page at a level, asking the board for its top ten.
-void OpenBoardPage(uint32_t level);
+// Opens the board's page at a level, asking the board for its top ten; its Back leads to the
+// page it was opened from (Settings > Online, or the time attack list).
+void OpenBoardPage(uint32_t level, uint8_t backPage);
+void BoardPageBack();

@@ -231,6 +231,24 @@ TEST(OnlineBoardInTheGame, SubmitsARecordAndRacesTheBoardsBest) {
     OpenMenu(MENU_BOARD);
     EXPECT_TRUE(MenuHas(MENU_BOARD, "1. tester", FormatRunTime(recordTicks) + "  Race"));
     Shot("online-board");
+    // The time attack list has a row for the board while a board is set; its page's Back
+    // leads back to the list.
+    OpenMenu(MENU_TIME_ATTACK);
+    MenuList list;
+    MenuItems(MENU_TIME_ATTACK, &list);
+    int boardRow = -1;
+    for (int i = 0; i < list.count; ++i) {
+        if (std::string(list.items[i].label) == "Board top 10") {
+            boardRow = i;
+        }
+    }
+    ASSERT_GE(boardRow, 0);
+    menus.highlight = boardRow;
+    ApplyMenuInput(MENU_IN_SELECT);
+    EXPECT_EQ(menus.page, MENU_BOARD);
+    ApplyMenuInput(MENU_IN_BACK);
+    EXPECT_EQ(menus.page, MENU_TIME_ATTACK);
+    ASSERT_TRUE(RunPassesUntil([] { return onlineBoard.topState != TOP_FETCHING; }));
     CloseMenus();
     if (std::getenv("HALVEK_ONLINE_SHOTS") != nullptr) {
         // The finish screen as a new record leaves it, with the board's verdict under it.
