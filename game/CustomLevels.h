@@ -1,0 +1,27 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The player's own levels, made in the level editor: each in a folder of its own under the
+// user's data folder, $XDG_DATA_HOME/halvek2/levels/<name>/ (by default
+// ~/.local/share/halvek2/levels/<name>/), holding
+//   level.json   the description the forge reads (content/levels/NN.json's format)
+//   level.hlc    the compiled location with its lightmaps baked
+//   proof.hdm    a completed play of it, checked before it was kept (only once proved)
+//   level.json.autosave   the editor's last autosave while unsaved changes were open
+// Names are plain: letters, digits, '_' and '-', 1 to 32 of them, so a name is never a path.
+#pragma once
+
+#include <string>
+
+constexpr int kMaxCustomLevelName = 32;
+
+// Why the name cannot be a custom level's ("is empty", "may hold only letters, digits, '_'
+// and '-'"), or null when it can.
+const char* CustomLevelNameFault(const char* name);
+// The folder that holds the custom levels, ending in '/': from $XDG_DATA_HOME when it is an
+// absolute path, else $HOME/.local/share; "" when neither can be used.
+std::string CustomLevelsFolder();
+// The path of one of a level's files ("level.json", "level.hlc", "proof.hdm"); "" when the
+// name is refused or there is no folder.
+std::string CustomLevelFile(const char* name, const char* file);
+// The level has a proof made on its current level.hlc (the proof's file hash is the hash of
+// the level file's bytes as they are now).
+bool CustomLevelProved(const char* name);
