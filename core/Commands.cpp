@@ -13,6 +13,7 @@
 #include "core/FrameTimes.h"
 #include "core/TimeAttackCommands.h"
 #include "core/VideoRestart.h"
+#include "editor/EditorCommands.h"
 #include "screens/GameCommands.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
@@ -42,6 +43,7 @@ static const CommandTable* const kCommandTables[] = {
     &frameTimeCommands,
     &timeAttackCommands,
     &bindingCommands,
+    &editorCommands,
 };
 static_assert(sizeof(kCommandTables) / sizeof(kCommandTables[0]) <= kMaxCommandTables,
               "the registry holds every table");

@@ -4,8 +4,13 @@
 
 #include "base/BoundedRead.h"
 #include "game/Demo.h"
+#include "game/DemoSession.h"
+#include "game/GameFlow.h"
+#include "game/GameState.h"
 #include "resources/DataFiles.h"
+#include "world/Location.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -61,4 +66,67 @@ bool CustomLevelProved(const char* name) {
         return false;
     }
     return proof.fileHash == Fnv1a64(level.data(), level.size()) && proof.expect == DEMO_EXPECT_COMPLETED;
+}
+
+bool StartCustomLevel(GameState& g, const std::vector<uint8_t>& bytes, const Vec3* from, std::string* error) {
+    g.ownLevel = std::make_shared<Location>();
+    g.level = g.ownLevel.get();
+    g.levelBorrowed.borrowed = 0;
+    Location& level = *g.level;
+    if (bytes.empty() || level.Parse(bytes.data(), static_cast<uint32_t>(bytes.size())) == 0) {
+        *error = "the level's location does not read";
+        return false;
+    }
+    const int player = level.FindEntity("player");
+    if (player < 0) {
+        *error = "the level has no player start";
+        return false;
+    }
+    if (from != nullptr) {
+        level.entities[player]->position = *from;
+    }
+    level.lightmaps.Build(level, true);
+    g.lives = 3;
+    g.score = 0;
+    g.levelNumber = kCustomLevelNumber;
+    g.loadedLevel = kCustomLevelNumber;
+    g.gameState = GAME_PLAY;
+    g.orbitMode = 0;
+    g.orbitClock = 0.0f;
+    g.stickSteering = 0;
+    g.camera.rotation = Vec3{};
+    ++g.cameraMoves;
+    StartLevel(g);
+    return g.gameState == GAME_PLAY && g.Player() != nullptr;
+}
+
+bool CheckCustomLevelDemo(const Demo& demo, const std::vector<uint8_t>& levelBytes, PackageSystem* files,
+                   std::string* error) {
+    if (demo.fileHash != Fnv1a64(levelBytes.data(), levelBytes.size())) {
+        *error = "the play was made on another version of the level";
+        return false;
+    }
+    GameState g;
+    g.files = files;
+    if (!StartCustomLevel(g, levelBytes, nullptr, error)) {
+        return false;
+    }
+    DemoSession s;
+    s.quiet = 1;
+    if (!ContinueWithDemo(s, g, demo, "proof")) {
+        *error = "the play does not start on the level";
+        return false;
+    }
+    PlayDemoHeadless(s, g, nullptr, nullptr);
+    if (s.result == DEMO_RESULT_DIFFERS) {
+        char text[96];
+        std::snprintf(text, sizeof text, "the play differs from the game at tick %u", s.differsAt);
+        *error = text;
+        return false;
+    }
+    if (s.result != DEMO_RESULT_ENDED || s.outcome != demo.expect) {
+        *error = "the play does not end as it did";
+        return false;
+    }
+    return true;
 }

@@ -9,9 +9,21 @@
 // Names are plain: letters, digits, '_' and '-', 1 to 32 of them, so a name is never a path.
 #pragma once
 
+#include "base/VectorMath.h"
+
+#include <cstdint>
 #include <string>
+#include <vector>
+
+struct Demo;
+struct GameState;
+struct PackageSystem;
 
 constexpr int kMaxCustomLevelName = 32;
+// A custom level plays as level 1 (its rules and its world's music); its demos name the file
+// "level.hlc" with the hash of the level file's bytes.
+constexpr uint32_t kCustomLevelNumber = 1;
+constexpr const char* kCustomLevelDemoFile = "level.hlc";
 
 // Why the name cannot be a custom level's ("is empty", "may hold only letters, digits, '_'
 // and '-'"), or null when it can.
@@ -25,3 +37,13 @@ std::string CustomLevelFile(const char* name, const char* file);
 // The level has a proof made on its current level.hlc (the proof's file hash is the hash of
 // the level file's bytes as they are now).
 bool CustomLevelProved(const char* name);
+
+// Starts a custom level's location file in the state (files and hooks as set) as a demo starts
+// a level: 3 lives, score 0, the pause off, the camera turned to yaw 0. With from, the player
+// starts there instead of at its entity. False with a reason when the file does not read or
+// has no player start.
+bool StartCustomLevel(GameState& g, const std::vector<uint8_t>& bytes, const Vec3* from, std::string* error);
+// Plays the demo headless on the custom level's file in a fresh state, comparing every hash
+// line: true when it plays to its end with its expect met, else false with why.
+bool CheckCustomLevelDemo(const Demo& demo, const std::vector<uint8_t>& levelBytes, PackageSystem* files,
+                          std::string* error);
