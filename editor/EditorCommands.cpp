@@ -88,8 +88,12 @@ void RunRecover(const CommandArguments& args) {
     OpenAutosave(args.value[0]);
 }
 
-void RunClose(const CommandArguments& args) {
-    CloseEditor(args.count > 0 && std::strcmp(args.value[0], "1") == 0);
+void RunClose(const CommandArguments&) {
+    CloseEditor(false);
+}
+
+void RunDiscard(const CommandArguments&) {
+    CloseEditor(true);
 }
 
 void RunBoxAdd(const CommandArguments& args) {
@@ -326,8 +330,12 @@ void RunRedo(const CommandArguments&) {
     EditRedo();
 }
 
-void RunSave(const CommandArguments& args) {
-    EditSave(args.count > 0 ? args.value[0] : nullptr);
+void RunSave(const CommandArguments&) {
+    EditSave(nullptr);
+}
+
+void RunSaveAs(const CommandArguments& args) {
+    EditSave(args.value[0]);
 }
 
 void RunCheck(const CommandArguments&) {
@@ -343,12 +351,13 @@ void RunCheck(const CommandArguments&) {
     }
 }
 
-void RunPlay(const CommandArguments& args) {
-    const std::vector<std::string> words = Words(args.count > 0 ? args.value[0] : "");
+void RunPlay(const CommandArguments&) {
+    EditPlayTest(nullptr);
+}
+
+void RunPlayFrom(const CommandArguments& args) {
     float v[3];
-    if (words.empty()) {
-        EditPlayTest(nullptr);
-    } else if (Numbers(words, 0, 3, v, "EDIT_PLAY")) {
+    if (Numbers(Words(args.value[0]), 0, 3, v, "EDIT_PLAY_FROM")) {
         const Vec3 from{v[0], v[1], v[2]};
         EditPlayTest(&from);
     }
@@ -365,20 +374,17 @@ void RunProve(const CommandArguments&) {
 constexpr CommandRow kRows[] = {
     {"EDIT", {" "}, RunEdit, UsageEdit, nullptr, 0},
     {"EDIT_RECOVER", {" "}, RunRecover, [] { console.Print("EDIT_RECOVER <custom level name>"); }, nullptr, 0},
-    {"EDIT_CLOSE", {" "}, RunClose, nullptr, nullptr, 0},
     {"EDIT_CLOSE", {}, RunClose, nullptr, nullptr, CMD_WHOLE_LINE},
+    {"EDIT_DISCARD", {}, RunDiscard, nullptr, nullptr, CMD_WHOLE_LINE},
     {"EDIT_BOX_ADD", {kRestOfLine}, RunBoxAdd, [] { console.Print("EDIT_BOX_ADD x0 y0 z0 x1 y1 z1"); }, nullptr, 0},
     {"EDIT_DELETE", {}, RunDelete, nullptr, nullptr, 0},
     {"EDIT_MOVE", {kRestOfLine}, RunMove, [] { console.Print("EDIT_MOVE dx dy dz"); }, nullptr, 0},
     {"EDIT_RESIZE", {kRestOfLine}, RunResize, [] { console.Print("EDIT_RESIZE <-x|+x|-y|+y|-z|+z> <amount>"); },
      nullptr, 0},
-    {"EDIT_DUPLICATE", {kRestOfLine}, RunDuplicate, nullptr, nullptr, 0},
-    {"EDIT_DUPLICATE", {}, RunDuplicate, nullptr, nullptr, CMD_WHOLE_LINE},
+    {"EDIT_DUPLICATE", {kRestOfLine}, RunDuplicate, [] { console.Print("EDIT_DUPLICATE dx dy dz"); }, nullptr, 0},
     {"EDIT_COPY", {}, RunCopy, nullptr, nullptr, 0},
-    {"EDIT_PASTE", {kRestOfLine}, RunPaste, nullptr, nullptr, 0},
-    {"EDIT_PASTE", {}, RunPaste, nullptr, nullptr, CMD_WHOLE_LINE},
-    {"EDIT_ROTATE", {kRestOfLine}, RunRotate, nullptr, nullptr, 0},
-    {"EDIT_ROTATE", {}, RunRotate, nullptr, nullptr, CMD_WHOLE_LINE},
+    {"EDIT_PASTE", {kRestOfLine}, RunPaste, [] { console.Print("EDIT_PASTE dx dy dz"); }, nullptr, 0},
+    {"EDIT_ROTATE", {kRestOfLine}, RunRotate, [] { console.Print("EDIT_ROTATE <quarter turns>"); }, nullptr, 0},
     {"EDIT_SELECT", {kRestOfLine}, RunSelect, [] { console.Print("EDIT_SELECT <name ...|all|none>"); }, nullptr, 0},
     {"EDIT_SELECT_ADD", {kRestOfLine}, RunSelectAdd, [] { console.Print("EDIT_SELECT_ADD <name ...>"); }, nullptr,
      0},
@@ -393,11 +399,11 @@ constexpr CommandRow kRows[] = {
     {"EDIT_GRID", {" "}, RunGrid, UsageGrid, nullptr, 0},
     {"EDIT_UNDO", {}, RunUndo, nullptr, nullptr, 0},
     {"EDIT_REDO", {}, RunRedo, nullptr, nullptr, 0},
-    {"EDIT_SAVE", {" "}, RunSave, nullptr, nullptr, 0},
     {"EDIT_SAVE", {}, RunSave, nullptr, nullptr, CMD_WHOLE_LINE},
+    {"EDIT_SAVE_AS", {" "}, RunSaveAs, [] { console.Print("EDIT_SAVE_AS <custom level name>"); }, nullptr, 0},
     {"EDIT_CHECK", {}, RunCheck, nullptr, nullptr, 0},
-    {"EDIT_PLAY", {kRestOfLine}, RunPlay, nullptr, nullptr, 0},
     {"EDIT_PLAY", {}, RunPlay, nullptr, nullptr, CMD_WHOLE_LINE},
+    {"EDIT_PLAY_FROM", {kRestOfLine}, RunPlayFrom, [] { console.Print("EDIT_PLAY_FROM x y z"); }, nullptr, 0},
     {"EDIT_STOP", {}, RunStop, nullptr, nullptr, 0},
     {"EDIT_PROVE", {}, RunProve, nullptr, nullptr, 0},
 };

@@ -35,7 +35,7 @@ bool ParseLevelNumber(const char* text, uint32_t* level) {
 
 bool KeepsUnsaved(bool force) {
     if (editorSession.open != 0 && editorSession.doc.Unsaved() && !force) {
-        console.Printf("Editor: %s has unsaved changes: EDIT_SAVE them, or EDIT_CLOSE 1 to drop them",
+        console.Printf("Editor: %s has unsaved changes: EDIT_SAVE them or EDIT_DISCARD them",
                        editorSession.name.c_str());
         return true;
     }
