@@ -62,6 +62,7 @@ struct EditorView {
     uint8_t leftWasDown = 0;
     float pressX = 0, pressY = 0;
     Camera editCamera;                 // where the editor's eye was when the play began
+    float editFieldOfView = 0;         // and its field of view
     int ticksSinceAutosave = 0;
     uint8_t help = 0;
     uint8_t escapeOnce = 0;            // Escape was pressed once with unsaved changes
@@ -256,6 +257,7 @@ bool GroundBelowCamera(Vec3* out) {
 
 void StartPlay(bool fromHere) {
     view.editCamera = camera;
+    view.editFieldOfView = viewState.fieldOfView;
     Vec3 from;
     if (fromHere && !GroundBelowCamera(&from)) {
         console.Print("Editor: there is no ground below the camera to play from");
@@ -270,6 +272,7 @@ void StartPlay(bool fromHere) {
 void StopPlay() {
     EditStopPlayTest();
     camera = view.editCamera;
+    viewState.fieldOfView = view.editFieldOfView;
 }
 
 // One quarter of the keys: the selection moved or (Shift) its faces pushed, a grid step.
@@ -440,6 +443,9 @@ void PlayKeys() {
     ClearTakenKeys(*editorSession.play.state, true);
     GameState& g = *editorSession.play.state;
     camera = viewCamera.Place(g);
+    if (g.fieldOfView > 0.0f) {
+        viewState.fieldOfView = g.fieldOfView;
+    }
     if (editorSession.play.end != PLAYTEST_RUNNING) {
         StopPlay();
     }
@@ -627,8 +633,9 @@ void RenderPlayTest() {
     Begin2D();
     glDisable(GL_DEPTH_TEST);
     DrawShade(0, 0, 800, 22);
-    DrawLines({Format("PLAY-TEST %s   air %.0f   lives %d   score %u   Escape returns to the editor",
-                      editorSession.play.fromStart != 0 ? "from the start" : "from here", g.air, g.lives, g.score)},
+    DrawLines({Format("PLAY-TEST %s   air %.0f   lives %d   score %u   Esc: editor",
+                      editorSession.play.fromStart != 0 ? "from start" : "from here", static_cast<double>(g.air),
+                      g.lives, g.score)},
               6, 4, 14, 1, 1, 0.6f);
     glDisable(GL_BLEND);
     glEnable(GL_DEPTH_TEST);

@@ -299,15 +299,7 @@ bool EditProve() {
 }
 
 bool AutosaveWaiting(const char* name) {
-    struct stat autosave {};
-    struct stat saved {};
-    const std::string autosavePath = CustomLevelFile(name, "level.json.autosave");
-    if (autosavePath.empty() || lstat(autosavePath.c_str(), &autosave) != 0 || !S_ISREG(autosave.st_mode)) {
-        return false;
-    }
-    return lstat(CustomLevelFile(name, "level.json").c_str(), &saved) != 0 ||
-           autosave.st_mtim.tv_sec > saved.st_mtim.tv_sec ||
-           (autosave.st_mtim.tv_sec == saved.st_mtim.tv_sec && autosave.st_mtim.tv_nsec >= saved.st_mtim.tv_nsec);
+    return CustomLevelHasAutosave(name);
 }
 
 void EditAutosave() {

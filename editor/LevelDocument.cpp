@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 
 const ObjectKind kObjectKinds[] = {
@@ -122,20 +123,24 @@ EditSelection TouchedBy(const EditStep& step, bool forward) {
 
 // ---- names and numbers -------------------------------------------------------------------
 
+// A number as a person writes it: whole numbers as integers, others to 7 significant digits
+// (a float's own precision), so 1.2 is saved as 1.2 and not as 1.2000000476837158.
+LevelJson Number(double v) {
+    if (std::floor(v) == v && std::fabs(v) < 1e9) {
+        return LevelJson(static_cast<int64_t>(v));
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", v);
+    return LevelJson(std::strtod(text, nullptr));
+}
+
 // A value added to a number, kept an integer while both are whole.
 LevelJson Plus(const LevelJson& v, float d) {
     const double sum = v.get<double>() + static_cast<double>(d);
-    if (v.is_number_integer() && std::floor(d) == d && std::fabs(sum) < 1e9) {
-        return LevelJson(static_cast<int64_t>(sum));
+    if (!v.is_number_integer() && std::floor(sum) == sum) {
+        return LevelJson(sum);  // 794.0 stays a decimal number
     }
-    return LevelJson(static_cast<float>(sum));
-}
-
-LevelJson Number(float v) {
-    if (std::floor(v) == v && std::fabs(v) < 1e9f) {
-        return LevelJson(static_cast<int64_t>(v));
-    }
-    return LevelJson(v);
+    return Number(sum);
 }
 
 LevelJson Point(Vec3 p) {

@@ -10,9 +10,12 @@
 #include "resources/DataFiles.h"
 #include "world/Location.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
 #include <vector>
 
 const char* CustomLevelNameFault(const char* name) {
@@ -50,6 +53,47 @@ std::string CustomLevelFile(const char* name, const char* file) {
         return "";
     }
     return folder + name + "/" + file;
+}
+
+namespace {
+
+bool RegularFile(const std::string& path, struct stat* st) {
+    return !path.empty() && lstat(path.c_str(), st) == 0 && S_ISREG(st->st_mode);
+}
+
+}  // namespace
+
+std::vector<std::string> CustomLevelNames() {
+    std::vector<std::string> names;
+    const std::string folder = CustomLevelsFolder();
+    std::error_code ec;
+    if (folder.empty()) {
+        return names;
+    }
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const std::string name = entry.path().filename().string();
+        struct stat st {};
+        if (CustomLevelNameFault(name.c_str()) == nullptr &&
+            (RegularFile(CustomLevelFile(name.c_str(), "level.json"), &st) ||
+             RegularFile(CustomLevelFile(name.c_str(), "level.json.autosave"), &st))) {
+            names.push_back(name);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool CustomLevelHasAutosave(const char* name) {
+    struct stat autosave {};
+    struct stat saved {};
+    if (!RegularFile(CustomLevelFile(name, "level.json.autosave"), &autosave)) {
+        return false;
+    }
+    if (!RegularFile(CustomLevelFile(name, "level.json"), &saved)) {
+        return true;
+    }
+    return autosave.st_mtim.tv_sec > saved.st_mtim.tv_sec ||
+           (autosave.st_mtim.tv_sec == saved.st_mtim.tv_sec && autosave.st_mtim.tv_nsec >= saved.st_mtim.tv_nsec);
 }
 
 bool CustomLevelProved(const char* name) {

@@ -34,6 +34,11 @@ std::string CustomLevelsFolder();
 // The path of one of a level's files ("level.json", "level.hlc", "proof.hdm"); "" when the
 // name is refused or there is no folder.
 std::string CustomLevelFile(const char* name, const char* file);
+// The custom levels there, by name in name order (folders with a valid name holding a
+// level.json or its autosave).
+std::vector<std::string> CustomLevelNames();
+// An autosave newer than the level's file (or with no file) waits to be recovered.
+bool CustomLevelHasAutosave(const char* name);
 // The level has a proof made on its current level.hlc (the proof's file hash is the hash of
 // the level file's bytes as they are now).
 bool CustomLevelProved(const char* name);

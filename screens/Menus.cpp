@@ -18,6 +18,7 @@
 #include "render/View.h"
 #include "resources/PackageSystem.h"
 #include "world/LocationFormat.h"
+#include "screens/EditorMenu.h"
 #include "screens/LiveGame.h"
 #include "screens/Progress.h"
 #include "screens/TitleScreen.h"
@@ -34,7 +35,7 @@ constexpr int kMoveSample = 10;   // the count-down blip: a move in a menu
 constexpr int kPickSample = 7;    // the key collected: a pick
 constexpr int kMenuSource = 1;
 
-enum MainItem : int { MAIN_CONTINUE = 1, MAIN_NEW, MAIN_LEVELS, MAIN_SETTINGS, MAIN_QUIT };
+enum MainItem : int { MAIN_CONTINUE = 1, MAIN_NEW, MAIN_LEVELS, MAIN_SETTINGS, MAIN_QUIT, MAIN_EDITOR };
 enum PauseItem : int { PAUSE_RESUME = 1, PAUSE_RESTART, PAUSE_SETTINGS, PAUSE_QUIT };
 enum SettingsItem : int { SETTINGS_VIDEO = 1, SETTINGS_SOUND, SETTINGS_CONTROLS, SETTINGS_BACK };
 enum VideoItem : int { VIDEO_SIZE = 1, VIDEO_FULL, VIDEO_VSYNC, VIDEO_FOV, VIDEO_BACK };
@@ -84,6 +85,7 @@ void MainItems(MenuList* list) {
     Add(list, MAIN_NEW, "New game");
     Add(list, MAIN_LEVELS, "Level select");
     Add(list, MAIN_SETTINGS, "Settings");
+    Add(list, MAIN_EDITOR, "Level editor");
     Add(list, MAIN_QUIT, "Quit");
 }
 
@@ -99,6 +101,9 @@ void MainPick(int id) {
         break;
     case MAIN_LEVELS:
         OpenMenu(MENU_LEVELS);
+        break;
+    case MAIN_EDITOR:
+        OpenMenu(MENU_EDITOR);
         break;
     case MAIN_SETTINGS:
         OpenMenu(MENU_SETTINGS);
@@ -349,6 +354,7 @@ const MenuPageRecord kPages[MENU_PAGE_COUNT] = {
     {"Video", VideoItems, VideoPick, VideoAdjust, MENU_SETTINGS},
     {"Sound", SoundItems, SoundPick, SoundAdjust, MENU_SETTINGS},
     {"Controls", ControlsItems, ControlsPick, nullptr, MENU_SETTINGS},
+    {"Level editor", EditorMenuItems, EditorMenuPick, EditorMenuAdjust, MENU_MAIN},
 };
 
 // Back from a page: the settings lead back to where they were opened from; Back from the pause

@@ -25,6 +25,7 @@ enum MenuPage : uint8_t {
     MENU_VIDEO,
     MENU_SOUND,
     MENU_CONTROLS,
+    MENU_EDITOR,
     MENU_PAGE_COUNT
 };
 

@@ -13,6 +13,8 @@
 #include "game/Demo.h"
 #include "game/GameState.h"
 #include "resources/PackageSystem.h"
+#include "screens/EditorMenu.h"
+#include "screens/Menus.h"
 #include "tests/tools/ToolRun.h"
 #include "world/Location.h"
 
@@ -269,6 +271,62 @@ TEST(EditorScript, ASaveThatCannotBeMadeKeepsTheFilesThere) {
     for (const fs::directory_entry& e : fs::directory_iterator(fs::path(json).parent_path())) {
         EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos) << e.path();
     }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Labels(const MenuList& list, std::vector<std::string>* values) {
+    std::vector<std::string> labels;
+    for (int i = 0; i < list.count; ++i) {
+        labels.push_back(list.items[i].label);
+        values->push_back(list.items[i].value);
+    }
+    return labels;
+}
+
+// The main menu's page lists the custom levels with their state and opens what is picked
+// through the editor's own commands.
+TEST(EditorMenu, ListsCustomLevelsAndOpensThePick) {
+    EditorScratch scratch;
+    RunCommand("EDIT alpha");
+    RunCommand("EDIT_BOX_ADD 0 0 0 64 16 64");
+    RunCommand("EDIT_SAVE");
+    RunCommand("EDIT_MOVE 0 8 0");
+    EditAutosave();
+    RunCommand("EDIT_DISCARD");
+    // Discarding drops the autosave too; a kill would have left it.
+    EXPECT_FALSE(CustomLevelHasAutosave("alpha"));
+    RunCommand("EDIT beta");
+    RunCommand("EDIT_BOX_ADD 0 0 0 64 16 64");
+    EditAutosave();
+    editorSession = EditorSession{};  // killed before any save
+    fs::create_directory(CustomLevelsFolder() + "not a level");
+
+    MenuList list;
+    MenuItems(MENU_EDITOR, &list);
+    std::vector<std::string> values;
+    EXPECT_EQ(Labels(list, &values), (std::vector<std::string>{"New level", "Copy of", "alpha", "beta", "Back"}));
+    EXPECT_EQ(values[2], "unproved");
+    EXPECT_EQ(values[3], "autosave");
+
+    // A level with an autosave waiting opens as autosaved.
+    EditorMenuPick(list.items[3].id);
+    ASSERT_EQ(editorSession.open, 1);
+    EXPECT_EQ(editorSession.name, "beta");
+    EXPECT_EQ(editorSession.doc.Objects().size(), 1u);
+    EXPECT_TRUE(editorSession.doc.Unsaved());
+    RunCommand("EDIT_DISCARD");
+    // A new level takes a name not used yet.
+    EditorMenuPick(list.items[0].id);
+    EXPECT_EQ(editorSession.name, "new1");
+    RunCommand("EDIT_CLOSE");
+    // A copy of a shipped level opens it under a custom name.
+    EditorMenuPick(list.items[1].id);
+    EXPECT_EQ(editorSession.copiedFrom, 1u);
+    EXPECT_EQ(editorSession.name, "level01");
+    EXPECT_GT(editorSession.doc.Objects().size(), 10u);
 }
 
 }  // namespace
