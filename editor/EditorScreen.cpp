@@ -33,6 +33,8 @@
 #include <thread>
 #include <vector>
 
+EditorScreenCounts editorScreenCounts;
+
 namespace {
 
 // Virtual-key codes of the keys the editor takes.
@@ -647,6 +649,7 @@ void EditorTick() {
     if (editorSession.open == 0) {
         return;
     }
+    ++editorScreenCounts.ticks;
     if (editorSession.playing != 0 && editorSession.play.state != nullptr) {
         if (console.open == 0) {
             PlayKeys();
@@ -666,6 +669,7 @@ void EditorTick() {
 }
 
 void EditorRender() {
+    ++editorScreenCounts.frames;
     if (editorSession.playing != 0 && editorSession.play.state != nullptr) {
         RenderPlayTest();
         DrawOverlays();

@@ -9,6 +9,13 @@
 
 #include <cstdint>
 
+// What the editor's screen has run: its ticks and drawn frames (tests wait on them).
+struct EditorScreenCounts {
+    uint64_t ticks = 0;
+    uint64_t frames = 0;
+};
+extern EditorScreenCounts editorScreenCounts;
+
 // The live editor's keys, pointer, play-test and autosave, once per game tick.
 void EditorTick();
 // The editor's frame (or the play-test's).
