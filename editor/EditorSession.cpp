@@ -56,6 +56,11 @@ void Opened(const std::string& name, uint32_t copiedFrom) {
     e.completedLevel.clear();
 }
 
+bool FileThere(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool OpenShipped(uint32_t level) {
     char dataName[32];
     std::snprintf(dataName, sizeof dataName, "levels\\%02u.json", level);
@@ -73,16 +78,15 @@ bool OpenShipped(uint32_t level) {
     editorSession.doc = std::move(doc);
     // A copy: it is a custom level of its own, never the shipped file.
     editorSession.doc.savedRevision = editorSession.doc.revision + 1;
-    char name[16];
+    // A name of its own among the custom levels: a copy never replaces an earlier one.
+    char name[32];
     std::snprintf(name, sizeof name, "level%02u", level);
+    for (int n = 2; FileThere(CustomLevelFile(name, "level.json")) && n < 1000; ++n) {
+        std::snprintf(name, sizeof name, "level%02u-%d", level, n);
+    }
     Opened(name, level);
     console.Printf("Editor: a copy of level %u, saved as custom level %s", level, name);
     return true;
-}
-
-bool FileThere(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 }  // namespace

@@ -327,6 +327,10 @@ TEST(EditorMenu, ListsCustomLevelsAndOpensThePick) {
     EXPECT_EQ(editorSession.copiedFrom, 1u);
     EXPECT_EQ(editorSession.name, "level01");
     EXPECT_GT(editorSession.doc.Objects().size(), 10u);
+    // A second copy does not take the name of the first, once that one is saved.
+    RunCommand("EDIT_SAVE");
+    RunCommand("EDIT 1");
+    EXPECT_EQ(editorSession.name, "level01-2");
 }
 
 }  // namespace
