@@ -701,6 +701,17 @@ bool WaitForEditorRelight(uint32_t milliseconds) {
     return !view.baking;
 }
 
+void ReloadEditorLightmaps() {
+    Location* locations[] = {view.shown.get(),
+                             editorSession.play.state != nullptr ? editorSession.play.state->level : nullptr};
+    for (Location* location : locations) {
+        if (location != nullptr) {
+            location->lightmaps.ForgetTextures();
+            location->lightmaps.Upload();
+        }
+    }
+}
+
 void ReleaseEditorScreen() {
     JoinWorker();
     view.shown.reset();

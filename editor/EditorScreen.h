@@ -25,5 +25,8 @@ const char* EditorRelightState();
 // Waits (at most the given milliseconds) for a background bake under way; true when none is
 // left running.
 bool WaitForEditorRelight(uint32_t milliseconds);
+// The window was made again: the shown level's and the play-test's lightmap sheets are
+// uploaded to the new context.
+void ReloadEditorLightmaps();
 // The editor's shown location and bake are dropped (the window's textures go with them).
 void ReleaseEditorScreen();
