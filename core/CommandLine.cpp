@@ -14,13 +14,21 @@ CommandLine commandLine;
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: halvek2 [--help] [--version] [+COMMAND [ARGUMENT...]]...\n";
+    "Usage: halvek2 [--help] [--version] [+COMMAND [ARGUMENT...]]...\n"
+    "       halvek2 --pack DIR [OUT.hpk]\n"
+    "       halvek2 --install PACK.hpk [--downgrade]\n";
 
 constexpr const char* kHelp =
     "A 3D platform game: collect every key before the air runs out.\n"
     "\n"
     "  -h, --help     print this help and exit\n"
     "      --version  print the version and exit\n"
+    "      --pack DIR [OUT.hpk]\n"
+    "                 make a level pack of the levels in DIR (a pack.json naming\n"
+    "                 their files, or one folder per custom level) and exit\n"
+    "      --install PACK.hpk [--downgrade]\n"
+    "                 install a level pack once every level's proof plays to the\n"
+    "                 finish; --downgrade lets it replace a higher version\n"
     "  +COMMAND ...   run a console command once the game has started, after\n"
     "                 autoexec.hbt; the words up to the next + are its arguments:\n"
     "                   halvek2 +VID_SIZE 1024,768 +VID_FULL 1 +VID_RESTART\n"
@@ -63,6 +71,38 @@ int Bad(char (&error)[kCommandLineErrorBytes], const char* format, const char* w
     return CL_BAD;
 }
 
+bool CopyPath(char (&out)[kOptionArgumentBytes], const char* word) {
+    const size_t length = std::strlen(word);
+    if (length == 0 || length >= sizeof out) {
+        return false;
+    }
+    std::memcpy(out, word, length + 1);
+    return true;
+}
+
+// "--pack DIR [OUT]" or "--install PACK [--downgrade]", alone on the line from argv[at].
+int ParsePackOptions(int argc, const char* const* argv, int at, CommandLine* line,
+                     char (&error)[kCommandLineErrorBytes]) {
+    const bool pack = std::strcmp(argv[at], "--pack") == 0;
+    int paths = 0;
+    for (int i = at + 1; i < argc; ++i) {
+        const char* word = argv[i] != nullptr ? argv[i] : "";
+        if (!pack && std::strcmp(word, "--downgrade") == 0) {
+            line->downgrade = 1;
+        } else if (paths < (pack ? 2 : 1) && word[0] != '-' && word[0] != '+') {
+            if (!CopyPath(line->paths[paths++], word)) {
+                return Bad(error, "halvek2: path too long or empty: '%s'", word);
+            }
+        } else {
+            return Bad(error, "halvek2: unexpected '%s'", word);
+        }
+    }
+    if (paths == 0) {
+        return Bad(error, "halvek2: %s needs a path", argv[at]);
+    }
+    return pack ? CL_PACK : CL_INSTALL;
+}
+
 }  // namespace
 
 int ParseCommandLine(int argc, const char* const* argv, CommandLine* line,
@@ -89,6 +129,9 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine* line,
                 return Bad(error, "halvek2: command too long at '%s'", word);
             }
             continue;
+        }
+        if (std::strcmp(word, "--pack") == 0 || std::strcmp(word, "--install") == 0) {
+            return ParsePackOptions(argc, argv, i, line, error);
         }
         const Option* option = nullptr;
         for (const Option& candidate : kOptions) {

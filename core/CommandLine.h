@@ -9,12 +9,18 @@
 
 #include "core/Commands.h"
 
+#include <cstdint>
+
 constexpr int kMaxLineCommands = 32;
 constexpr int kCommandLineErrorBytes = 512;
+constexpr int kOptionArgumentBytes = 4096;
 
 struct CommandLine {
     char commands[kMaxLineCommands][kCommandLineBytes] = {};
     int count = 0;
+    // --pack DIR [OUT] and --install PACK [--downgrade]: the paths, and the downgrade asked for.
+    char paths[2][kOptionArgumentBytes] = {};
+    uint8_t downgrade = 0;
 };
 
 extern CommandLine commandLine;
@@ -25,6 +31,8 @@ enum CommandLineAction {
     CL_HELP = 1,     // print the help and exit 0
     CL_VERSION = 2,  // print the version and exit 0
     CL_BAD = 3,      // print error and usage, exit 2
+    CL_PACK = 4,     // make a level pack from a folder (core/PackCommands.h) and exit
+    CL_INSTALL = 5,  // install a level pack and exit
 };
 
 // Reads the arguments (argv[0] is the program) into line. With CL_BAD, error holds one line

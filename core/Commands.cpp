@@ -11,8 +11,10 @@
 #include "core/DemoCommands.h"
 #include "core/FrameTrace.h"
 #include "core/FrameTimes.h"
+#include "core/PackCommands.h"
 #include "core/TimeAttackCommands.h"
 #include "core/VideoRestart.h"
+#include "screens/Assists.h"
 #include "editor/EditorCommands.h"
 #include "screens/GameCommands.h"
 #include "platform/Camera.h"
@@ -42,7 +44,9 @@ static const CommandTable* const kCommandTables[] = {
     &frameTraceCommands,
     &frameTimeCommands,
     &timeAttackCommands,
+    &packCommands,
     &bindingCommands,
+    &assistCommands,
     &editorCommands,
 };
 static_assert(sizeof(kCommandTables) / sizeof(kCommandTables[0]) <= kMaxCommandTables,

@@ -12,6 +12,7 @@
 #include "game/Demo.h"
 #include "game/DemoSession.h"
 #include "resources/PackageSystem.h"
+#include "screens/Assists.h"
 #include "screens/LiveGame.h"
 #include "platform/Folders.h"
 
@@ -54,6 +55,7 @@ void RunDemoRecord(const CommandArguments& args) {
         return;
     }
     if (QueueDemoRecording(demoSession, args.value[0], path)) {
+        ApplyAssistsTo(liveGame);  // the recording is played by the air drain set now
         console.Printf("Demo %s: recording to %s", args.value[0], path);
     }
 }

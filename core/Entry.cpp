@@ -3,11 +3,15 @@
 // ordinary functions of core/.
 #include "core/CommandLine.h"
 #include "core/MainLoop.h"
+#include "core/PackCommands.h"
 #include "core/UserFiles.h"
 
 int main(int argc, char** argv) {
     char error[kCommandLineErrorBytes];
     const int action = ParseCommandLine(argc, argv, &commandLine, error);
+    if (action == CL_PACK || action == CL_INSTALL) {
+        return RunPackCommandLine(action, commandLine);
+    }
     if (action != CL_RUN) {
         return AnswerCommandLine(action, error);
     }

@@ -19,6 +19,7 @@
 #include "render/Panels.h"
 #include "base/Timer.h"
 #include "core/VideoRestart.h"
+#include "core/PackCommands.h"
 #include "core/TimeAttackCommands.h"
 #include "screens/LiveGame.h"
 #include "game/GameHooks.h"
@@ -32,6 +33,7 @@
 #include "render/TextureCache.h"
 #include "resources/Tga.h"
 #include "screens/FrameParts.h"
+#include "screens/LevelPictures.h"
 #include "screens/GameScreens.h"
 #include "screens/TitleScreen.h"
 #include "world/Location.h"
@@ -166,6 +168,7 @@ void ReleaseDevices() {
         location->lightmaps.ReleaseTextures();
     }
     textureCache.Purge();
+    ForgetLevelPictures();
     screenCapture.Destroy();
     renderer.Shutdown();
 }
@@ -197,6 +200,8 @@ int StartUp() {
         std::snprintf(padMappingFolder, sizeof padMappingFolder, "%s", userFiles.configFolder);
     }
     SetUpTimeAttackFolder();
+    SetUpLevelPictureFolder(userFiles.inWorkingFolder != 0);
+    SetUpPackPlaces();
     // The first window's size and view angle.
     renderer.video.width = kStartWidth;
     renderer.video.height = kStartHeight;

@@ -12,6 +12,7 @@
 #include "platform/ScreenCapture.h"
 #include "platform/System.h"
 #include "render/TextureCache.h"
+#include "screens/LevelPictures.h"
 
 #include <cstdio>
 
@@ -43,6 +44,7 @@ int RestartVideo() {
     // Objects of the old context.
     screenCapture.Destroy();
     textureCache.Purge();
+    ForgetLevelPictures();
 
     if (CreateWindowWithFallbacks() == 0) {
         // The game ends: SDL lets the display go before the box is shown, and with no event

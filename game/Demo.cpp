@@ -149,8 +149,17 @@ std::string Shown(std::string_view text) {
 
 // ---- the parser's state ----
 
-enum HeaderLine : int { HEADER_LEVEL, HEADER_FILE, HEADER_LIVES, HEADER_SCORE, HEADER_RANDOM, HEADER_COUNT };
-constexpr const char* kHeaderNames[HEADER_COUNT] = {"level", "file", "lives", "score", "random"};
+enum HeaderLine : int {
+    HEADER_LEVEL,
+    HEADER_FILE,
+    HEADER_LIVES,
+    HEADER_SCORE,
+    HEADER_RANDOM,
+    HEADER_REQUIRED,            // the lines every demo has; those after are optional
+    HEADER_AIRDRAIN = HEADER_REQUIRED,
+    HEADER_COUNT
+};
+constexpr const char* kHeaderNames[HEADER_COUNT] = {"level", "file", "lives", "score", "random", "airdrain"};
 
 enum Phase { PHASE_MAGIC, PHASE_HEADER, PHASE_INPUT, PHASE_ENDED };
 
@@ -159,6 +168,7 @@ struct Reader {
     DemoError* error;
     int line = 0;
     Phase phase = PHASE_MAGIC;
+    uint32_t version = 0;
     bool seen[HEADER_COUNT] = {};
     bool seenExpect = false;
     uint64_t total = 0;  // ticks of the tick lines so far
@@ -192,10 +202,12 @@ bool ReadMagic(Reader& r, const Fields& f) {
         return r.Fail("not a demo: the first line is not \"HALVEK2 DEMO %u\"", kDemoVersion);
     }
     uint64_t version = 0;
-    if (f.count != 3 || !ParseNumber(f.field[2], UINT32_MAX, &version) || version != kDemoVersion) {
-        return r.Fail("demo version \"%s\" is not known (this game reads version %u)", Shown(f.field[2]).c_str(),
-                      kDemoVersion);
+    if (f.count != 3 || !ParseNumber(f.field[2], UINT32_MAX, &version) || version < kDemoFirstVersion ||
+        version > kDemoVersion) {
+        return r.Fail("demo version \"%s\" is not known (this game reads versions %u to %u)",
+                      Shown(f.field[2]).c_str(), kDemoFirstVersion, kDemoVersion);
     }
+    r.version = static_cast<uint32_t>(version);
     r.phase = PHASE_HEADER;
     return true;
 }
@@ -240,6 +252,13 @@ bool ReadHeaderValue(Reader& r, int which, const Fields& f) {
         if (!ReadHeaderNumber(r, f, 0, UINT32_MAX, &value)) return false;
         r.demo->score = static_cast<uint32_t>(value);
         return true;
+    case HEADER_AIRDRAIN:
+        if (r.version < 2) {
+            return r.Fail("\"airdrain\" is a line of version 2 demos, not of version %u", r.version);
+        }
+        if (!ReadHeaderNumber(r, f, kMinAirDrain, kFullAirDrain, &value)) return false;
+        r.demo->airDrain = static_cast<uint8_t>(value);
+        return true;
     default:
         if (!ReadHeaderNumber(r, f, 0, UINT32_MAX, &value)) return false;
         r.demo->random = static_cast<uint32_t>(value);
@@ -253,7 +272,7 @@ bool ReadInputLine(Reader& r, const Fields& f) {
     if (!ExpectFieldCount(r, f, 1)) {
         return false;
     }
-    for (int i = 0; i < HEADER_COUNT; ++i) {
+    for (int i = 0; i < HEADER_REQUIRED; ++i) {
         if (!r.seen[i]) {
             return r.Fail("no \"%s\" line before \"input\"", kHeaderNames[i]);
         }
@@ -286,7 +305,7 @@ bool ReadHeaderLine(Reader& r, const Fields& f) {
         r.seen[i] = true;
         return true;
     }
-    return r.Fail("unknown line \"%s\" (the header holds level, file, lives, score, random, then input)",
+    return r.Fail("unknown line \"%s\" (the header holds level, file, lives, score, random, airdrain, then input)",
                   Shown(f.field[0]).c_str());
 }
 
@@ -545,12 +564,18 @@ bool LoadDemo(const char* path, Demo* out, DemoError* error, unsigned readFlags)
 }
 
 std::string FormatDemo(const Demo& demo) {
-    char header[256];
+    // The rules' own drain: version 1, as read by every game; the assist's: version 2.
+    const bool assisted = demo.airDrain < kFullAirDrain;
+    char header[320];
     std::snprintf(header, sizeof(header),
-                  "HALVEK2 DEMO %u\nlevel %u\nfile %s %016llx\nlives %d\nscore %u\nrandom %u\ninput\n", kDemoVersion,
-                  demo.level, demo.file, static_cast<unsigned long long>(demo.fileHash), demo.lives, demo.score,
-                  demo.random);
+                  "HALVEK2 DEMO %u\nlevel %u\nfile %s %016llx\nlives %d\nscore %u\nrandom %u\n",
+                  assisted ? kDemoVersion : kDemoFirstVersion, demo.level, demo.file,
+                  static_cast<unsigned long long>(demo.fileHash), demo.lives, demo.score, demo.random);
     std::string text = header;
+    if (assisted) {
+        text += "airdrain " + std::to_string(demo.airDrain) + "\n";
+    }
+    text += "input\n";
     size_t nextHash = 0;
     uint32_t done = 0;  // ticks written so far
     size_t i = 0;

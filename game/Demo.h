@@ -9,6 +9,8 @@
 //   lives 3                                lives at the first tick
 //   score 0                                score at the first tick
 //   random 1                               the shared random generator's state, decimal
+//   airdrain 75                            version 2 only, optional: the air drained a tick,
+//                                          in percent of the rules' own (an assist), 50..100
 //   input
 //   50 -                                   a tick count and the keys held: - for none, or
 //   24 U                                   U D L R (arrows), J (jump), P (pause); optionally
@@ -16,6 +18,10 @@
 //   hash 100 5be1c2d3a4b5c6d7              the game state's hash after tick 100 (any number)
 //   expect completed                       completed, life-lost or game-over (optional)
 //   end 2961                               the demo's length in ticks: the sum of the counts
+//
+// A demo made with the rules' own air drain is written as version 1 (as every demo before the
+// assists), so older games read it; one with the air assist is version 2 with its airdrain
+// line. Version 1 demos play by the rules' own drain, as they were made.
 //
 // Ticks are play ticks counted from 1, the first tick after the level's start. "#" starts a
 // comment line; blank lines are ignored. The header lines come once each, in any order,
@@ -30,7 +36,10 @@
 #include <string>
 #include <vector>
 
-constexpr uint32_t kDemoVersion = 1;
+constexpr uint32_t kDemoVersion = 2;         // the newest version read and written
+constexpr uint32_t kDemoFirstVersion = 1;    // the oldest read
+constexpr uint8_t kMinAirDrain = 50;         // the air assist's range, percent
+constexpr uint8_t kFullAirDrain = 100;
 constexpr int kDemoFileNameBytes = 64;
 // An hour of play. Longer counts and totals are refused, which also bounds the tables.
 constexpr uint32_t kMaxDemoTicks = 50 * 60 * 60;
@@ -86,6 +95,7 @@ struct Demo {
     int32_t lives = 0;
     uint32_t score = 0;
     uint32_t random = 0;
+    uint8_t airDrain = kFullAirDrain;  // percent of the rules' air drain (version 2's airdrain)
     std::vector<DemoRun> runs;      // in tick order; their counts add up to end
     std::vector<DemoHash> hashes;   // in rising tick order
     uint8_t expect = DEMO_EXPECT_NONE;

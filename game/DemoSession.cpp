@@ -358,8 +358,10 @@ void DemoBeforeTick(DemoSession& s, GameState& g, TickInput* input) {
         // recording finds it.
         if (s.mode == DEMO_PLAYING) {
             g.random = s.demo.random;
+            g.airDrain = s.demo.airDrain;
         } else {
             s.demo.random = g.random;
+            s.demo.airDrain = g.airDrain;
         }
     }
     if (s.mode == DEMO_RECORDING) {

@@ -295,7 +295,8 @@ void OrbitCamera(GameState& g, const Actor& player) {
 // tick. True when the tank is empty: the next level or a lost life ends the tick.
 bool RunAir(GameState& g) {
     if (g.levelComplete == 0) {
-        g.air -= kAirPerTick;
+        // The rules' own drain unscaled, so every game without the assist is as it was.
+        g.air -= g.airDrain >= 100 ? kAirPerTick : kAirPerTick * static_cast<float>(g.airDrain) / 100.0f;
     } else {
         g.air -= kAirCountedPerTick;
         AwardScore(g, kPointsPerCount);

@@ -163,6 +163,9 @@ struct GameState {
     uint8_t stickSteering = 0;   // the stick held the run key last tick; released this one
 
     uint32_t random = 1;         // the one pseudo-random generator (game/Random.h)
+    // The air drained a tick in percent of the rules' own (the air assist, 50 to 100). A rule:
+    // demos record it and the hash holds it when it is not 100.
+    uint8_t airDrain = 100;
     ActorTable actors;
     CollisionSet collision;
     ParticleSystem particles;

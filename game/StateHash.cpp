@@ -53,6 +53,10 @@ uint64_t GameStateHash(const GameState& g) {
     if (g.worldEnd != 0) {
         Add(&hash, g.worldEnd);
     }
+    // Hashed only with the air assist, so every hash of a game without it is as it was.
+    if (g.airDrain != 100) {
+        Add(&hash, g.airDrain);
+    }
     for (int slot = 0; slot < kMaxActors; ++slot) {
         if (g.actors.slots[slot]) {
             AddActor(&hash, slot, *g.actors.slots[slot]);

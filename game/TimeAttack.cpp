@@ -376,6 +376,7 @@ void TimeAttackBeforeTick(TimeAttack& a, GameState& g, TickInput* input) {
     input->debug = 0;  // a run is the player's own: no debug keys
     if (a.run.end == 0) {
         a.run.random = g.random;
+        a.run.airDrain = g.airDrain;
     }
     a.run.AppendTick(StoredDemoInput(*input));
 }

@@ -372,7 +372,13 @@ int Renderer::Create(const char* newTitle, int32_t width, int32_t height, uint8_
         }
     } else {
         flags |= SDL_WINDOW_RESIZABLE;
+        const int32_t askedWidth = video.width;
+        const int32_t askedHeight = video.height;
         FitWindowToDesktop(&video.width, &video.height, &x, &y);
+        if (video.width != askedWidth || video.height != askedHeight) {
+            video.askedWidth = askedWidth;
+            video.askedHeight = askedHeight;
+        }
         windowWidth = video.width;
         windowHeight = video.height;
     }
@@ -488,6 +494,10 @@ int Renderer::InitGL() {
 void Renderer::Resize(int32_t width, int32_t height) {
     if (height == 0) {
         height = 1;
+    }
+    if (width != video.width || height != video.height) {
+        video.askedWidth = 0;  // a size of the player's own (a dragged edge): saved as it is
+        video.askedHeight = 0;
     }
     video.width = width;
     video.height = height;

@@ -28,6 +28,11 @@ struct VideoSettings {
     int32_t width = 800;             // client width in pixels (start-up sets 640)
     int32_t height = 600;            // client height in pixels (start-up sets 480)
     int32_t colourBits = 32;         // colour depth asked of the display mode and context
+    // The size VID_SIZE asked when the window had to be made smaller to fit the desktop: it is
+    // what config.hbt keeps (a larger desktop later gets the window asked for). 0: none; a
+    // window the player resizes forgets it.
+    int32_t askedWidth = 0;
+    int32_t askedHeight = 0;
     // Full screen as the player chose it (VID_FULL, saved): 0 a window; 1 full screen in the
     // display mode of this size, or on the desktop's own mode when the display has none;
     // 2 always on the desktop's mode. Cleared when no full-screen window could be made.

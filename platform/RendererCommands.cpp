@@ -80,11 +80,16 @@ void RunVidSize(const CommandArguments& args) {
     }
     renderer.video.width = width;
     renderer.video.height = height;
+    renderer.video.askedWidth = 0;
+    renderer.video.askedHeight = 0;
 }
 
+// The size the player asked, though the desktop made the window smaller.
 int ArchiveVidSize(char* text, int capacity) {
-    return std::snprintf(text, capacity, "%i,%i", static_cast<int>(renderer.video.width),
-                         static_cast<int>(renderer.video.height));
+    const VideoSettings& v = renderer.video;
+    const bool asked = v.askedWidth > 0 && v.askedHeight > 0;
+    return std::snprintf(text, capacity, "%i,%i", static_cast<int>(asked ? v.askedWidth : v.width),
+                         static_cast<int>(asked ? v.askedHeight : v.height));
 }
 
 void UsageVidQuality() {

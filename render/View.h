@@ -12,6 +12,9 @@
 #include <cstdint>
 
 // Fog, frustum, saved matrices and the eye of the 3D view.
+// The rules' field of view in play (the follow camera's): the player's VID_FOV stands for it.
+constexpr float kPlayFieldOfView = 30.0f;
+
 struct ViewState {
     float fogStart = 1.0f;           // LOCATION_FOG_START
     float fogEnd = 100.0f;           // LOCATION_FOG_END
@@ -25,6 +28,9 @@ struct ViewState {
     float yaw = 0.0f;                // degrees, 0 faces +z, 90 faces +x
     float roll = 0.0f;
     float fieldOfView = 60.0f;       // vertical, degrees (VID_FOV, mouse wheel)
+    // The player's field of view in play (VID_FOV, saved): the rules' own in play (the follow
+    // camera's kPlayFieldOfView) scaled to it, so the title's and the endings' stay theirs.
+    float playFieldOfView = 30.0f;
 };
 
 extern ViewState viewState;

@@ -8,6 +8,8 @@
 #include "base/CommandTokeniser.h"
 #include "base/Console.h"
 
+#include <cstdio>
+
 namespace {
 
 uint8_t Flag(const char* text) {
@@ -19,9 +21,20 @@ void UsageVidFov() {
 }
 
 void RunVidFov(const CommandArguments& args) {
-    if (!CommandFiniteFloat(args.value[0], &viewState.fieldOfView)) {
+    float fov = 0.0f;
+    if (!CommandFiniteFloat(args.value[0], &fov)) {
         UsageVidFov();
+        return;
     }
+    viewState.fieldOfView = fov;
+    viewState.playFieldOfView = fov;
+}
+
+int ArchiveVidFov(char* text, int capacity) {
+    if (viewState.playFieldOfView == kPlayFieldOfView) {
+        return 0;
+    }
+    return std::snprintf(text, capacity, "%g", static_cast<double>(viewState.playFieldOfView));
 }
 
 void UsageFogEnd() {
@@ -54,7 +67,7 @@ void RunDebugFrustum(const CommandArguments& args) {
 }
 
 constexpr CommandRow kRows[] = {
-    {"VID_FOV", {" "}, RunVidFov, UsageVidFov, nullptr, 0},
+    {"VID_FOV", {" "}, RunVidFov, UsageVidFov, ArchiveVidFov, 0},
     {"LOCATION_FOG_END", {kRestOfLine}, RunFogEnd, UsageFogEnd, nullptr, 0},
     {"LOCATION_FOG_START", {kRestOfLine}, RunFogStart, UsageFogStart, nullptr, 0},
     {"DEBUG_FRUSTUM", {" "}, RunDebugFrustum, UsageDebugFrustum, nullptr, 0},

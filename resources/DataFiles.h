@@ -80,7 +80,10 @@ inline constexpr DataFile kDataFiles[] = {
     {"levels\\08.hlc", DATA_LOCATION}, {"levels\\09.hlc", DATA_LOCATION},
     {"levels\\10.hlc", DATA_LOCATION}, {"levels\\11.hlc", DATA_LOCATION},
     {"levels\\12.hlc", DATA_LOCATION}, {"levels\\13.hlc", DATA_LOCATION},
-    {"levels\\14.hlc", DATA_LOCATION},
+    {"levels\\14.hlc", DATA_LOCATION}, {"levels\\15.hlc", DATA_LOCATION},
+    {"levels\\16.hlc", DATA_LOCATION}, {"levels\\17.hlc", DATA_LOCATION},
+    {"levels\\18.hlc", DATA_LOCATION}, {"levels\\19.hlc", DATA_LOCATION},
+    {"levels\\20.hlc", DATA_LOCATION},
     {"test.hfl", DATA_FLARES},
     // The enemy kinds the levels place, each named after its entity.
     {"enemy_bat.hmd", DATA_MODEL}, {"enemy_bat.tga", DATA_PICTURE},

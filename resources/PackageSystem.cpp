@@ -98,6 +98,12 @@ bool FindEntry(int fd, uint64_t fileSize, const char* name, PackageEntryInfo* fo
     return false;
 }
 
+// "levels\\" and a digit: a numbered level's file, which a pack's folder alone supplies.
+bool IsNumberedLevelName(const char* name) {
+    return std::strncmp(name, "levels", 6) == 0 && (name[6] == '\\' || name[6] == '/') && name[7] >= '0' &&
+           name[7] <= '9';
+}
+
 std::string LoosePath(const char* folder, const char* name) {
     std::string path = std::string(folder) + "/" + name;
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -171,8 +177,23 @@ const uint8_t* PackageSystem::ReadFile(const char* name, uint32_t limit) {
         return nullptr;
     }
     char why[128];
-    const std::string loose = LoosePath(folder, name);
     std::vector<uint8_t> bytes;
+    if (overlay[0] != '\0') {
+        const FileReadResult mine = ReadBoundedFile(LoosePath(overlay, name).c_str(), limit, 0, &bytes);
+        if (mine.Ok()) {
+            lastRead = mine;
+            const size_t count = bytes.size();
+            return Keep(&bytes, count);
+        }
+        if (mine.status != FILE_READ_MISSING) {
+            ReportUnusable(name, mine.Text(why, sizeof why));
+            lastRead = mine;
+        }
+        if (IsNumberedLevelName(name)) {
+            return nullptr;
+        }
+    }
+    const std::string loose = LoosePath(folder, name);
     const FileReadResult read = ReadBoundedFile(loose.c_str(), limit, 0, &bytes);
     if (read.Ok()) {
         lastRead = read;

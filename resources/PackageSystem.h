@@ -25,6 +25,10 @@ constexpr size_t kMaxReportedDataNames = 1024;
 
 struct PackageSystem {
     char folder[260] = "data";  // the data folder, relative to the working directory
+    // An installed level pack's folder, searched before the data folder ("" for none). While
+    // one is set the numbered levels' files ("levels\\NN.hlc", ...) come from it alone, so a
+    // pack plays its own levels and ends after its last, never running on into the game's.
+    char overlay[4096] = "";
     uint8_t* data = nullptr;    // buffer of the last file read; null when none
     uint32_t size = 0;          // byte count of that buffer
     // How the last read went: FILE_READ_MISSING when the name is nowhere (for the caller to

@@ -5,6 +5,7 @@
 #include "base/Console.h"
 #include "base/DebugSwitches.h"
 #include "base/TextPanel.h"
+#include "screens/Assists.h"
 #include "screens/LiveGame.h"
 #include "screens/Menus.h"
 #include "platform/Camera.h"
@@ -230,7 +231,8 @@ void DrawPlayHud() {
     if (liveGame.Player() != nullptr) {
         DrawPanelMesh(scorePanel, 0, 510);
     }
-    if (liveGame.levelComplete) {
+    if (liveGame.levelComplete && menus.page != MENU_RUN_OVER) {
+        // A finished time-attack run's page says the finish itself, where this would lie.
         DrawPanelMesh(completedPanel, 0, 210);
     } else if (liveGame.orbitMode != 0 && !MenuOpen()) {
         DrawPanelMesh(pausedPanel, 0, 210);  // the pause menu says it in its own title
@@ -262,7 +264,8 @@ void DrawLightmapViewer(const Location& location) {
 }
 
 void DrawScreenFade(float red, float green, float blue, float alpha) {
-    if (alpha <= 0.0f) {
+    // The screen-flashes assist off: no flash or fade is drawn.
+    if (alpha <= 0.0f || assists.flashes == 0) {
         return;
     }
     BlendOver();

@@ -16,8 +16,10 @@
 #include "render/Passes.h"
 #include "render/TextureCache.h"
 #include "screens/ActorDraws.h"
+#include "screens/Assists.h"
 #include "screens/FrameBlend.h"
 #include "screens/FrameParts.h"
+#include "screens/LevelPictures.h"
 #include "screens/ParticleDraws.h"
 #include "screens/TimeAttackPlay.h"
 #include "world/CollisionSet.h"
@@ -105,7 +107,7 @@ void DrawDebugGeometry() {
 // last capture is added (a trail that fades), in the displayed frame it lies over the scene
 // at half strength.
 void DrawGlow() {
-    if (renderer.screenEffect != kGlowEffect) {
+    if (renderer.screenEffect != kGlowEffect || assists.glow == 0) {
         return;
     }
     glEnable(GL_BLEND);
@@ -146,11 +148,12 @@ void GameSceneRender() {
     DrawParticles(liveGame.particles);
     DrawGhostHero();
     EndWorldClip();
+    TakeLevelPicture();
     Begin2D();
     DrawLightmapViewer(levelLocation);
     DrawGlow();
     const float* fade = liveGame.fadeColour;
-    DrawScreenFade(fade[0], fade[1], fade[2], liveGame.fadeAlpha);
+    DrawScreenFade(fade[0], fade[1], fade[2], LiveTimeAttackFade(liveGame.fadeAlpha));
     DrawScreenFade(0.3f, 0.0f, 0.0f, LifeLostFade());
     DrawPlayHud();
     DrawTimeAttackHud();

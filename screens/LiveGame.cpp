@@ -203,7 +203,12 @@ void FollowStateCamera() {
     // The view's eye keeps the hero in sight; the rules' camera stays as they placed it.
     camera = viewCamera.Place(g);
     if (g.fieldOfView > 0.0f) {
-        viewState.fieldOfView = g.fieldOfView;
+        // In play the player's field of view stands for the rules' play one (their others
+        // scaled with it); the endings keep their own.
+        const float scale = g.gameState == GAME_PLAY && viewState.playFieldOfView > 0.0f
+                                ? viewState.playFieldOfView / kPlayFieldOfView
+                                : 1.0f;
+        viewState.fieldOfView = g.fieldOfView * scale;
     }
 }
 

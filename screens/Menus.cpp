@@ -20,7 +20,10 @@
 #include "world/LocationFormat.h"
 #include "screens/EditorMenu.h"
 #include "screens/LiveGame.h"
+#include "screens/Assists.h"
+#include "screens/PackMenus.h"
 #include "screens/Progress.h"
+#include "screens/TimeAttackMenu.h"
 #include "screens/TitleScreen.h"
 
 #include <cmath>
@@ -35,14 +38,15 @@ constexpr int kMoveSample = 10;   // the count-down blip: a move in a menu
 constexpr int kPickSample = 7;    // the key collected: a pick
 constexpr int kMenuSource = 1;
 
-enum MainItem : int { MAIN_CONTINUE = 1, MAIN_NEW, MAIN_LEVELS, MAIN_SETTINGS, MAIN_QUIT, MAIN_EDITOR };
+enum MainItem : int { MAIN_CONTINUE = 1, MAIN_NEW, MAIN_LEVELS, MAIN_SETTINGS, MAIN_QUIT, MAIN_TIME_ATTACK, MAIN_EDITOR };
 enum PauseItem : int { PAUSE_RESUME = 1, PAUSE_RESTART, PAUSE_SETTINGS, PAUSE_QUIT };
-enum SettingsItem : int { SETTINGS_VIDEO = 1, SETTINGS_SOUND, SETTINGS_CONTROLS, SETTINGS_BACK };
+enum SettingsItem : int { SETTINGS_VIDEO = 1, SETTINGS_SOUND, SETTINGS_CONTROLS, SETTINGS_BACK, SETTINGS_ASSISTS };
 enum VideoItem : int { VIDEO_SIZE = 1, VIDEO_FULL, VIDEO_VSYNC, VIDEO_FOV, VIDEO_BACK };
 enum SoundItem : int { SOUND_VOLUME = 1, SOUND_MUSIC, SOUND_BACK };
 constexpr int kControlsReset = 100;
 constexpr int kControlsBack = 101;
 constexpr int kLevelsBack = 1000;
+constexpr int kLevelsPacks = 1001;
 
 void Sound(int sample) {
     soundSystem.Play2D(sample, kMenuSource);
@@ -84,6 +88,7 @@ void MainItems(MenuList* list) {
     }
     Add(list, MAIN_NEW, "New game");
     Add(list, MAIN_LEVELS, "Level select");
+    Add(list, MAIN_TIME_ATTACK, "Time attack");
     Add(list, MAIN_SETTINGS, "Settings");
     Add(list, MAIN_EDITOR, "Level editor");
     Add(list, MAIN_QUIT, "Quit");
@@ -101,6 +106,9 @@ void MainPick(int id) {
         break;
     case MAIN_LEVELS:
         OpenMenu(MENU_LEVELS);
+        break;
+    case MAIN_TIME_ATTACK:
+        OpenMenu(MENU_TIME_ATTACK);
         break;
     case MAIN_EDITOR:
         OpenMenu(MENU_EDITOR);
@@ -161,7 +169,7 @@ void TimeText(uint32_t ticks, char* out, size_t bytes) {
 void LevelItems(MenuList* list) {
     const uint32_t count = LevelCount();
     const uint32_t open = progress.furthestLevel < 1 ? 1 : progress.furthestLevel;
-    for (uint32_t level = 1; level <= count && list->count < kMaxMenuItems - 1; ++level) {
+    for (uint32_t level = 1; level <= count && list->count < kMaxMenuItems - 2; ++level) {
         char label[kMenuTextBytes];
         char value[kMenuTextBytes] = "locked";
         const char* name = LevelName(level);
@@ -183,12 +191,17 @@ void LevelItems(MenuList* list) {
         }
         Add(list, static_cast<int>(level), label, value, false, level <= open);
     }
+    Add(list, kLevelsPacks, "Level packs");
     Add(list, kLevelsBack, "Back");
 }
 
 void LevelPick(int id) {
     if (id == kLevelsBack) {
         OpenMenu(MENU_MAIN);
+        return;
+    }
+    if (id == kLevelsPacks) {
+        OpenPackMenu();
         return;
     }
     CloseMenus();
@@ -199,6 +212,7 @@ void SettingsItems(MenuList* list) {
     Add(list, SETTINGS_VIDEO, "Video");
     Add(list, SETTINGS_SOUND, "Sound");
     Add(list, SETTINGS_CONTROLS, "Controls");
+    Add(list, SETTINGS_ASSISTS, "Assists");
     Add(list, SETTINGS_BACK, "Back");
 }
 
@@ -206,6 +220,8 @@ void SettingsPick(int id) {
     const uint8_t pages[] = {MENU_CLOSED, MENU_VIDEO, MENU_SOUND, MENU_CONTROLS};
     if (id >= SETTINGS_VIDEO && id <= SETTINGS_CONTROLS) {
         OpenMenu(pages[id]);
+    } else if (id == SETTINGS_ASSISTS) {
+        OpenMenu(MENU_ASSISTS);
     } else {
         OpenMenu(liveGame.gameState == GAME_PLAY ? MENU_PAUSE : MENU_MAIN);
     }
@@ -216,7 +232,8 @@ void VideoItems(MenuList* list) {
     std::snprintf(size, sizeof size, "%dx%d", static_cast<int>(renderer.video.width),
                   static_cast<int>(renderer.video.height));
     char fov[kMenuTextBytes];
-    std::snprintf(fov, sizeof fov, "%d", static_cast<int>(std::lround(viewState.fieldOfView)));
+    // The play value, whatever the scene behind the menu is seen with (the title's is its own).
+    std::snprintf(fov, sizeof fov, "%d", static_cast<int>(std::lround(viewState.playFieldOfView)));
     Add(list, VIDEO_SIZE, "Window size", size, true);
     Add(list, VIDEO_FULL, "Full screen", OnOff(renderer.video.fullScreen != 0), true);
     Add(list, VIDEO_VSYNC, "Vertical sync", OnOff(renderer.video.vsync != 0), true);
@@ -257,9 +274,15 @@ void VideoAdjust(int id, int step) {
         RunCommand("VID_RESTART");
         break;
     case VIDEO_FOV: {
-        int fov = static_cast<int>(std::lround(viewState.fieldOfView)) + 5 * step;
+        int fov = static_cast<int>(std::lround(viewState.playFieldOfView)) + 5 * step;
         fov = fov < 30 ? 30 : (fov > 110 ? 110 : fov);
+        // The view takes it as the live camera would: the rules' in play scaled to it, and the
+        // title's and the endings' own left as they are.
+        const float seen = viewState.fieldOfView;
         Run("VID_FOV %d", fov);
+        viewState.fieldOfView = liveGame.gameState == GAME_PLAY && liveGame.fieldOfView > 0.0f
+                                    ? liveGame.fieldOfView * static_cast<float>(fov) / kPlayFieldOfView
+                                    : seen;
         break;
     }
     default:
@@ -354,6 +377,10 @@ const MenuPageRecord kPages[MENU_PAGE_COUNT] = {
     {"Video", VideoItems, VideoPick, VideoAdjust, MENU_SETTINGS},
     {"Sound", SoundItems, SoundPick, SoundAdjust, MENU_SETTINGS},
     {"Controls", ControlsItems, ControlsPick, nullptr, MENU_SETTINGS},
+    {"Time attack", TimeAttackMenuItems, TimeAttackMenuPick, nullptr, MENU_MAIN},
+    {"Time attack", RunOverMenuItems, RunOverMenuPick, nullptr, MENU_CLOSED},
+    {"Assists", AssistItems, AssistPick, AssistAdjust, MENU_SETTINGS},
+    {"Level packs", PackMenuItems, PackMenuPick, PackMenuAdjust, MENU_LEVELS},
     {"Level editor", EditorMenuItems, EditorMenuPick, EditorMenuAdjust, MENU_MAIN},
 };
 
@@ -373,6 +400,14 @@ void GoBack() {
         CloseMenus();  // back to the title scene alone
         return;
     }
+    if (page == MENU_RUN_OVER) {
+        RunOverMenuBack();
+        return;
+    }
+    if (page == MENU_PACKS) {
+        PackMenuBack();  // its own views lead back to its list first
+        return;
+    }
     OpenMenu(kPages[page].back);
 }
 
@@ -389,19 +424,44 @@ const char* MenuTitle(uint8_t page) {
     return page < MENU_PAGE_COUNT ? kPages[page].title : "";
 }
 
+int MenuRowsShown(int count) {
+    return count < kMenuVisibleRows ? count : kMenuVisibleRows;
+}
+
+bool MenuItemShown(int index, int count) {
+    return index >= menus.scroll && index < menus.scroll + MenuRowsShown(count);
+}
+
 void MenuItemBox(int index, int count, float* x, float* y, float* width, float* height) {
     // Long pages (the controls) take narrower rows, so every page stays above the HUD.
-    const float kRow = count > 10 ? 20.0f : 26.0f;
-    const float top = 240.0f - kRow * static_cast<float>(count) / 2.0f + 30.0f;
-    *x = 150.0f;
+    const int rows = MenuRowsShown(count);
+    const float kRow = rows > 10 ? 20.0f : 26.0f;
+    const float top = 240.0f - kRow * static_cast<float>(rows) / 2.0f + 30.0f;
+    // A page with a level's picture keeps the right side for it.
+    const bool picture = menus.page == MENU_LEVELS || menus.page == MENU_TIME_ATTACK;
+    *x = picture ? 30.0f : 150.0f;
     *width = 500.0f;
     *height = kRow;
-    *y = top + kRow * static_cast<float>(index);
+    *y = top + kRow * static_cast<float>(index - menus.scroll);
+}
+
+uint32_t MenuPictureLevel() {
+    if (menus.page != MENU_LEVELS && menus.page != MENU_TIME_ATTACK) {
+        return 0;
+    }
+    MenuList list;
+    MenuItems(menus.page, &list);
+    if (menus.highlight < 0 || menus.highlight >= list.count) {
+        return 0;
+    }
+    const int id = list.items[menus.highlight].id;
+    return id >= 1 && static_cast<uint32_t>(id) <= LevelCount() ? static_cast<uint32_t>(id) : 0;
 }
 
 void OpenMenu(uint8_t page) {
     menus.page = page < MENU_PAGE_COUNT ? page : static_cast<uint8_t>(MENU_CLOSED);
     menus.highlight = 0;
+    menus.scroll = 0;
     menus.captureAction = -1;
     menus.message[0] = '\0';
     // The pointer highlights an item once it moves, not where it happens to rest.
@@ -421,6 +481,20 @@ bool MenuOpen() {
 
 namespace {
 
+// The rows shown follow the highlight: it is always on screen.
+void ScrollToHighlight(int count) {
+    const int rows = MenuRowsShown(count);
+    if (menus.highlight < menus.scroll) {
+        menus.scroll = menus.highlight;
+    }
+    if (menus.highlight >= menus.scroll + rows) {
+        menus.scroll = menus.highlight - rows + 1;
+    }
+    const int last = count - rows;
+    menus.scroll = menus.scroll > last ? last : menus.scroll;
+    menus.scroll = menus.scroll < 0 ? 0 : menus.scroll;
+}
+
 // The highlight moves to the next item that can be picked, round the ends.
 void MoveHighlight(const MenuList& list, int step) {
     if (list.count == 0) {
@@ -434,6 +508,7 @@ void MoveHighlight(const MenuList& list, int step) {
         }
     }
     menus.highlight = at;
+    ScrollToHighlight(list.count);
     Sound(kMoveSample);
 }
 
@@ -448,6 +523,7 @@ void ApplyMenuInput(uint8_t bits) {
     if (menus.highlight >= list.count) {
         menus.highlight = list.count > 0 ? list.count - 1 : 0;
     }
+    ScrollToHighlight(list.count);
     const MenuPageRecord& page = kPages[menus.page];
     if ((bits & MENU_IN_BACK) != 0) {
         Sound(kMoveSample);
@@ -550,6 +626,9 @@ uint8_t TakeMouse() {
     MenuList list;
     MenuItems(menus.page, &list);
     for (int i = 0; i < list.count; ++i) {
+        if (!MenuItemShown(i, list.count)) {
+            continue;
+        }
         float x, y, w, h;
         MenuItemBox(i, list.count, &x, &y, &w, &h);
         if (px >= x && px < x + w && py >= y && py < y + h && list.items[i].enabled) {
@@ -627,6 +706,10 @@ bool MenusBeforeTick(TickInput* input) {
     if (!MenuOpen()) {
         return true;
     }
+    if (menus.page == MENU_RUN_OVER && TakeRunOverRetry()) {
+        *input = TickInput();
+        return false;
+    }
     if (menus.captureAction >= 0) {
         TakeCapture();
     } else {
@@ -660,10 +743,12 @@ void MenusAfterTick(const GameState& g, bool demoPlaying) {
     if (orbit == 0 && menus.page == MENU_PAUSE) {
         CloseMenus();  // the pause key again, from the rules' side
     }
+    FollowTimeAttackRun();
     if (g.gameState == GAME_PLAY && orbit == 0 && !MenuOpen()) {
         ShowPointer(false);
     }
     menus.sawOrbit = orbit;
+    PackMenusAfterTick(g);
 }
 
 void StartGameAt(GameState& g, uint32_t level) {
@@ -672,6 +757,7 @@ void StartGameAt(GameState& g, uint32_t level) {
     g.score = 0;
     g.levelNumber = level < 1 ? 1 : level;
     g.highScoreAtGameStart = g.highScore;
+    ApplyAssistsTo(g);
     if (g.hooks != nullptr && g.hooks->showLoading != nullptr) {
         g.hooks->showLoading(0.0f);
     }

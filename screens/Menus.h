@@ -25,11 +25,17 @@ enum MenuPage : uint8_t {
     MENU_VIDEO,
     MENU_SOUND,
     MENU_CONTROLS,
+    MENU_TIME_ATTACK,  // the unlocked levels with their best times (screens/TimeAttackMenu)
+    MENU_RUN_OVER,     // a time-attack run over or finished: Retry, Back
+    MENU_ASSISTS,      // Settings > Assists (screens/Assists)
+    MENU_PACKS,  // the level packs (screens/PackMenus.h)
     MENU_EDITOR,
     MENU_PAGE_COUNT
 };
 
-constexpr int kMaxMenuItems = 16;
+constexpr int kMaxMenuItems = 128;
+// Rows shown at once; a longer page scrolls with its highlight (arrows mark the rows hidden).
+constexpr int kMenuVisibleRows = 14;
 constexpr int kMenuTextBytes = 64;
 
 struct MenuItem {
@@ -38,6 +44,7 @@ struct MenuItem {
     char value[kMenuTextBytes] = "";   // shown on the right ("On", "1280x800", "Space, W")
     uint8_t enabled = 1;               // a locked level is shown but cannot be picked
     uint8_t adjustable = 0;            // left and right change it
+    float bar = -1.0f;                 // 0..1: a progress bar drawn on the right (-1: none)
 };
 
 struct MenuList {
@@ -48,6 +55,7 @@ struct MenuList {
 struct MenuState {
     uint8_t page = MENU_CLOSED;
     int highlight = 0;             // item index
+    int scroll = 0;                // the first item shown of a page longer than the rows
     int captureAction = -1;        // the controls page waits for a key for this action
     uint8_t resumePause = 0;       // the next tick gets a pause press (Resume)
     uint8_t sawOrbit = 0;          // the live game's orbit mode after the last tick
@@ -65,8 +73,16 @@ extern MenuState menus;
 // The items of the page as they stand now.
 void MenuItems(uint8_t page, MenuList* list);
 const char* MenuTitle(uint8_t page);
-// The virtual-screen box of item i of a page of count items (for drawing and the mouse).
+// The virtual-screen box of item i of a page of count items (for drawing and the mouse), in
+// the rows shown (a page scrolled shows items scroll .. scroll + kMenuVisibleRows - 1).
 void MenuItemBox(int index, int count, float* x, float* y, float* width, float* height);
+// Whether item i of a page of count items is in the rows shown.
+bool MenuItemShown(int index, int count);
+// The rows a page of count items shows.
+int MenuRowsShown(int count);
+// The open page's level picture (the level select and time attack: the highlighted level's),
+// or 0 when the page has none.
+uint32_t MenuPictureLevel();
 
 void OpenMenu(uint8_t page);
 void CloseMenus();

@@ -9,6 +9,7 @@
 #include "base/BoundedRead.h"
 #include "base/Console.h"
 #include "game/GameState.h"
+#include "screens/Assists.h"
 #include "screens/LiveGame.h"
 
 #include <cerrno>
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 Progress progress;
@@ -71,6 +73,30 @@ bool NoteLevelFinished(Progress* p, uint32_t level, uint32_t ticks, uint32_t sco
         better = true;
     }
     return better;
+}
+
+void MergeProgress(Progress* into, const Progress& other) {
+    NoteLevelReached(into, other.furthestLevel);
+    NoteScore(into, other.highScore);
+    for (int i = 0; i < kProgressLevels; ++i) {
+        LevelRecord& r = into->levels[i];
+        const LevelRecord& o = other.levels[i];
+        if (o.bestTicks > 0 && (r.bestTicks == 0 || o.bestTicks < r.bestTicks)) {
+            r.bestTicks = o.bestTicks;
+            SetDate(r.ticksDate, o.ticksDate);
+        }
+        if (o.bestScore > r.bestScore) {
+            r.bestScore = o.bestScore;
+            SetDate(r.scoreDate, o.scoreDate);
+        }
+        if (o.mostAir > r.mostAir) {
+            r.mostAir = o.mostAir;
+            SetDate(r.airDate, o.airDate);
+        }
+        if (r.assistedDate[0] == '\0') {
+            SetDate(r.assistedDate, o.assistedDate);
+        }
+    }
 }
 
 bool NoteScore(Progress* p, uint32_t score) {
@@ -176,6 +202,10 @@ bool ParseLine(char* line, Progress* p) {
         return ReadNumber(w[1], &p->highScore);
     }
     uint32_t level = 0;
+    if (count == 3 && std::strcmp(w[0], "assisted") == 0) {
+        LevelRecord* r = ReadNumber(w[1], &level) && IsDate(w[2]) ? LevelRecordOf(*p, level) : nullptr;
+        return r != nullptr && ((SetDate(r->assistedDate, w[2])), true);
+    }
     if (count != 4 || !ReadNumber(w[1], &level) || !IsDate(w[3])) {
         return false;
     }
@@ -207,7 +237,11 @@ int FormatProgress(const Progress& p, char* text, size_t capacity) {
     text[0] = '\0';
     size_t used = 0;
     char line[128];
-    std::snprintf(line, sizeof line, "%s %d\n", kProgressMagic, kProgressVersion);
+    bool marks = false;
+    for (const LevelRecord& r : p.levels) {
+        marks = marks || r.assistedDate[0] != '\0';
+    }
+    std::snprintf(line, sizeof line, "%s %d\n", kProgressMagic, marks ? kProgressVersion : 1);
     bool ok = Append(text, capacity, &used, line);
     std::snprintf(line, sizeof line, "furthest %u\nhighscore %u\n", p.furthestLevel, p.highScore);
     ok = ok && Append(text, capacity, &used, line);
@@ -223,6 +257,10 @@ int FormatProgress(const Progress& p, char* text, size_t capacity) {
         }
         if (r.mostAir > 0.0f) {
             std::snprintf(line, sizeof line, "air %u %.2f %s\n", level, r.mostAir, r.airDate);
+            ok = ok && Append(text, capacity, &used, line);
+        }
+        if (r.assistedDate[0] != '\0') {
+            std::snprintf(line, sizeof line, "assisted %u %s\n", level, r.assistedDate);
             ok = ok && Append(text, capacity, &used, line);
         }
     }
@@ -346,6 +384,21 @@ bool SaveProgress() {
     if (progressFile[0] == '\0') {
         return false;
     }
+    // Another copy of the game may have written its own bests since this one read the file:
+    // the record written is the better of the two, field by field, so neither loses any.
+    // A file that does not read as a record now is written over (it was kept aside when this
+    // game read it, or it is the torn write of nothing: the aside writer leaves none).
+    std::vector<uint8_t> bytes;
+    const FileReadResult read =
+        ReadBoundedFile(progressFile, kMaxProgressFileBytes, FILE_NO_LINKS, &bytes);
+    if (read.Ok()) {
+        static Progress onDisk;
+        onDisk = Progress();
+        if (ParseProgress(reinterpret_cast<const char*>(bytes.data()), bytes.size(), &onDisk) ==
+            PROGRESS_READ) {
+            MergeProgress(&progress, onDisk);
+        }
+    }
     return WriteProgress(progressFile, progress);
 }
 
@@ -374,8 +427,12 @@ struct ProgressWatch {
     uint32_t finishTicks = 0;    // its ticks when the finish was touched
     float finishAir = 0.0f;
     uint8_t finished = 0;        // the finish was touched in this attempt
+    uint8_t assisted = 0;        // ... with an assist on
     uint8_t gameState = GAME_TITLE;
     uint8_t dirty = 0;           // the record changed since it was last written
+    uint32_t ticks = 0;          // live ticks followed
+    uint32_t scoreSavedAt = 0;   // the tick the last high score was written
+    uint8_t scoreSaved = 0;      // a high score was written in this watch
 };
 ProgressWatch watch;
 
@@ -399,8 +456,13 @@ void NoteLiveProgress(const GameState& g, bool record) {
         // The finished level's count-down is over: its score is final.
         char date[kProgressDateBytes];
         TodaysDate(date);
-        NoteLevelFinished(&progress, watch.levelNumber, watch.finishTicks, g.score,
-                          watch.finishAir, date);
+        LevelRecord* r = LevelRecordOf(progress, watch.levelNumber);
+        if (watch.assisted != 0 && r != nullptr) {
+            SetDate(r->assistedDate, date);  // marked so, and no record of it
+        } else {
+            NoteLevelFinished(&progress, watch.levelNumber, watch.finishTicks, g.score,
+                              watch.finishAir, date);
+        }
         watch.finished = 0;
         save = true;
     }
@@ -420,15 +482,26 @@ void NoteLiveProgress(const GameState& g, bool record) {
             watch.finished = 1;
             watch.finishTicks = watch.levelTicks;
             watch.finishAir = g.air;
+            watch.assisted = g.airDrain < 100 || AssistsMarkRuns() ? 1 : 0;
         }
     }
-    // The high score rises tick by tick in a count-down: it is written with the next save.
+    // The high score is written the moment it is beaten; while it goes on rising (tick by
+    // tick in a count-down) at most once a second, and the last rise with the next save.
+    ++watch.ticks;
     watch.dirty = NoteScore(&progress, g.highScore) || watch.dirty;
+    if (watch.dirty != 0 &&
+        (watch.scoreSaved == 0 || watch.ticks - watch.scoreSavedAt >= kHighScoreSaveTicks)) {
+        save = true;
+    }
     if (g.gameState != watch.gameState) {
         watch.gameState = g.gameState;
         save = true;  // a game over or the end: the high score is kept
     }
     if (save) {
+        if (watch.dirty != 0) {
+            watch.scoreSaved = 1;
+            watch.scoreSavedAt = watch.ticks;
+        }
         watch.dirty = 0;
         SaveProgress();
     }

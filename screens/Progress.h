@@ -13,6 +13,10 @@
 //   time 2 2811 2026-12-18          level, ticks, date   (best completion time)
 //   score 2 4370 2026-12-18         level, score, date   (best score at the level's end)
 //   air 2 41.25 2026-12-18          level, air, date     (most air left at the finish)
+//   assisted 3 2026-12-18           level, date          (finished with an assist: no record)
+//
+// A record with no assisted line is written as version 1, as older games read it; one with
+// them as version 2.
 //
 // A file that cannot be read as this version (damaged, or written by a newer game) is kept
 // aside under a new name with a console line saying so, and a fresh record starts.
@@ -27,10 +31,11 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr int kProgressVersion = 1;
+constexpr int kProgressVersion = 2;          // the newest read and written
 constexpr int kProgressLevels = 100;         // levels 1 to 100 keep records
 constexpr size_t kMaxProgressFileBytes = 64 * 1024;
 constexpr int kProgressDateBytes = 11;       // "YYYY-MM-DD"
+constexpr uint32_t kHighScoreSaveTicks = 50; // a rising high score is written at most once a second
 
 struct LevelRecord {
     uint32_t bestTicks = 0;   // 0: not finished yet
@@ -39,6 +44,7 @@ struct LevelRecord {
     char ticksDate[kProgressDateBytes] = "";
     char scoreDate[kProgressDateBytes] = "";
     char airDate[kProgressDateBytes] = "";
+    char assistedDate[kProgressDateBytes] = "";  // "": never finished with an assist
 };
 
 struct Progress {
@@ -73,7 +79,8 @@ int ParseProgress(const char* text, size_t length, Progress* p);
 int LoadProgress(const char* path, Progress* p);
 // Writes p to the file aside; false with a console line naming the file and the reason.
 bool WriteProgress(const char* path, const Progress& p);
-// The live record to its file; does nothing when there is no file to keep it in.
+// The live record to its file, merged first with the record the file holds now (another copy
+// of the game may have written it); does nothing when there is no file to keep it in.
 bool SaveProgress();
 
 // A level reached (its start): the furthest level rises. True when it did.
@@ -82,6 +89,9 @@ bool NoteLevelReached(Progress* p, uint32_t level);
 // True when any did.
 bool NoteLevelFinished(Progress* p, uint32_t level, uint32_t ticks, uint32_t score, float air,
                        const char* date);
+// Takes in another record: the furthest level, the high score and every level's bests, each
+// the better of the two (with its date).
+void MergeProgress(Progress* into, const Progress& other);
 // A score; the high score rises to it. True when it did.
 bool NoteScore(Progress* p, uint32_t score);
 // Today's date as "YYYY-MM-DD" (local time).

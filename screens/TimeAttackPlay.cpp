@@ -14,7 +14,10 @@
 #include "render/View.h"
 #include "screens/ActorDraws.h"
 #include "screens/FrameParts.h"
+#include "screens/Assists.h"
 #include "screens/LiveGame.h"
+#include "screens/Menus.h"
+#include "screens/TimeAttackMenu.h"
 #include "world/Model.h"
 
 #include <GL/gl.h>
@@ -53,6 +56,8 @@ bool StartRun(uint32_t level, const Demo* chosen, const char* name) {
     StopDemo(demoSession, liveGame);
     demoSession.pending = DEMO_IDLE;
     MakeRecordsFolder();
+    timeAttack.onNewRecord = NoteTimeAttackRecord;  // the progress file keeps the best times
+    ApplyAssistsTo(liveGame);
     return StartTimeAttack(timeAttack, liveGame, level, chosen, name);
 }
 
@@ -67,6 +72,9 @@ bool StartGhostRace(const Demo& demo, const char* name) {
 }
 
 void RetryLiveTimeAttack() {
+    if (menus.page == MENU_RUN_OVER) {
+        CloseMenus();  // the run goes on: its next tick takes the player's keys
+    }
     RetryTimeAttack(timeAttack, liveGame);
 }
 
@@ -98,6 +106,10 @@ bool TakePress(uint8_t key) {
 
 }  // namespace
 
+namespace {
+uint32_t heldTicks = 0;  // live ticks the run has held still (over or finished) in a row
+}  // namespace
+
 void LiveTimeAttackBeforeTick(TickInput* input, bool demoActive) {
     if (timeAttack.phase == ATTACK_OFF) {
         return;
@@ -113,10 +125,20 @@ void LiveTimeAttackBeforeTick(TickInput* input, bool demoActive) {
         return;
     }
     TimeAttackBeforeTick(timeAttack, liveGame, input);
+    heldTicks = TimeAttackHoldsTick(timeAttack) ? heldTicks + 1 : 0;
 }
 
 bool LiveTimeAttackHoldsTick() {
     return TimeAttackHoldsTick(timeAttack);
+}
+
+float LiveTimeAttackFade(float alpha) {
+    // The flash the finish sets fades as the ticks would have faded it, though none run.
+    if (!TimeAttackHoldsTick(timeAttack)) {
+        return alpha;
+    }
+    const float left = alpha - kHeldFadeStep * static_cast<float>(heldTicks);
+    return left > 0.0f ? left : 0.0f;
 }
 
 void LiveTimeAttackAfterTick() {
@@ -319,16 +341,20 @@ void DrawResult() {
         first = "Run over";
         second = "";
     }
+    // With the run's menu open (Retry, Back) the result sits above it, and its keys are the
+    // menu's; without it (a run from the console) the keys are named.
+    const bool menu = menus.page == MENU_RUN_OVER;
     hud.result.Set(0, first);
     hud.result.Set(1, second);
-    hud.result.Set(2, "R: Retry    Esc: Back");
+    hud.result.Set(2, menu ? "" : "R: Retry    Esc: Back");
+    const float top = menu ? 60.0f : 286.0f;
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
-    DrawBox(150, 286, 500, 150);
+    DrawBox(150, top, 500, menu ? 110.0f : 150.0f);
     const bool behind = a.finishCompared != 0 && a.finishDifference > 0;
-    DrawText(hud.result, 0, 296, 1.0f, behind ? 0.75f : 1.0f, behind ? 0.75f : 1.0f);
+    DrawText(hud.result, 0, top + 10.0f, 1.0f, behind ? 0.75f : 1.0f, behind ? 0.75f : 1.0f);
 }
 
 }  // namespace

@@ -38,6 +38,10 @@ extern TimeAttackKeys timeAttackKeys;
 void LiveTimeAttackBeforeTick(TickInput* input, bool demoActive);
 bool LiveTimeAttackHoldsTick();
 void LiveTimeAttackAfterTick();
+// The state's flash as the frame shows it: while a run holds still (over or finished) no tick
+// fades it, so it fades by the ticks held, as the ticks would have.
+constexpr float kHeldFadeStep = 0.1f;
+float LiveTimeAttackFade(float alpha);
 
 // In the world pass of the play frame: the ghost's hero. On the 2D layer after the HUD: the
 // timer, the split, the finish or the run over, and the ghost's marker.

@@ -4,6 +4,7 @@
 // the studio lights: keyboard, hero and spinning logo, the red highlight of every white key
 // that is down and the three logo captions.
 //
+// A menu page other than the main menu hides the logo layer, as its rows reach over the keyboard.
 // The console, the debug panels and the debug menu come last, over the logo layer, so that
 // they stay readable where the captions and the keyboard lie.
 #include "screens/TitleScreen.h"
@@ -117,7 +118,12 @@ void TitleSceneRender() {
     if (renderer.capturingScreen) {
         return;
     }
-    DrawLogoLayer();
-    DrawKeyHighlightsAndCaptions();
+    // The keyboard, the hero and the logo stand beside the main menu's short list; the longer
+    // pages (levels, settings, controls) reach down over the keyboard, so there the scene alone
+    // lies behind their panel and every row reads on a calm ground.
+    if (!MenuOpen() || menus.page == MENU_MAIN) {
+        DrawLogoLayer();
+        DrawKeyHighlightsAndCaptions();
+    }
     DrawOverlays();
 }

@@ -22,6 +22,7 @@ constexpr float kNearestEye = 30.0f;     // the eye comes no nearer the hero tha
 constexpr float kEaseOutStep = 6.0f;     // units per placement the eye moves back out
 constexpr int kRaiseSteps = 8;           // a line blocked near the hero is turned up ...
 constexpr float kRaiseStepDegrees = 10.0f;  // ... 10 degrees at a time
+constexpr float kRaiseEaseDegrees = 5.0f;   // the line turns at most this much a placement
 
 // ---- the solids ----------------------------------------------------------------------------
 
@@ -171,6 +172,13 @@ Vec3 OutOfSolids(const GameState& g, const Vec3& target, Vec3 eye) {
     return eye;
 }
 
+// An angle in degrees from `from` towards `to` the short way round, by the fraction f.
+float BlendAngle(float from, float to, float f) {
+    float d = std::fmod(to - from, 360.0f);
+    d = d > 180.0f ? d - 360.0f : (d < -180.0f ? d + 360.0f : d);
+    return from + d * f;
+}
+
 // The eye's line from the hero turned up by `degrees` of elevation (at most 85 above level).
 Vec3 Raised(const Vec3& line, float degrees) {
     const float level = std::sqrt(line.x * line.x + line.z * line.z);
@@ -187,6 +195,7 @@ Camera ViewCamera::Place(const GameState& g) {
     Camera eye = g.camera;
     if (g.gameState != GAME_PLAY || g.Player() == nullptr) {
         distance = -1.0f;
+        raise = 0.0f;
         return eye;
     }
     const Vec3 target = ViewCameraTarget(g);
@@ -200,18 +209,35 @@ Camera ViewCamera::Place(const GameState& g) {
     // is looked over instead: the line is turned up in steps until it clears one.
     const Vec3 rulesLine{g.camera.position.x - target.x, g.camera.position.y - target.y,
                          g.camera.position.z - target.z};
-    Vec3 line = rulesLine;
-    float clear = ClearFraction(g, target, g.camera.position, kViewCameraMargin) * full;
-    raised = 0;
-    for (int step = 1; step <= kRaiseSteps && clear < kNearestEye; ++step) {
-        const Vec3 turned = Raised(rulesLine, kRaiseStepDegrees * static_cast<float>(step));
+    // The turn wanted is eased towards (and back down from) a few degrees a placement, so the
+    // eye swings up over the wall rather than jumping; on the way the eye stays in front of
+    // whatever the line it is on meets, so the hero is never hidden.
+    const float rulesClear = ClearFraction(g, target, g.camera.position, kViewCameraMargin) * full;
+    float wanted = 0.0f;
+    float best = rulesClear;
+    for (int step = 1; step <= kRaiseSteps && rulesClear < kNearestEye; ++step) {
+        const float degrees = kRaiseStepDegrees * static_cast<float>(step);
+        const Vec3 turned = Raised(rulesLine, degrees);
         const Vec3 end{target.x + turned.x, target.y + turned.y, target.z + turned.z};
         const float turnedClear = ClearFraction(g, target, end, kViewCameraMargin) * full;
-        if (turnedClear > clear) {
-            clear = turnedClear;
-            line = turned;
-            raised = 1;
+        if (turnedClear > best) {
+            best = turnedClear;
+            wanted = degrees;
         }
+    }
+    if (distance < 0.0f) {
+        raise = wanted;  // a first placement: nothing to ease from
+    } else if (wanted > raise) {
+        raise = wanted - raise > kRaiseEaseDegrees ? raise + kRaiseEaseDegrees : wanted;
+    } else {
+        raise = raise - wanted > kRaiseEaseDegrees ? raise - kRaiseEaseDegrees : wanted;
+    }
+    raised = raise > 0.0f ? 1 : 0;
+    const Vec3 line = raised != 0 ? Raised(rulesLine, raise) : rulesLine;
+    float clear = rulesClear;
+    if (raised != 0) {
+        const Vec3 end{target.x + line.x, target.y + line.y, target.z + line.z};
+        clear = ClearFraction(g, target, end, kViewCameraMargin) * full;
     }
     float reach = clear;
     if (distance >= 0.0f && reach > distance + kEaseOutStep) {
@@ -224,11 +250,19 @@ Camera ViewCamera::Place(const GameState& g) {
     }
     eye.position = OutOfSolids(g, target, eye.position);
     if (raised != 0) {
-        eye.LookAt(target.x, target.y, target.z);
+        // Looking at the hero, turned from the rules' own look as far as the line has turned
+        // (all the way from one step on).
+        Camera looking = eye;
+        looking.LookAt(target.x, target.y, target.z);
+        const float f = raise < kRaiseStepDegrees ? raise / kRaiseStepDegrees : 1.0f;
+        eye.rotation.x = BlendAngle(eye.rotation.x, looking.rotation.x, f);
+        eye.rotation.y = BlendAngle(eye.rotation.y, looking.rotation.y, f);
+        eye.rotation.z = BlendAngle(eye.rotation.z, looking.rotation.z, f);
     }
     return eye;
 }
 
 void ViewCamera::Reset() {
     distance = -1.0f;
+    raise = 0.0f;
 }

@@ -3,7 +3,8 @@
 // When a solid (a solid location object, a platform's body) stands between the rules' eye
 // and the hero, the eye moves in along its line to the hero until nothing does, so the hero
 // is never hidden and the eye never sits inside a wall or under the floor; it eases back out
-// once the way is clear. Enemies, keys and the other actors never move it. The rules' own
+// once the way is clear. A solid right beside the hero is looked over: the line turns up,
+// a few degrees a placement, until it clears it, and back down the same way. Enemies, keys and the other actors never move it. The rules' own
 // camera (g.camera, which the stick steers by) is left as it is, so nothing here changes a
 // tick or a state hash; the view keeps only its own easing between placements.
 #pragma once
@@ -22,6 +23,7 @@ constexpr float kViewCameraMargin = 12.0f;
 struct ViewCamera {
     float distance = -1.0f;  // the eye's distance from the hero last placement; < 0: none yet
     uint8_t raised = 0;      // the last placement looked over a solid beside the hero
+    float raise = 0.0f;      // degrees the eye's line is turned up (eased towards the turn wanted)
 
     // The view's camera for the state's latest placement of the rules' camera (one call per
     // placement: the way out eases by a step per call). With no hero the rules' camera.

@@ -471,4 +471,53 @@ TEST(DemoNames, PlainFileNamesOnly) {
     EXPECT_FALSE(ValidDemoName(nullptr));
 }
 
+// A play with the air assist is recorded with its drain (a version 2 demo) and plays back the
+// same game by it, whatever the state playing it had; the same keys by the rules' own drain
+// are another game (the air is in the hash).
+TEST_F(DemoSessionTest, AnAssistedPlayPlaysBackByItsOwnAirDrain) {
+    g.airDrain = 50;
+    const uint64_t endHash = RecordFloorPlay("assisted");
+    const Demo demo = Load("assisted");
+    EXPECT_EQ(demo.airDrain, 50);
+    EXPECT_EQ(FormatDemo(demo).rfind("HALVEK2 DEMO 2\n", 0), 0u);
+    EXPECT_NE(FormatDemo(demo).find("\nairdrain 50\n"), std::string::npos);
+
+    g.airDrain = 100;  // the demo brings its own
+    ASSERT_TRUE(StartDemoPlayback(session, g, demo, "assisted"));
+    PlayDemoHeadless(session, g);
+    EXPECT_EQ(session.result, DEMO_RESULT_ENDED);
+    EXPECT_EQ(GameStateHash(g), endHash);
+    EXPECT_EQ(g.airDrain, 50);
+
+    Demo unassisted = demo;
+    unassisted.airDrain = 100;
+    unassisted.hashes.clear();
+    ASSERT_TRUE(StartDemoPlayback(session, g, unassisted, "unassisted"));
+    PlayDemoHeadless(session, g);
+    EXPECT_NE(GameStateHash(g), endHash);
+    EXPECT_EQ(FormatDemo(unassisted).rfind("HALVEK2 DEMO 1\n", 0), 0u) << "the rules' own drain: version 1";
+}
+
+// The air runs down at the assist's share of the rules' drain a tick.
+TEST_F(DemoSessionTest, TheAirDrainsAtTheAssistsShare) {
+    WriteLevel("01", FloorLevel());
+    struct Case {
+        uint8_t drain;
+        float share;
+    };
+    float full = 0.0f;
+    for (const Case& c : {Case{100, 1.0f}, Case{75, 0.75f}, Case{50, 0.5f}}) {
+        ASSERT_TRUE(StartDemoLevel(g, 1, 3, 0));
+        g.airDrain = c.drain;
+        const float before = g.air;
+        Ticks(100, 0);
+        const float used = before - g.air;
+        if (c.drain == 100) {
+            full = used;
+        }
+        EXPECT_NEAR(used, full * c.share, 1e-3f) << int(c.drain);
+    }
+    EXPECT_GT(full, 1.0f);
+}
+
 }  // namespace

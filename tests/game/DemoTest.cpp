@@ -229,7 +229,9 @@ TEST(Demo, MalformedDemosAreRefusedWithTheirLine) {
         {"wrong magic", WithLine(1, "HALVEK2 DEMX 1"), 1, "not a demo"},
         {"magic cut", WithLine(1, "HALVEK2 DEMO"), 1, "not a demo"},
         {"magic not first", WithLine(1, "# comment\nHALVEK2 DEMO 1"), 1, "not a demo"},
-        {"unknown version", WithLine(1, "HALVEK2 DEMO 2"), 1, "version"},
+        {"unknown version", WithLine(1, "HALVEK2 DEMO 3"), 1, "version"},
+        {"version 0", WithLine(1, "HALVEK2 DEMO 0"), 1, "version"},
+        {"air drain in version 1", WithLine(7, "airdrain 75", true), 7, "version 2"},
         {"level cut", WithLine(3, "level"), 3, "needs 1 value"},
         {"level not a number", WithLine(3, "level one"), 3, "level"},
         {"level 0", WithLine(3, "level 0"), 3, "level"},
@@ -304,6 +306,43 @@ TEST(Demo, EveryCutOfAGoodDemoIsRefused) {
     Demo d;
     DemoError e;
     EXPECT_TRUE(Parse(text.substr(0, text.size() - 1), &d, &e)) << e.line << ": " << e.message;
+}
+
+// Version 2 holds the air assist's drain; version 1 demos are read as made by the rules' own
+// drain, and a demo without the assist is written as version 1 byte for byte.
+TEST(Demo, TheAirDrainLineOfVersionTwo) {
+    Demo d;
+    DemoError e;
+    ASSERT_TRUE(Parse(kGoodDemo, &d, &e)) << e.message;
+    EXPECT_EQ(d.airDrain, kFullAirDrain);
+    EXPECT_EQ(FormatDemo(d).rfind("HALVEK2 DEMO 1\n", 0), 0u);
+    EXPECT_EQ(FormatDemo(d).find("airdrain"), std::string::npos);
+
+    std::string v2 = WithLine(1, "HALVEK2 DEMO 2");
+    v2 = v2.substr(0, v2.find("input\n")) + "airdrain 60\n" + v2.substr(v2.find("input\n"));
+    ASSERT_TRUE(Parse(v2, &d, &e)) << e.line << ": " << e.message;
+    EXPECT_EQ(d.airDrain, 60);
+    Demo again;
+    ASSERT_TRUE(Parse(FormatDemo(d), &again, &e)) << e.message;
+    EXPECT_EQ(again.airDrain, 60);
+    EXPECT_EQ(FormatDemo(again), FormatDemo(d));
+    EXPECT_TRUE(Parse(WithLine(1, "HALVEK2 DEMO 2"), &d, &e)) << "the line is optional";
+    EXPECT_EQ(d.airDrain, kFullAirDrain);
+
+    const BadCase cases[] = {
+        {"below the assist's range", WithLine(7, "airdrain 49", true), 7, "50 to 100"},
+        {"above it", WithLine(7, "airdrain 101", true), 7, "50 to 100"},
+        {"twice", WithLine(7, "airdrain 60\nairdrain 70", true), 8, "second"},
+    };
+    for (const BadCase& c : cases) {
+        std::string text = c.text;
+        text.replace(0, std::strlen("HALVEK2 DEMO 1"), "HALVEK2 DEMO 2");
+        Demo out;
+        DemoError error;
+        EXPECT_FALSE(Parse(text, &out, &error)) << c.label;
+        EXPECT_EQ(error.line, c.line) << c.label;
+        EXPECT_NE(std::string(error.message).find(c.says), std::string::npos) << c.label << ": " << error.message;
+    }
 }
 
 }  // namespace

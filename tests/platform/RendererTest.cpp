@@ -7,6 +7,8 @@
 
 #include "base/Console.h"
 #include "core/MainLoop.h"
+#include "core/Commands.h"
+#include "core/ConfigWriter.h"
 #include "base/Timer.h"
 #include "platform/System.h"
 #include "base/StopRequest.h"
@@ -165,7 +167,9 @@ bool LogHas(const std::string& text) {
 }
 
 // A window asked larger than the desktop (VID_SIZE 16000,12000 would hold gigabytes of
-// buffers) is made at the desktop's usable size, centred there, with one line saying so.
+// buffers) is made at the desktop's usable size, centred there, with one line saying so;
+// config.hbt keeps the size asked (a larger desktop later gets it) until the player resizes
+// the window.
 TEST_F(RendererFixture, AnOversizedWindowIsClampedToTheDesktop) {
     SDL_Rect usable = {};
     ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0);
@@ -194,7 +198,25 @@ TEST_F(RendererFixture, AnOversizedWindowIsClampedToTheDesktop) {
                            " is too large for the desktop (" + std::to_string(usable.w) + " x " +
                            std::to_string(usable.h) + "): made " + std::to_string(w) + " x " +
                            std::to_string(h)));
+        EXPECT_EQ(renderer.video.askedWidth, c.width);
+        EXPECT_EQ(renderer.video.askedHeight, c.height);
+        RegisterCommands();
+        char config[8192];
+        ASSERT_GT(FormatConfig(config, sizeof config), 0);
+        const std::string asked = "VID_SIZE " + std::to_string(c.width) + "," + std::to_string(c.height) + "\r\n";
+        EXPECT_NE(std::string(config).find(asked), std::string::npos) << config;
     }
+    // The window made at its size again (the first frame's resize) keeps what was asked; a
+    // size of the player's own is saved as it is.
+    renderer.Resize(renderer.video.width, renderer.video.height);
+    EXPECT_GT(renderer.video.askedWidth, 0);
+    renderer.Resize(320, 240);
+    EXPECT_EQ(renderer.video.askedWidth, 0);
+    char config[8192];
+    ASSERT_GT(FormatConfig(config, sizeof config), 0);
+    EXPECT_NE(std::string(config).find("VID_SIZE 320,240\r\n"), std::string::npos) << config;
+    renderer.video.askedWidth = 0;
+    renderer.video.askedHeight = 0;
 }
 
 // The desktop's full screen is made at the desktop's size whatever VID_SIZE says; the setting

@@ -7,13 +7,17 @@
 #include "tests/game/GameFixture.h"
 
 #include "audio/SoundSystem.h"
+#include "base/Console.h"
+#include "base/Timer.h"
 #include "core/Commands.h"
 #include "core/ConfigWriter.h"
 #include "platform/Bindings.h"
 #include "render/View.h"
 #include "screens/GameScreens.h"
 #include "screens/Menus.h"
+#include "screens/Assists.h"
 #include "screens/Progress.h"
+#include "screens/TimeAttackPlay.h"
 
 #include <cstring>
 #include <string>
@@ -42,10 +46,14 @@ protected:
         menus = MenuState();
         ForgetLevels();
         inputState = InputState();
+        timeAttack = TimeAttack{};
+        timeAttack.quiet = 1;
         WriteLevel("01", Level("First", {Entity("player"), Entity("key1", {400, 0, 0})}));
         WriteLevel("02", Level("Second", {Entity("player")}));
     }
     void TearDown() override {
+        StopTimeAttack(timeAttack, liveGame, false);
+        timeAttack = TimeAttack{};
         CloseMenus();
         menus = MenuState();
         inputState = InputState();
@@ -125,7 +133,7 @@ TEST_F(MenusTest, TheMouseHighlightsAndAClickPicks) {
     MenuList list;
     MenuItems(MENU_MAIN, &list);
     float x, y, w, h;
-    MenuItemBox(2, list.count, &x, &y, &w, &h);  // Settings
+    MenuItemBox(3, list.count, &x, &y, &w, &h);  // Settings
     inputState.mouse2D[0] = x + 10;
     inputState.mouse2D[1] = y + h / 2;
     TickGameScreen();
@@ -153,7 +161,9 @@ TEST_F(MenusTest, LockedLevelsCannotBePicked) {
     EXPECT_STREQ(list.items[1].label, "Second");
     EXPECT_FALSE(list.items[1].enabled) << "level 2 not reached";
     EXPECT_STREQ(list.items[1].value, "locked");
-    Tap(kDown);  // skips the locked level to Back
+    Tap(kDown);  // skips the locked level to the level packs
+    EXPECT_EQ(Highlighted(), "Level packs");
+    Tap(kDown);
     EXPECT_EQ(Highlighted(), "Back");
 }
 
@@ -198,6 +208,7 @@ TEST_F(MenusTest, TheSoundPageSetsTheVolumeAndConfigSavesIt) {
     OpenMainMenu();
     Tap(kDown);
     Tap(kDown);
+    Tap(kDown);
     Tap(kReturn);  // Settings
     Tap(kDown);
     Tap(kReturn);  // Sound
@@ -212,20 +223,41 @@ TEST_F(MenusTest, TheSoundPageSetsTheVolumeAndConfigSavesIt) {
     soundSystem.SetVolume(1.0f);
 }
 
+// The field of view is the play value: the page shows and steps it by five (saved as VID_FOV)
+// whatever the scene behind the menu is seen with; the title keeps its own view, and in play
+// the rules' play field of view becomes the player's.
 TEST_F(MenusTest, TheFieldOfViewStepsByFive) {
-    // The page's own input, without a title tick (which places its own camera and view).
-    viewState.fieldOfView = 60.0f;
+    const ViewState savedView = viewState;
+    viewState.playFieldOfView = 60.0f;
+    viewState.fieldOfView = 20.0f;  // the title's own
+    g.gameState = GAME_TITLE;
     OpenMenu(MENU_VIDEO);
     for (int i = 0; i < 3; ++i) {
         ApplyMenuInput(MENU_IN_DOWN);
     }
     EXPECT_EQ(Highlighted(), "Field of view");
+    MenuList list;
+    MenuItems(MENU_VIDEO, &list);
+    EXPECT_STREQ(list.items[menus.highlight].value, "60") << "the play value, not the title's 20";
     ApplyMenuInput(MENU_IN_RIGHT);
-    EXPECT_FLOAT_EQ(viewState.fieldOfView, 65.0f);
+    EXPECT_FLOAT_EQ(viewState.playFieldOfView, 65.0f);
+    EXPECT_FLOAT_EQ(viewState.fieldOfView, 20.0f) << "the title is seen as before";
     ApplyMenuInput(MENU_IN_LEFT);
     ApplyMenuInput(MENU_IN_LEFT);
-    EXPECT_FLOAT_EQ(viewState.fieldOfView, 55.0f);
-    viewState.fieldOfView = 60.0f;
+    EXPECT_FLOAT_EQ(viewState.playFieldOfView, 55.0f);
+    char config[8192];
+    ASSERT_GT(FormatConfig(config, sizeof config), 0);
+    EXPECT_NE(std::string(config).find("VID_FOV 55\r\n"), std::string::npos) << config;
+    CloseMenus();
+
+    // In play the view takes the player's value where the rules have their play one.
+    StartLevelOne();
+    viewState.playFieldOfView = 45.0f;
+    g.fieldOfView = kPlayFieldOfView;
+    ++g.cameraMoves;
+    FollowStateCamera();
+    EXPECT_FLOAT_EQ(viewState.fieldOfView, 45.0f);
+    viewState = savedView;
 }
 
 TEST_F(MenusTest, KeyCaptureBindsSwapsAndCancels) {
@@ -261,6 +293,202 @@ TEST_F(MenusTest, ADemoPausingOpensNoMenu) {
     g.orbitMode = 1;
     MenusAfterTick(g, true);
     EXPECT_FALSE(MenuOpen());
+}
+
+// Time attack from the main menu: the unlocked levels with their best times; a level picked
+// starts a run; a run over offers Retry (Return or the retry key) and Back (to the list, at
+// the level raced).
+TEST_F(MenusTest, TimeAttackListsTheUnlockedLevelsAndOffersRetryAndBack) {
+    progress.furthestLevel = 2;
+    NoteLevelFinished(&progress, 1, 150, 1200, 40.5f, "2026-12-18");
+    WriteLevel("03", Level("Third", {Entity("player")}));
+    ForgetLevels();
+    OpenMainMenu();
+    for (int i = 0; i < 3; ++i) {
+        Tap(kDown);
+    }
+    EXPECT_EQ(Highlighted(), "Time attack");
+    Tap(kReturn);
+    ASSERT_EQ(menus.page, MENU_TIME_ATTACK);
+    MenuList list;
+    MenuItems(MENU_TIME_ATTACK, &list);
+    ASSERT_EQ(list.count, 3) << "levels 1 and 2 (3 is locked, so not offered) and Back";
+    EXPECT_STREQ(list.items[0].label, "First");
+    EXPECT_STREQ(list.items[0].value, "0:03.00");
+    EXPECT_STREQ(list.items[1].label, "Second");
+    EXPECT_STREQ(list.items[1].value, "no time yet");
+    EXPECT_STREQ(list.items[2].label, "Back");
+
+    Tap(kDown);
+    Tap(kReturn);
+    ASSERT_EQ(timeAttack.phase, ATTACK_RACING);
+    EXPECT_EQ(timeAttack.level, 2u);
+    EXPECT_EQ(g.gameState, GAME_PLAY);
+    EXPECT_FALSE(MenuOpen());
+
+    // The run is over: its page opens; Return retries.
+    timeAttack.phase = ATTACK_OVER;
+    TickGameScreen();
+    ASSERT_EQ(menus.page, MENU_RUN_OVER);
+    EXPECT_EQ(Highlighted(), "Retry");
+    Tap(kReturn);
+    EXPECT_EQ(timeAttack.phase, ATTACK_RACING);
+    EXPECT_FALSE(MenuOpen());
+    TickGameScreen();
+    EXPECT_FALSE(MenuOpen()) << "the run goes on";
+
+    // The retry key on the run's page retries too.
+    timeAttack.phase = ATTACK_FINISHED;
+    TickGameScreen();
+    ASSERT_EQ(menus.page, MENU_RUN_OVER);
+    Tap(timeAttackKeys.retry);
+    EXPECT_EQ(timeAttack.phase, ATTACK_RACING);
+    EXPECT_FALSE(MenuOpen());
+
+    // Back (Escape) leaves time attack for the list, at the level raced.
+    timeAttack.phase = ATTACK_OVER;
+    TickGameScreen();
+    ASSERT_EQ(menus.page, MENU_RUN_OVER);
+    Tap(kEscape);
+    EXPECT_EQ(timeAttack.phase, ATTACK_OFF);
+    EXPECT_EQ(g.gameState, GAME_TITLE);
+    ASSERT_EQ(menus.page, MENU_TIME_ATTACK);
+    EXPECT_EQ(Highlighted(), "Second");
+    Tap(kEscape);
+    EXPECT_EQ(menus.page, MENU_MAIN);
+}
+
+// A page longer than its rows scrolls with the highlight, by keys and round the ends; the
+// mouse picks what the rows show.
+TEST_F(MenusTest, LongPagesScrollWithTheHighlight) {
+    constexpr uint32_t kLevels = 20;
+    for (uint32_t level = 3; level <= kLevels; ++level) {
+        char file[8];
+        std::snprintf(file, sizeof file, "%02u", level);
+        WriteLevel(file, Level("Level " + std::to_string(level), {Entity("player")}));
+    }
+    ForgetLevels();
+    progress.furthestLevel = kLevels;
+    OpenMenu(MENU_LEVELS);
+    MenuList list;
+    MenuItems(MENU_LEVELS, &list);
+    ASSERT_EQ(list.count, static_cast<int>(kLevels) + 2) << "every level, Level packs and Back";
+    const int back = list.count - 1;
+    ASSERT_LT(kMenuVisibleRows, list.count);
+    EXPECT_TRUE(MenuItemShown(0, list.count));
+    EXPECT_FALSE(MenuItemShown(kMenuVisibleRows, list.count));
+
+    struct Step {
+        uint8_t bits;
+        int highlight;
+        int scroll;
+    };
+    const Step steps[] = {
+        {MENU_IN_UP, back, back - kMenuVisibleRows + 1},      // round the top to Back, at the bottom
+        {MENU_IN_UP, back - 1, back - kMenuVisibleRows + 1},  // within the rows: no scroll
+        {MENU_IN_DOWN, back, back - kMenuVisibleRows + 1},
+        {MENU_IN_DOWN, 0, 0},                                 // round the bottom to the first
+    };
+    for (const Step& step : steps) {
+        ApplyMenuInput(step.bits);
+        EXPECT_EQ(menus.highlight, step.highlight);
+        EXPECT_EQ(menus.scroll, step.scroll);
+        EXPECT_TRUE(MenuItemShown(menus.highlight, list.count));
+    }
+    for (int i = 0; i < kMenuVisibleRows; ++i) {
+        ApplyMenuInput(MENU_IN_DOWN);
+    }
+    ASSERT_EQ(menus.scroll, 1);
+    // Every box shown lies in its place on the screen, in order, above the HUD.
+    float last = -1;
+    for (int i = menus.scroll; i < menus.scroll + kMenuVisibleRows; ++i) {
+        float x, y, w, h;
+        MenuItemBox(i, list.count, &x, &y, &w, &h);
+        EXPECT_GT(y, last);
+        EXPECT_LE(y + h, 460.0f);
+        last = y;
+    }
+    // The first row shown is level 2: the mouse over it and a click start level 2.
+    float x, y, w, h;
+    MenuItemBox(1, list.count, &x, &y, &w, &h);
+    inputState.mouse2D[0] = x + 10;
+    inputState.mouse2D[1] = y + h / 2;
+    TickGameScreen();
+    EXPECT_EQ(Highlighted(), "Second");
+    inputState.buttonsDown = 1;
+    TickGameScreen();
+    inputState.buttonsDown = 0;
+    EXPECT_EQ(g.gameState, GAME_PLAY);
+    EXPECT_EQ(g.levelNumber, 2u);
+}
+
+// Settings > Assists by keyboard: the game's speed sets the tick's period (saved), the air
+// drain reaches the next game's rules and marks its runs assisted, glow and flashes switch off;
+// back at 100% nothing is marked.
+TEST_F(MenusTest, TheAssistsPageSetsSpeedAirGlowAndFlashes) {
+    const Assists savedAssists = assists;
+    const uint32_t savedPeriod = timer.period[1];
+    timer.SetInterval(1, 20);
+    OpenMainMenu();
+    for (int i = 0; i < 3; ++i) {
+        Tap(kDown);
+    }
+    Tap(kReturn);  // Settings
+    ASSERT_EQ(menus.page, MENU_SETTINGS);
+    for (int i = 0; i < 3; ++i) {
+        Tap(kDown);
+    }
+    EXPECT_EQ(Highlighted(), "Assists");
+    Tap(kReturn);
+    ASSERT_EQ(menus.page, MENU_ASSISTS);
+
+    Tap(0x25);  // Left: speed 90
+    EXPECT_EQ(assists.speed, 90);
+    EXPECT_EQ(timer.period[1], 22u) << "20 ms / 0.9, to the millisecond";
+    Tap(kDown);
+    for (int i = 0; i < 6; ++i) {
+        Tap(0x25);  // down to 50 and no further
+    }
+    EXPECT_EQ(assists.airDrain, 50);
+    Tap(kDown);
+    Tap(kReturn);  // glow off
+    EXPECT_EQ(assists.glow, 0);
+    Tap(kDown);
+    Tap(kRight);   // flashes off
+    EXPECT_EQ(assists.flashes, 0);
+    char config[8192];
+    ASSERT_GT(FormatConfig(config, sizeof config), 0);
+    for (const char* line : {"ASSIST_SPEED 90\r\n", "ASSIST_AIR 50\r\n", "ASSIST_GLOW 0\r\n", "ASSIST_FLASHES 0\r\n"}) {
+        EXPECT_NE(std::string(config).find(line), std::string::npos) << line << config;
+    }
+    EXPECT_TRUE(AssistsMarkRuns());
+    StartGameAt(g, 1);
+    EXPECT_EQ(g.airDrain, 50) << "the next game's rules";
+    EXPECT_EQ(timeAttack.assisted, 1);
+
+    // Back to 100%: the runs count again, and nothing is saved for the defaults.
+    RunCommand("ASSIST_SPEED 100");
+    RunCommand("ASSIST_AIR 100");
+    RunCommand("ASSIST_GLOW 1");
+    RunCommand("ASSIST_FLASHES 1");
+    EXPECT_EQ(timer.period[1], 20u);
+    EXPECT_FALSE(AssistsMarkRuns());
+    StartGameAt(g, 1);
+    EXPECT_EQ(g.airDrain, 100);
+    EXPECT_EQ(timeAttack.assisted, 0);
+    ASSERT_GT(FormatConfig(config, sizeof config), 0);
+    EXPECT_EQ(std::string(config).find("ASSIST_"), std::string::npos) << config;
+
+    // Out of range or not a number: refused with the usage line, nothing changed.
+    for (const char* line : {"ASSIST_SPEED 49", "ASSIST_SPEED 101", "ASSIST_AIR fast", "ASSIST_GLOW 2"}) {
+        console.Clear();
+        RunCommand(line);
+        EXPECT_NE(std::string(console.log[0]).find("ASSIST_"), std::string::npos) << line;
+    }
+    EXPECT_EQ(assists.speed, 100);
+    EXPECT_EQ(assists.glow, 1);
+    assists = savedAssists;
+    timer.SetInterval(1, savedPeriod);
 }
 
 }  // namespace

@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                 "damaged"},
         BadText{"NulByte", std::string("HALVEK2-PROGRESS 1\nfurthest 3\0\n", 32),
                 PROGRESS_DAMAGED, "damaged"},
-        BadText{"NewerVersion", "HALVEK2-PROGRESS 2\nfurthest 3\nstars 1 3\n", PROGRESS_FUTURE,
+        BadText{"NewerVersion", "HALVEK2-PROGRESS 3\nfurthest 3\nstars 1 3\n", PROGRESS_FUTURE,
                 "newer"}),
     [](const auto& info) { return std::string(info.param.label); });
 
@@ -290,6 +290,105 @@ TEST_F(ProgressWatcher, TheHighScoreOfAnOldConfigMovesIntoTheRecord) {
     RunCommand("HIGHSCORE 10");
     OpenLiveProgress(path.c_str());
     EXPECT_EQ(liveGame.highScore, 4321u);
+}
+
+// The high score is on disk the moment it is beaten (a kill -9 after it loses nothing); while it
+// rises tick by tick it is written at most once a second, and the last rise is not lost.
+TEST_F(ProgressWatcher, TheHighScoreIsWrittenTheMomentItIsBeaten) {
+    progress.highScore = 500;
+    g.gameState = GAME_PLAY;
+    g.levelNumber = 1;
+    g.levelStarts = 1;
+    g.highScore = 500;
+    NoteLiveProgress(g, true);  // the level's start is written
+    ASSERT_NE(ReadAll(path).find("highscore 500\n"), std::string::npos);
+    g.score = g.highScore = 510;
+    NoteLiveProgress(g, true);
+    EXPECT_NE(ReadAll(path).find("highscore 510\n"), std::string::npos) << "at once";
+    for (uint32_t t = 1; t < kHighScoreSaveTicks; ++t) {
+        g.score = g.highScore = 510 + t;
+        NoteLiveProgress(g, true);
+        ASSERT_NE(ReadAll(path).find("highscore 510\n"), std::string::npos) << "not every tick: " << t;
+    }
+    NoteLiveProgress(g, true);  // a second after the last write: the last rise
+    EXPECT_NE(ReadAll(path).find("highscore " + std::to_string(509 + kHighScoreSaveTicks) + "\n"),
+              std::string::npos)
+        << ReadAll(path);
+}
+
+// Two copies of the game writing the same record: each write keeps the better of what it
+// holds and what the file holds, field by field, so neither loses the other's bests.
+TEST_F(ProgressWatcher, TwoGamesKeepEachOthersBests) {
+    Progress other;
+    other.furthestLevel = 5;
+    other.highScore = 9000;
+    NoteLevelFinished(&other, 1, 3000, 100, 10.0f, "2026-12-01");  // slower, less, less
+    NoteLevelFinished(&other, 2, 1400, 2000, 70.0f, "2026-12-02");  // faster, more, more
+    NoteLevelFinished(&other, 3, 999, 1, 1.0f, "2026-12-03");       // only the other has it
+    ASSERT_TRUE(WriteProgress(path.c_str(), other));
+
+    progress = Progress();
+    progress.furthestLevel = 3;
+    progress.highScore = 8000;
+    NoteLevelFinished(&progress, 1, 2800, 400, 40.0f, "2026-12-18");
+    NoteLevelFinished(&progress, 2, 1500, 900, 12.5f, "2026-12-18");
+    ASSERT_TRUE(SaveProgress());
+
+    Progress read;
+    ASSERT_EQ(LoadProgress(path.c_str(), &read), PROGRESS_READ);
+    EXPECT_EQ(read.furthestLevel, 5u);
+    EXPECT_EQ(read.highScore, 9000u);
+    struct Expected {
+        uint32_t level;
+        uint32_t ticks;
+        const char* ticksDate;
+        uint32_t score;
+        float air;
+        const char* airDate;
+    };
+    const Expected expected[] = {
+        {1, 2800, "2026-12-18", 400, 40.0f, "2026-12-18"},
+        {2, 1400, "2026-12-02", 2000, 70.0f, "2026-12-02"},
+        {3, 999, "2026-12-03", 1, 1.0f, "2026-12-03"},
+    };
+    for (const Expected& e : expected) {
+        SCOPED_TRACE(e.level);
+        const LevelRecord* r = LevelRecordOf(read, e.level);
+        EXPECT_EQ(r->bestTicks, e.ticks);
+        EXPECT_STREQ(r->ticksDate, e.ticksDate);
+        EXPECT_EQ(r->bestScore, e.score);
+        EXPECT_FLOAT_EQ(r->mostAir, e.air);
+        EXPECT_STREQ(r->airDate, e.airDate);
+    }
+    EXPECT_EQ(progress.highScore, 9000u) << "the game's own record takes the other's in too";
+
+    // A file that is no record now is written over with this game's record.
+    std::ofstream(path) << "garbage";
+    ASSERT_TRUE(SaveProgress());
+    ASSERT_EQ(LoadProgress(path.c_str(), &read), PROGRESS_READ);
+    EXPECT_EQ(read.highScore, 9000u);
+}
+
+// A level finished with an assist sets no record: the level is marked so (a version 2 file),
+// and the next level is still reached. A file with no marks stays version 1.
+TEST_F(ProgressWatcher, AnAssistedFinishIsMarkedAndKeepsNoRecord) {
+    g.airDrain = 50;
+    PlayLevelOne(true);
+    g.airDrain = 100;
+    Progress read;
+    ASSERT_EQ(LoadProgress(path.c_str(), &read), PROGRESS_READ);
+    EXPECT_EQ(read.furthestLevel, 2u);
+    const LevelRecord* r = LevelRecordOf(read, 1);
+    EXPECT_EQ(r->bestTicks, 0u);
+    EXPECT_EQ(r->bestScore, 0u);
+    EXPECT_EQ(std::strlen(r->assistedDate), 10u);
+    const std::string text = ReadAll(path);
+    EXPECT_EQ(text.rfind("HALVEK2-PROGRESS 2\n", 0), 0u) << text;
+    EXPECT_NE(text.find("\nassisted 1 "), std::string::npos) << text;
+
+    char plain[4096];
+    ASSERT_GT(FormatProgress(SampleProgress(2), plain, sizeof plain), 0);
+    EXPECT_EQ(std::string(plain).rfind("HALVEK2-PROGRESS 1\n", 0), 0u);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/Screenshot.h"
 #include "screens/GameScreens.h"
 #include "screens/LiveGame.h"
+#include "screens/Menus.h"
 #include "screens/TimeAttackPlay.h"
 #include "tests/game/GameFixture.h"
 #include "tests/render/GlTestWindow.h"
@@ -93,6 +94,7 @@ protected:
     void TearDown() override {
         renderer.lightScale = previousLightScale;
         StopTimeAttack(timeAttack, liveGame, false);
+        CloseMenus();
         timeAttack = TimeAttack{};
         gamefixture::ResetLiveGame();
         controlSettings = ControlSettings();
@@ -191,12 +193,34 @@ TEST_F(TimeAttackFrames, TheGhostASplitAndTheFinishAsTheWindowShowsThem) {
     ASSERT_EQ(timeAttack.phase, ATTACK_FINISHED);
     EXPECT_EQ(timeAttack.newRecord, 1);
     EXPECT_LT(timeAttack.finishDifference, 0);
-    // A held tick keeps the finish on screen.
+    // A held tick keeps the finish on screen, above the run's menu (Retry, Back).
     HoldKeys(DemoInput{});
     TickGameScreen();
+    EXPECT_EQ(menus.page, MENU_RUN_OVER);
     Draw("timeattack-finish");
-    const int bright = CountPixels(150, 290, 650, 400, [](const Rgba& c) { return c.r > 200 && c.g > 200 && c.b > 200; });
+    const int bright = CountPixels(150, 60, 650, 170, [](const Rgba& c) { return c.r > 200 && c.g > 200 && c.b > 200; });
     EXPECT_GT(bright, 200);
+    // The finish's blue flash fades while the run holds still, as the ticks would fade it:
+    // after a second of held ticks the frame shows none of it (the state's own is untouched).
+    const auto blueness = [] {
+        long sum = 0;
+        for (int y = 0; y < 180; y += 3) {
+            for (int x = 0; x < 800; x += 3) {
+                const Rgba c = ReadPixel(x, 599 - y);
+                sum += static_cast<long>(c.b) - (c.r + c.g) / 2;
+            }
+        }
+        return sum;
+    };
+    const long flashed = blueness();
+    EXPECT_GT(LiveTimeAttackFade(liveGame.fadeAlpha), 0.0f);
+    for (int i = 0; i < 50; ++i) {
+        TickGameScreen();
+    }
+    EXPECT_GT(liveGame.fadeAlpha, 0.0f) << "the state's flash is the rules'";
+    EXPECT_EQ(LiveTimeAttackFade(liveGame.fadeAlpha), 0.0f);
+    Draw(nullptr);
+    EXPECT_LT(blueness(), flashed) << "no blue flash left over the held finish";
     Demo saved;
     DemoError error;
     ASSERT_TRUE(LoadDemo((folder / "04.hdm").c_str(), &saved, &error));

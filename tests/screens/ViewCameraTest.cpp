@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -77,6 +78,64 @@ TEST(ViewCameraBodies, TheEyeEasesBackOutOnceTheWayIsClear) {
     }
     EXPECT_GT(placements, 5);
     EXPECT_NEAR(last, 200.0f, 0.5f);
+}
+
+// A wall right beside the hero (nearer than the eye may come) is looked over: the eye's line
+// swings up a few degrees a placement, never in one jump, the hero in sight at every
+// placement, and swings back down the same way once the wall is gone.
+TEST(ViewCameraBodies, TheEyeSwingsUpOverAWallBesideTheHeroAndBackDown) {
+    Scene s("platform");
+    s.g.actors.slots[1]->position.x = 500.0f;  // away at first: the rules' line is clear
+    s.g.collision.Body(1)->boxes[0].position.x = 500.0f;
+    ViewCamera view;
+    for (int i = 0; i < 3; ++i) {
+        view.Place(s.g);
+    }
+    ASSERT_EQ(view.raised, 0);
+    const Vec3 target = ViewCameraTarget(s.g);
+    const auto elevation = [&target](const Camera& eye) {
+        const float dy = eye.position.y - target.y;
+        const float across = std::sqrt((eye.position.x - target.x) * (eye.position.x - target.x) +
+                                       (eye.position.z - target.z) * (eye.position.z - target.z));
+        return std::atan2(dy, across) * 57.29578f;
+    };
+    const auto inSight = [&s, &target](const Camera& eye) {
+        return ClearFraction(s.g, target, eye.position, 0.0f) > 0.999f;
+    };
+    Camera last = view.Place(s.g);
+    float lastElevation = elevation(last);
+
+    // The wall comes to z = 20, 40 high: the rules' line meets it a few units from the hero.
+    s.g.actors.slots[1]->position = {0, 0, 20};
+    s.g.collision.Body(1)->boxes[0].position = {0, 0, 20};
+    int placements = 0;
+    bool over = false;
+    for (; placements < 60; ++placements) {
+        const Camera eye = view.Place(s.g);
+        const float e = elevation(eye);
+        EXPECT_TRUE(inSight(eye)) << "placement " << placements;
+        EXPECT_LE(e - lastElevation, 5.5f) << "placement " << placements << ": a swing, not a jump";
+        EXPECT_LE(std::fabs(eye.rotation.x - last.rotation.x), 12.0f) << "placement " << placements;
+        over = over || Distance(&target, &eye.position) > 30.0f;
+        last = eye;
+        lastElevation = e;
+    }
+    EXPECT_EQ(view.raised, 1);
+    EXPECT_TRUE(over) << "the eye stands back over the wall in the end";
+    EXPECT_GT(lastElevation, 20.0f);
+
+    // The wall goes: the line swings back down, a few degrees a placement, to the rules' own.
+    s.g.actors.slots[1]->position.x = 500.0f;
+    s.g.collision.Body(1)->boxes[0].position.x = 500.0f;
+    for (placements = 0; placements < 100 && view.raised != 0; ++placements) {
+        const Camera eye = view.Place(s.g);
+        const float e = elevation(eye);
+        EXPECT_TRUE(inSight(eye));
+        EXPECT_GE(e - lastElevation, -5.5f) << "placement " << placements;
+        lastElevation = e;
+    }
+    EXPECT_EQ(view.raised, 0);
+    EXPECT_GT(placements, 2);
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The time-attack pages of the menus and the glue round a run's end.
+#include "screens/TimeAttackMenu.h"
+
+#include "game/RunTiming.h"
+#include "platform/Input.h"
+#include "screens/Menus.h"
+#include "screens/Progress.h"
+#include "screens/TimeAttackPlay.h"
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kListBack = 1000;
+enum RunOverItem : int { RUN_RETRY = 1, RUN_BACK };
+
+MenuItem& Add(MenuList* list, int id, const char* label, const char* value, bool enabled = true) {
+    MenuItem& item = list->items[list->count < kMaxMenuItems ? list->count++ : kMaxMenuItems - 1];
+    item = MenuItem();
+    item.id = id;
+    std::snprintf(item.label, sizeof item.label, "%s", label);
+    std::snprintf(item.value, sizeof item.value, "%s", value);
+    item.enabled = enabled ? 1 : 0;
+    return item;
+}
+
+// The highlight on the list's row of a level (after Back from a run).
+void HighlightLevel(uint32_t level) {
+    MenuList list;
+    TimeAttackMenuItems(&list);
+    for (int i = 0; i < list.count; ++i) {
+        if (list.items[i].id == static_cast<int>(level)) {
+            menus.highlight = i;
+            // The rows shown follow the highlight.
+            const int rows = MenuRowsShown(list.count);
+            menus.scroll = i >= rows ? i - rows + 1 : 0;
+        }
+    }
+}
+
+}  // namespace
+
+void TimeAttackMenuItems(MenuList* list) {
+    const uint32_t count = LevelCount();
+    const uint32_t open = progress.furthestLevel < 1 ? 1 : progress.furthestLevel;
+    for (uint32_t level = 1; level <= count && level <= open && list->count < kMaxMenuItems - 1; ++level) {
+        char label[kMenuTextBytes];
+        const char* name = LevelName(level);
+        if (name[0] != '\0') {
+            std::snprintf(label, sizeof label, "%s", name);
+        } else {
+            std::snprintf(label, sizeof label, "Level %u", level);
+        }
+        const LevelRecord* r = LevelRecordOf(progress, level);
+        const bool timed = r != nullptr && r->bestTicks > 0;
+        Add(list, static_cast<int>(level), label,
+            timed ? FormatRunTime(r->bestTicks).c_str() : "no time yet");
+    }
+    Add(list, kListBack, "Back", "");
+}
+
+void TimeAttackMenuPick(int id) {
+    if (id == kListBack) {
+        OpenMenu(MENU_MAIN);
+        return;
+    }
+    CloseMenus();
+    if (!StartTimeAttack(static_cast<uint32_t>(id))) {
+        OpenMenu(MENU_TIME_ATTACK);
+        HighlightLevel(static_cast<uint32_t>(id));
+        std::snprintf(menus.message, sizeof menus.message, "Level %d cannot be loaded", id);
+    }
+}
+
+void RunOverMenuItems(MenuList* list) {
+    Add(list, RUN_RETRY, "Retry", "");
+    Add(list, RUN_BACK, "Back", "");
+}
+
+void RunOverMenuPick(int id) {
+    if (id == RUN_RETRY) {
+        RetryLiveTimeAttack();
+    } else {
+        RunOverMenuBack();
+    }
+}
+
+void RunOverMenuBack() {
+    const uint32_t level = timeAttack.level;
+    LeaveLiveTimeAttack();
+    OpenMenu(MENU_TIME_ATTACK);
+    HighlightLevel(level);
+}
+
+bool TakeRunOverRetry() {
+    const uint8_t key = timeAttackKeys.retry;
+    if (inputState.pressed[key] == 0 && inputState.keys[key] == 0) {
+        return false;
+    }
+    inputState.pressed[key] = 0;
+    inputState.keys[key] = 0;
+    RunOverMenuPick(RUN_RETRY);
+    return true;
+}
+
+void FollowTimeAttackRun() {
+    const uint8_t phase = timeAttack.phase;
+    const bool ended = phase == ATTACK_OVER || phase == ATTACK_FINISHED;
+    if (ended && !MenuOpen()) {
+        OpenMenu(MENU_RUN_OVER);
+    } else if (!ended && menus.page == MENU_RUN_OVER) {
+        CloseMenus();
+    }
+}
+
+void NoteTimeAttackRecord(uint32_t level, uint32_t ticks) {
+    LevelRecord* r = LevelRecordOf(progress, level);
+    if (r == nullptr || (r->bestTicks != 0 && r->bestTicks <= ticks)) {
+        return;
+    }
+    r->bestTicks = ticks;
+    TodaysDate(r->ticksDate);
+    SaveProgress();
+}
