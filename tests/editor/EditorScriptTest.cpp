@@ -12,6 +12,7 @@
 #include "game/CustomLevels.h"
 #include "game/Demo.h"
 #include "game/GameState.h"
+#include "game/Pack.h"
 #include "resources/PackageSystem.h"
 #include "screens/EditorMenu.h"
 #include "screens/Menus.h"
@@ -164,6 +165,18 @@ TEST(EditorScript, BuildsSavesPlaysAndProvesALevelFromNothing) {
     const ToolRun replay = RunTool("tools/replay/replay --data data '" + CustomLevelFile("first_steps", "proof.hdm") + "'");
     EXPECT_EQ(replay.status, 0) << replay.output;
     EXPECT_NE(replay.output.find("replay: passed, completed"), std::string::npos) << replay.output;
+
+    // The level packs take the proved level as it is kept: its proof plays at its place in a pack.
+    PackManifest info;
+    info.id = "firsts";
+    info.version = 1;
+    info.title = "First steps";
+    info.author = "a player";
+    info.licence = "CC0-1.0";
+    const std::string pack = scratch.folder + "/firsts.hpk";
+    std::string packWhy;
+    EXPECT_TRUE(MakePackFromLevels({fs::path(json).parent_path().string()}, info, "data", pack, &packWhy))
+        << packWhy;
 
     // A changed level is no longer the one proved.
     RunCommand("EDIT_SELECT finish");
