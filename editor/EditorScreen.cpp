@@ -301,10 +301,12 @@ void MoveKeys() {
     }
 }
 
-// The entity palette on 1 to 6, placed at the point under the pointer.
+// The entity palette on 1 to 8, placed at the point under the pointer: 7 is the next route
+// point of the selected enemy, 8 an emitter of sparkles.
 void PlaceKeys() {
-    static const char* const kPalette[] = {"player", "key", "exit", "enemy_bat", "spike", "light"};
-    for (int i = 0; i < 6; ++i) {
+    static const char* const kPalette[] = {"player", "key",   "exit",  "enemy_bat",
+                                           "spike",  "light", "route", "particle_sparkles"};
+    for (int i = 0; i < 8; ++i) {
         if (!Took('1' + i)) {
             continue;
         }
@@ -594,6 +596,7 @@ const char* const kHelpLines[] = {
     "B  box at the pointer   Delete  delete   R  turn 90",
     "T  kind   Y  texture   G  grid 4-64",
     "1 player  2 key  3 door  4 bat  5 spikes  6 light",
+    "7 route point of the selected enemy  8 sparkles",
     "Ctrl+Z undo  Ctrl+Y redo  Ctrl+C copy  Ctrl+V paste",
     "Ctrl+D duplicate   Ctrl+S save",
     "F5 play-test   Shift+F5 from below the camera",
