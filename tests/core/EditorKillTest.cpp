@@ -44,7 +44,8 @@ TEST(EditorKill, AKilledEditorLosesNoMoreThanItsLastAutosave) {
         }
     } restore{had != nullptr, previous};
     setenv("XDG_DATA_HOME", dataHome.c_str(), 1);  // the game inherits it
-    WriteWhole(folder.root / "config.hbt", "VID_SIZE 640,480\r\n");
+    // Few frames: the test waits half a minute of ticks and need not load the machine meanwhile.
+    WriteWhole(folder.root / "config.hbt", "VID_SIZE 640,480\r\nVID_MAXFPS 10\r\n");
     WriteWhole(folder.root / "autoexec.hbt",
                "EDIT killed\r\nEDIT_BOX_ADD 0 0 0 64 16 64\r\nEDIT_ENTITY player 8 16 8 0\r\nEDIT_SAVE\r\n"
                "EDIT_SELECT box\r\nEDIT_MOVE 0 32 0\r\n");
