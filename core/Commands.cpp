@@ -16,6 +16,7 @@
 #include "core/TimeAttackCommands.h"
 #include "core/VideoRestart.h"
 #include "screens/Assists.h"
+#include "editor/EditorCommands.h"
 #include "screens/GameCommands.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
@@ -48,6 +49,7 @@ static const CommandTable* const kCommandTables[] = {
     &onlineCommands,
     &bindingCommands,
     &assistCommands,
+    &editorCommands,
 };
 static_assert(sizeof(kCommandTables) / sizeof(kCommandTables[0]) <= kMaxCommandTables,
               "the registry holds every table");

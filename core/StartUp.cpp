@@ -7,6 +7,8 @@
 #include "audio/SoundSystem.h"
 #include "base/BoundedRead.h"
 #include "core/Commands.h"
+#include "editor/EditorScreen.h"
+#include "editor/EditorSession.h"
 #include "core/DebugMenu.h"
 #include "core/ConfigWriter.h"
 #include "core/CommandLine.h"
@@ -245,8 +247,8 @@ int StartUp() {
     LoadingScreenDue();
     DrawLoadingScreen("gui_loading.tga", "LOADING", 0.0f);
     renderer.SwapBuffers();
-    // Every frame draws the screen of the current game state (the title first).
-    renderer.renderCallback = RenderGameScreen;
+    // Every frame draws the screen of the current game state (the title first), or the editor.
+    renderer.renderCallback = RenderScreenOrEditor;
     // The timer: slot 1 the game tick, slot 2 the statistics refresh.
     StartTimer();
     // The particle pool is cleared; the music stream gets the package system.
@@ -268,6 +270,10 @@ int StartUp() {
 }
 
 void ShutDown() {
+    // An edited level's unsaved changes kept as its autosave (offered at the next open), and the
+    // editor's location released while the window is still there.
+    EditAutosave();
+    ReleaseEditorScreen();
     // The game's actors.
     ReleaseLiveGame();
     // The configuration script.

@@ -18,6 +18,7 @@
 #include "render/View.h"
 #include "resources/PackageSystem.h"
 #include "world/LocationFormat.h"
+#include "screens/EditorMenu.h"
 #include "screens/LiveGame.h"
 #include "screens/Assists.h"
 #include "screens/PackMenus.h"
@@ -38,7 +39,7 @@ constexpr int kMoveSample = 10;   // the count-down blip: a move in a menu
 constexpr int kPickSample = 7;    // the key collected: a pick
 constexpr int kMenuSource = 1;
 
-enum MainItem : int { MAIN_CONTINUE = 1, MAIN_NEW, MAIN_LEVELS, MAIN_SETTINGS, MAIN_QUIT, MAIN_TIME_ATTACK };
+enum MainItem : int { MAIN_CONTINUE = 1, MAIN_NEW, MAIN_LEVELS, MAIN_SETTINGS, MAIN_QUIT, MAIN_TIME_ATTACK, MAIN_EDITOR };
 enum PauseItem : int { PAUSE_RESUME = 1, PAUSE_RESTART, PAUSE_SETTINGS, PAUSE_QUIT };
 enum SettingsItem : int { SETTINGS_VIDEO = 1, SETTINGS_SOUND, SETTINGS_CONTROLS, SETTINGS_ONLINE, SETTINGS_BACK, SETTINGS_ASSISTS };
 enum VideoItem : int { VIDEO_SIZE = 1, VIDEO_FULL, VIDEO_VSYNC, VIDEO_FOV, VIDEO_BACK };
@@ -90,6 +91,7 @@ void MainItems(MenuList* list) {
     Add(list, MAIN_LEVELS, "Level select");
     Add(list, MAIN_TIME_ATTACK, "Time attack");
     Add(list, MAIN_SETTINGS, "Settings");
+    Add(list, MAIN_EDITOR, "Level editor");
     Add(list, MAIN_QUIT, "Quit");
 }
 
@@ -108,6 +110,9 @@ void MainPick(int id) {
         break;
     case MAIN_TIME_ATTACK:
         OpenMenu(MENU_TIME_ATTACK);
+        break;
+    case MAIN_EDITOR:
+        OpenMenu(MENU_EDITOR);
         break;
     case MAIN_SETTINGS:
         OpenMenu(MENU_SETTINGS);
@@ -380,6 +385,7 @@ const MenuPageRecord kPages[MENU_PAGE_COUNT] = {
     {"Level packs", PackMenuItems, PackMenuPick, PackMenuAdjust, MENU_LEVELS},
     {"Online", OnlineItems, OnlinePick, nullptr, MENU_SETTINGS},
     {"Board", BoardItems, BoardPick, BoardAdjust, MENU_ONLINE},
+    {"Level editor", EditorMenuItems, EditorMenuPick, EditorMenuAdjust, MENU_MAIN},
 };
 
 // Back from a page: the settings lead back to where they were opened from; Back from the pause

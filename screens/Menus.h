@@ -31,6 +31,7 @@ enum MenuPage : uint8_t {
     MENU_PACKS,  // the level packs (screens/PackMenus.h)
     MENU_ONLINE,
     MENU_BOARD,
+    MENU_EDITOR,
     MENU_PAGE_COUNT
 };
 
