@@ -3,6 +3,7 @@
 #include "screens/EditorMenu.h"
 
 #include "base/CommandRegistry.h"
+#include "base/Console.h"
 #include "game/CustomLevels.h"
 #include "screens/Menus.h"
 #include "screens/Progress.h"
@@ -17,10 +18,11 @@ enum EditorMenuItem : int {
     EDITOR_NEW = 1,
     EDITOR_COPY = 2,
     EDITOR_BACK = 3,
+    EDITOR_EXPORT = 4,    // the proved custom levels made into one pack
     EDITOR_CUSTOM = 100,  // + the custom level's place in the list
 };
 
-constexpr int kCustomShown = kMaxMenuItems - 3;
+constexpr int kCustomShown = kMaxMenuItems - 4;
 
 uint32_t copyLevel = 1;  // the level the copy row names
 
@@ -75,6 +77,13 @@ void EditorMenuItems(MenuList* list) {
         AddItem(list, EDITOR_CUSTOM + static_cast<int>(i), name,
                 CustomLevelHasAutosave(name) ? "autosave" : (CustomLevelProved(name) ? "proved" : "unproved"), false);
     }
+    size_t proved = 0;
+    for (const std::string& name : names) {
+        proved += CustomLevelProved(name.c_str()) ? 1 : 0;
+    }
+    if (proved > 0) {
+        AddItem(list, EDITOR_EXPORT, "Export proved levels as a pack", "packs/incoming", false);
+    }
     AddItem(list, EDITOR_BACK, "Back", "", false);
 }
 
@@ -89,6 +98,18 @@ void EditorMenuPick(int id) {
     } else if (id == EDITOR_COPY) {
         CloseMenus();
         Run("EDIT " + std::to_string(copyLevel));
+    } else if (id == EDITOR_EXPORT) {
+        // Every proved level, in name order, as the pack "my-levels"; the console's line (made,
+        // or why not) shows under the page.
+        std::string line = "PACK_EXPORT my-levels";
+        for (const std::string& name : CustomLevelNames()) {
+            if (CustomLevelProved(name.c_str())) {
+                line += " " + name;
+            }
+        }
+        Run(line);
+        std::snprintf(menus.message, sizeof menus.message, "%.*s", static_cast<int>(sizeof menus.message - 1),
+                      console.log[0]);
     } else if (id >= EDITOR_CUSTOM) {
         const std::vector<std::string> names = CustomLevelNames();
         const size_t at = static_cast<size_t>(id - EDITOR_CUSTOM);

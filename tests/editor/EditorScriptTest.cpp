@@ -6,6 +6,7 @@
 // that cannot be made keeps the files there; the autosave offered at the next open.
 #include "base/CommandRegistry.h"
 #include "base/Console.h"
+#include "core/PackCommands.h"
 #include "editor/EditorCommands.h"
 #include "editor/EditorSession.h"
 #include "editor/LevelBuild.h"
@@ -16,6 +17,7 @@
 #include "resources/PackageSystem.h"
 #include "screens/EditorMenu.h"
 #include "screens/Menus.h"
+#include "screens/PackMenus.h"
 #include "tests/tools/ToolRun.h"
 #include "world/Location.h"
 
@@ -177,6 +179,34 @@ TEST(EditorScript, BuildsSavesPlaysAndProvesALevelFromNothing) {
     std::string packWhy;
     EXPECT_TRUE(MakePackFromLevels({fs::path(json).parent_path().string()}, info, "data", pack, &packWhy))
         << packWhy;
+    // The console's export of proved custom levels: a pack in packs/incoming/, to install or share.
+    commandRegistry.Add(&packCommands);
+    struct IncomingFolder {
+        std::string before = livePackPlaces.incomingFolder;
+        ~IncomingFolder() { livePackPlaces.incomingFolder = before; }
+    } incomingGuard;
+    livePackPlaces.incomingFolder = scratch.folder + "/packs/incoming/";
+    RunCommand("PACK_EXPORT firsts first_steps");
+    EXPECT_TRUE(ConsoleSaid("Pack firsts: made, 1 level, in packs/incoming")) << console.log[0];
+    EXPECT_TRUE(fs::is_regular_file(scratch.folder + "/packs/incoming/firsts.hpk"));
+    // The same from the editor's page: its export row makes "my-levels" of every proved level.
+    OpenMenu(MENU_EDITOR);
+    MenuList page;
+    MenuItems(MENU_EDITOR, &page);
+    int exportRow = -1;
+    for (int i = 0; i < page.count; ++i) {
+        if (std::string(page.items[i].label) == "Export proved levels as a pack") {
+            exportRow = i;
+        }
+    }
+    ASSERT_GE(exportRow, 0);
+    menus.highlight = exportRow;
+    ApplyMenuInput(MENU_IN_SELECT);
+    EXPECT_TRUE(fs::is_regular_file(scratch.folder + "/packs/incoming/my-levels.hpk")) << menus.message;
+    EXPECT_NE(std::string(menus.message).find("Pack my-levels: made"), std::string::npos) << menus.message;
+    CloseMenus();
+    RunCommand("PACK_EXPORT firsts no_such_level");
+    EXPECT_TRUE(ConsoleSaid("Pack: level no_such_level is not proved")) << console.log[0];
 
     // A changed level is no longer the one proved.
     RunCommand("EDIT_SELECT finish");
@@ -185,6 +215,9 @@ TEST(EditorScript, BuildsSavesPlaysAndProvesALevelFromNothing) {
     EXPECT_FALSE(CustomLevelProved("first_steps"));
     RunCommand("EDIT_PROVE");
     EXPECT_TRUE(ConsoleSaid("no completed play-test of the level as it is"));
+    RunCommand("PACK_EXPORT changed first_steps");
+    EXPECT_TRUE(ConsoleSaid("Pack: level first_steps is not proved")) << console.log[0];
+    EXPECT_FALSE(fs::exists(scratch.folder + "/packs/incoming/changed.hpk"));
 }
 
 TEST(EditorScript, RefusesBadWordsWithOneLineEach) {
