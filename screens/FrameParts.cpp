@@ -4,10 +4,12 @@
 
 #include "base/Console.h"
 #include "base/DebugSwitches.h"
+#include "base/ModelVertex.h"
 #include "base/TextPanel.h"
 #include "screens/Assists.h"
 #include "screens/LiveGame.h"
 #include "screens/Menus.h"
+#include "screens/TimeAttackPlay.h"
 #include "platform/Camera.h"
 #include "platform/PictureLayout.h"
 #include "platform/Renderer.h"
@@ -216,6 +218,37 @@ void DrawBandPanel(TextPanel* panel, float y) {
     glDisable(GL_BLEND);
 }
 
+namespace {
+
+constexpr float kTimerLeft = 600.0f;  // the time-attack timer's place at the band's right end
+constexpr float kBandMargin = 8.0f;
+
+// Where the level's name lies: centred; in a time attack a name that would reach the timer is
+// moved left, and narrowed as well when even that is not enough, so it ends before the timer.
+void DrawLevelNameInBand() {
+    float x = 0.0f;
+    float narrow = 1.0f;
+    if (timeAttack.phase != ATTACK_OFF && levelNamePanel.vertices != nullptr) {
+        float left = 800.0f;
+        float right = 0.0f;
+        for (uint32_t i = 0; i < levelNamePanel.triangleCount * 3; ++i) {
+            left = std::fmin(left, levelNamePanel.vertices[i].position.x);
+            right = std::fmax(right, levelNamePanel.vertices[i].position.x);
+        }
+        if (right > kTimerLeft && right > left) {
+            const float shift = std::fmin(right - kTimerLeft, std::fmax(left - kBandMargin, 0.0f));
+            x = -shift;
+            if (right - shift > kTimerLeft) {
+                narrow = (kTimerLeft - kBandMargin) / (right - left);
+                x = kBandMargin - narrow * left;
+            }
+        }
+    }
+    DrawMesh(levelNamePanel.vertices, levelNamePanel.triangleCount, x, 470, 0, 0, 0, 0, narrow, 1, 1);
+}
+
+}  // namespace
+
 void DrawPlayHud() {
     DrawHudFrame();
     DrawAirBar(liveGame.air);
@@ -238,7 +271,7 @@ void DrawPlayHud() {
         DrawPanelMesh(pausedPanel, 0, 210);  // the pause menu says it in its own title
     }
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-    DrawPanelMesh(levelNamePanel, 0, 470);
+    DrawLevelNameInBand();
     glDisable(GL_BLEND);
 }
 
