@@ -24,7 +24,7 @@ struct EditorSession {
     std::vector<LevelJson> clipEntities;
     int grid = 16;                  // the snap, one of kGridSizes
     std::vector<std::string> problems;    // the checks at the last save
-    PlayTest play;                  // the play-test under way (play.state) or the last one
+    EditorPlayTest play;            // the play-test under way (play.state) or the last one
     uint8_t playing = 0;
     uint8_t hasCompletedPlay = 0;   // a completed play-test of the level as it is now
     Demo completedPlay;

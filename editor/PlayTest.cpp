@@ -9,7 +9,7 @@
 
 #include <cstdio>
 
-bool StartPlayTest(PlayTest& t, const std::vector<uint8_t>& levelBytes, PackageSystem* files,
+bool StartPlayTest(EditorPlayTest& t, const std::vector<uint8_t>& levelBytes, PackageSystem* files,
                    const GameHooks* hooks, const Vec3* from, std::string* error) {
     t.state = std::make_unique<GameState>();
     GameState& g = *t.state;
@@ -32,7 +32,7 @@ bool StartPlayTest(PlayTest& t, const std::vector<uint8_t>& levelBytes, PackageS
     return true;
 }
 
-void PlayTestTick(PlayTest& t, const TickInput& input) {
+void PlayTestTick(EditorPlayTest& t, const TickInput& input) {
     if (t.state == nullptr || t.end != PLAYTEST_RUNNING) {
         return;
     }
@@ -64,7 +64,7 @@ void PlayTestTick(PlayTest& t, const TickInput& input) {
     g.events.Clear();
 }
 
-Demo FinishedPlayDemo(const PlayTest& t) {
+Demo FinishedPlayDemo(const EditorPlayTest& t) {
     Demo demo = t.demo;
     demo.expect = t.end == PLAYTEST_COMPLETED   ? DEMO_EXPECT_COMPLETED
                   : t.end == PLAYTEST_GAME_OVER ? DEMO_EXPECT_GAME_OVER

@@ -26,7 +26,7 @@ enum PlayTestEnd : uint8_t {
     PLAYTEST_STOPPED = 3,    // Escape, or the demo's length ran out
 };
 
-struct PlayTest {
+struct EditorPlayTest {
     std::unique_ptr<GameState> state;  // the play, a state of its own
     std::vector<uint8_t> levelBytes;   // the location file it plays
     uint8_t fromStart = 1;             // played from the player's own start (a proof can be)
@@ -38,9 +38,9 @@ struct PlayTest {
 // and starts the level with 3 lives, score 0 and the demo's start (pause off, camera yaw 0).
 // With from, the player starts there instead. False with a reason when the file does not read
 // or the level has no player.
-bool StartPlayTest(PlayTest& t, const std::vector<uint8_t>& levelBytes, PackageSystem* files,
+bool StartPlayTest(EditorPlayTest& t, const std::vector<uint8_t>& levelBytes, PackageSystem* files,
                    const GameHooks* hooks, const Vec3* from, std::string* error);
 // One tick of the play with the input (recorded first); sets t.end once the play is over.
-void PlayTestTick(PlayTest& t, const TickInput& input);
+void PlayTestTick(EditorPlayTest& t, const TickInput& input);
 // The play-test as a finished demo: its end, its expect, a last hash line.
-Demo FinishedPlayDemo(const PlayTest& t);
+Demo FinishedPlayDemo(const EditorPlayTest& t);
