@@ -25,11 +25,13 @@ void Blend() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-// A small triangle pointing up (direction -1) or down (1).
+// A small triangle pointing up (direction -1) or down (1), wound the same way on the screen
+// either way, so the back faces the world pass leaves culled never hide it.
 void DrawArrow(float cx, float cy, float direction) {
+    const float side = 8.0f * direction;
     glBegin(GL_TRIANGLES);
-    glVertex2f(cx - 8.0f, cy - 4.0f * direction);
-    glVertex2f(cx + 8.0f, cy - 4.0f * direction);
+    glVertex2f(cx + side, cy - 4.0f * direction);
+    glVertex2f(cx - side, cy - 4.0f * direction);
     glVertex2f(cx, cy + 4.0f * direction);
     glEnd();
 }
