@@ -48,8 +48,15 @@ void DrawMenus() {
     const int rows = MenuRowsShown(list.count);
     MenuItemBox(menus.scroll, list.count, &x, &y, &w, &h);
     const float top = y - 56.0f;
-    const float bottom = y + h * static_cast<float>(rows) + 44.0f;
     const bool picture = menus.page == MENU_LEVELS || menus.page == MENU_TIME_ATTACK;
+    // The level's picture on the right; a short page's panel reaches down round it too.
+    const float px = x + w + kPanelMargin;
+    const float pw = 800.0f - (x - kPanelMargin) - kPanelMargin / 2.0f - px;
+    const float ph = pw * kLevelPictureHeight / kLevelPictureWidth;
+    float bottom = y + h * static_cast<float>(rows) + 44.0f;
+    if (picture && bottom < y + ph + kPanelMargin) {
+        bottom = y + ph + kPanelMargin;
+    }
     const float panelWidth = picture ? 800.0f - 2.0f * (x - kPanelMargin) : w + 2 * kPanelMargin;
 
     Blend();
@@ -83,8 +90,16 @@ void DrawMenus() {
         float ix, iy, iw, ih;
         MenuItemBox(i, list.count, &ix, &iy, &iw, &ih);
         TextPanel& panel = list.items[i].enabled ? bright : dim;
-        const float ty = iy - y + (ih - kItemSize) / 2.0f;
-        panel.AddLabel(list.items[i].label, 8, ty, 0, kItemSize, 1, TEXT_ALIGN_LEFT);
+        char value[kMenuTextBytes + 8] = "";
+        if (list.items[i].bar < 0.0f && list.items[i].value[0] != '\0') {
+            std::snprintf(value, sizeof value, list.items[i].adjustable ? "< %s >" : "%s",
+                          list.items[i].value);
+        }
+        float labelSize = kItemSize;
+        float valueSize = kItemSize * 0.8f;
+        MenuRowTextSizes(list.items[i].label, value, iw, kItemSize, &labelSize, &valueSize);
+        const float ty = iy - y + (ih - labelSize) / 2.0f;
+        panel.AddLabel(list.items[i].label, 8, ty, 0, labelSize, 1, TEXT_ALIGN_LEFT);
         if (list.items[i].bar >= 0.0f) {
             // A progress bar in the value's place: its frame dim, its done share in the HUD's gold.
             const float share = list.items[i].bar > 1.0f ? 1.0f : list.items[i].bar;
@@ -94,11 +109,9 @@ void DrawMenus() {
             DrawBox(bx, iy + 6.0f, bw, ih - 12.0f);
             glColor4f(1.0f, 0.85f, 0.4f, 1.0f);
             DrawBox(bx + 2.0f, iy + 8.0f, (bw - 4.0f) * share, ih - 16.0f);
-        } else if (list.items[i].value[0] != '\0') {
-            char value[kMenuTextBytes + 8];
-            std::snprintf(value, sizeof value, list.items[i].adjustable ? "< %s >" : "%s",
-                          list.items[i].value);
-            panel.AddLabel(value, 0, ty, iw - 8, kItemSize * 0.8f, 1, TEXT_ALIGN_RIGHT);
+        } else if (value[0] != '\0') {
+            const float vy = iy - y + (ih - kItemSize) / 2.0f;
+            panel.AddLabel(value, 0, vy, iw - 8, valueSize, 1, TEXT_ALIGN_RIGHT);
         }
     }
     bright.Build();
@@ -117,9 +130,7 @@ void DrawMenus() {
         DrawArrow(x + w / 2.0f, y + h * static_cast<float>(rows) + 8.0f, 1.0f);
     }
     if (picture) {
-        const float px = x + w + kPanelMargin;
-        const float pw = 800.0f - (x - kPanelMargin) - kPanelMargin / 2.0f - px;
-        DrawLevelPicture(MenuPictureLevel(), px, y, pw, pw * kLevelPictureHeight / kLevelPictureWidth);
+        DrawLevelPicture(MenuPictureLevel(), px, y, pw, ph);
     }
     if (menus.message[0] != '\0') {
         TextPanel message;

@@ -8,6 +8,7 @@
 #include "audio/SoundSystem.h"
 #include "base/CommandRegistry.h"
 #include "base/Console.h"
+#include "base/TextPanel.h"
 #include "game/GameFlow.h"
 #include "game/GameState.h"
 #include "platform/Bindings.h"
@@ -437,6 +438,29 @@ void MenuItemBox(int index, int count, float* x, float* y, float* width, float* 
     *width = 500.0f;
     *height = kRow;
     *y = top + kRow * static_cast<float>(index - menus.scroll);
+}
+
+void MenuRowTextSizes(const char* label, const char* shownValue, float width, float itemSize,
+                      float* labelSize, float* valueSize) {
+    // The row's text runs from 8 in from its left to 8 in from its right, a gap between them.
+    const float room = width - 16.0f - itemSize;
+    const float labelCells = static_cast<float>(std::strlen(label)) * kGlyphAdvance;
+    const float valueCells = static_cast<float>(std::strlen(shownValue)) * kGlyphAdvance;
+    *labelSize = itemSize;
+    *valueSize = itemSize * 0.8f;
+    if (valueCells == 0.0f || labelCells * *labelSize + valueCells * *valueSize <= room) {
+        return;
+    }
+    // The value gives way first, down to 0.6 of the row's text; then both share the room.
+    const float smallest = itemSize * 0.6f;
+    const float value = (room - labelCells * *labelSize) / valueCells;
+    if (value >= smallest) {
+        *valueSize = value;
+        return;
+    }
+    const float scale = room / (labelCells * itemSize + valueCells * smallest);
+    *labelSize = itemSize * scale;
+    *valueSize = smallest * scale;
 }
 
 uint32_t MenuPictureLevel() {

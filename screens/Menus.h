@@ -115,5 +115,11 @@ uint32_t LevelCount();
 const char* LevelName(uint32_t level);
 void ForgetLevels();
 
+// The text sizes of a row's label and value (shown as given, "< 1280x800 >" for an adjustable
+// one) in a row width wide, its text itemSize high: the value at 0.8 of it, both made smaller
+// when they would run into each other, so a long level name and its records never overlap.
+void MenuRowTextSizes(const char* label, const char* shownValue, float width, float itemSize,
+                      float* labelSize, float* valueSize);
+
 // Draws the open menu over the frame (2D), nothing when closed.
 void DrawMenus();

@@ -1,15 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The menus as the window shows them, over the shipped levels: a page longer than its rows
 // marks the rows hidden below and above it, with the faces culled as the play frame leaves
-// them.
+// them; a short level page's panel reaches down round the level's picture; a row's label
+// and value never run into each other.
 #include "screens/ScreenFixture.h"
 
 #include "platform/Input.h"
 #include "render/View.h"
 #include "screens/Menus.h"
 #include "screens/Progress.h"
+#include "base/TextPanel.h"
 
 #include <GL/gl.h>
+
+#include <cstring>
 
 namespace {
 
@@ -78,4 +82,58 @@ TEST_F(MenuFrames, ALongPageMarksTheRowsHiddenBelowAndAbove) {
     }
 }
 
+// The time-attack list of one level and Back is shorter than the picture beside it: the dark
+// panel is under the picture's whole height, not the rows' alone.
+TEST_F(MenuFrames, AShortLevelPageKeepsThePictureOnItsPanel) {
+    OpenMenu(MENU_TIME_ATTACK);
+    glViewport(0, 0, 800, 600);
+    glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    Begin2D();
+    DrawMenus();
+    glFinish();
+    MenuList list;
+    MenuItems(MENU_TIME_ATTACK, &list);
+    ASSERT_EQ(list.count, 2);
+    float x, y, w, h;
+    MenuItemBox(0, list.count, &x, &y, &w, &h);
+    // Just under the picture (as wide as the space right of the rows, 148/256 as high).
+    const float pictureWidth = 800.0f - 10.0f - 10.0f - (x + w + 20.0f);
+    const float under = y + pictureWidth * 148.0f / 256.0f + 8.0f;
+    EXPECT_LT(Brightness(At(x + w + 40.0f, under)), 200) << "the panel ends above the picture's foot";
+    EXPECT_GT(Brightness(At(x + w + 40.0f, under + 40.0f)), 600) << "and goes no further";
+}
+
 }  // namespace
+
+TEST(MenuRows, LabelAndValueNeverRunIntoEachOther) {
+    constexpr float kWidth = 500.0f;
+    struct Case {
+        const char* label;
+        const char* value;
+        bool shrinks;
+    };
+    const Case cases[] = {
+        {"Sound volume", "< 100% >", false},
+        {"Back", "", false},
+        {"LEVEL 1 - THE OLD TOWER", "no time yet", false},
+        {"LEVEL 8 - THE CRUMBLING CAUSEWAY", "12:34.56  12345  air 100", true},
+        {"LEVEL 1 - THE OLD TOWER", "no time yet", true},  // in the larger rows of a short page
+        {"A LEVEL NAME THAT TAKES UP EVERY ONE OF ITS SIXTY-ONE BYTES!!", "12:34.56  12345  air 100", true},
+    };
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+        const Case& c = cases[i];
+        const float item = i == 4 ? 20.0f : 14.0f;
+        float label = 0, value = 0;
+        MenuRowTextSizes(c.label, c.value, kWidth, item, &label, &value);
+        const float labelEnd = 8.0f + static_cast<float>(std::strlen(c.label)) * label * kGlyphAdvance;
+        const float valueStart = kWidth - 8.0f - static_cast<float>(std::strlen(c.value)) * value * kGlyphAdvance;
+        if (c.value[0] != '\0') {
+            EXPECT_LT(labelEnd, valueStart) << c.label;
+        }
+        EXPECT_LE(label, item) << c.label;
+        EXPECT_GT(value, item * 0.3f) << c.label;
+        EXPECT_EQ(label < item || value < item * 0.8f, c.shrinks) << c.label;
+    }
+}
