@@ -428,12 +428,13 @@ bool MenuItemShown(int index, int count) {
 }
 
 void MenuItemBox(int index, int count, float* x, float* y, float* width, float* height) {
-    // Long pages (the controls) take narrower rows, so every page stays above the HUD.
-    const int rows = MenuRowsShown(count);
-    const float kRow = rows > 10 ? 20.0f : 26.0f;
-    const float top = 240.0f - kRow * static_cast<float>(rows) / 2.0f + 30.0f;
-    // A page with a level's picture keeps the right side for it.
+    // Long pages (the controls) take narrower rows, so every page stays above the HUD; a page
+    // with a level's picture keeps the right side for it and takes them too, so the level
+    // names leave room for their records beside the picture.
     const bool picture = menus.page == MENU_LEVELS || menus.page == MENU_TIME_ATTACK;
+    const int rows = MenuRowsShown(count);
+    const float kRow = rows > 10 || picture ? 20.0f : 26.0f;
+    const float top = 240.0f - kRow * static_cast<float>(rows) / 2.0f + 30.0f;
     *x = picture ? 30.0f : 150.0f;
     *width = 500.0f;
     *height = kRow;
