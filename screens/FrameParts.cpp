@@ -8,6 +8,7 @@
 #include "screens/Assists.h"
 #include "screens/LiveGame.h"
 #include "screens/Menus.h"
+#include "screens/TimeAttackPlay.h"
 #include "platform/Camera.h"
 #include "platform/PictureLayout.h"
 #include "platform/Renderer.h"
@@ -97,7 +98,11 @@ void DrawAirLabel() {
 void DrawLevelName() {
     BlendOver();
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-    DrawPanelAt(&levelNamePanel, "gui_font2.tga", 0, 470);
+    float x, y, scale;
+    LevelNameInBand(levelNamePanel.labels[0].length, timeAttack.phase != ATTACK_OFF, &x, &y, &scale);
+    glEnable(GL_TEXTURE_2D);
+    textureCache.Bind("gui_font2.tga");
+    DrawMesh(levelNamePanel.vertices, levelNamePanel.triangleCount, x, y, 0, 0, 0, 0, scale, scale, 1);
 }
 
 void DrawPanelMesh(const TextPanel& panel, float x, float y) {
@@ -131,6 +136,25 @@ void DrawLeavingLife() {
 }
 
 }  // namespace
+
+void LevelNameInBand(int length, bool timer, float* x, float* y, float* scale) {
+    constexpr float kSize = 25.0f;  // the name's face in the band
+    constexpr float kTop = 470.0f;
+    *x = 0.0f;
+    *y = kTop;
+    *scale = 1.0f;
+    const float width = static_cast<float>(length) * kSize * kGlyphAdvance;
+    constexpr float kLeft = 40.0f;  // past the band's left bolt
+    const float right = kBandTimerRight - kBandTimerWidth - 10.0f;
+    if (!timer || 400.0f + width / 2.0f <= right) {
+        return;
+    }
+    *scale = width > right - kLeft ? (right - kLeft) / width : 1.0f;
+    // Centred in the room, its glyphs' middle line where the band's is.
+    const float start = (kLeft + right) / 2.0f - *scale * width / 2.0f;
+    *x = start - *scale * (400.0f - width / 2.0f);
+    *y = kTop + kSize * (1.0f - *scale) / 2.0f;
+}
 
 float LifeLostFade() {
     const LiveGameView& view = liveGameView;
@@ -238,7 +262,9 @@ void DrawPlayHud() {
         DrawPanelMesh(pausedPanel, 0, 210);  // the pause menu says it in its own title
     }
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-    DrawPanelMesh(levelNamePanel, 0, 470);
+    float x, y, scale;
+    LevelNameInBand(levelNamePanel.labels[0].length, timeAttack.phase != ATTACK_OFF, &x, &y, &scale);
+    DrawMesh(levelNamePanel.vertices, levelNamePanel.triangleCount, x, y, 0, 0, 0, 0, scale, scale, 1);
     glDisable(GL_BLEND);
 }
 
