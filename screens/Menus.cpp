@@ -24,6 +24,7 @@
 #include "screens/PackMenus.h"
 #include "screens/Progress.h"
 #include "screens/TimeAttackMenu.h"
+#include "screens/TimeAttackPlay.h"
 #include "screens/TitleScreen.h"
 
 #include <cmath>
@@ -135,6 +136,10 @@ void PausePick(int id) {
         break;
     case PAUSE_RESTART:
         CloseMenus();
+        if (timeAttack.phase != ATTACK_OFF) {
+            RetryLiveTimeAttack();  // the run afresh, its timer and its record's demo too, as R does
+            break;
+        }
         liveGame.orbitMode = 0;
         liveGame.lives = menus.startLives;
         liveGame.score = menus.startScore;

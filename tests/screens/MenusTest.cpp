@@ -358,6 +358,36 @@ TEST_F(MenusTest, TimeAttackListsTheUnlockedLevelsAndOffersRetryAndBack) {
     EXPECT_EQ(menus.page, MENU_MAIN);
 }
 
+// Restart level in the pause menu of a time-attack run starts the run afresh, as the retry key
+// does: the timer from nothing and the run's demo from its first tick.
+TEST_F(MenusTest, RestartInATimeAttackRunRestartsTheRun) {
+    progress.furthestLevel = 1;
+    OpenMainMenu();
+    OpenMenu(MENU_TIME_ATTACK);
+    Tap(kReturn);
+    ASSERT_EQ(timeAttack.phase, ATTACK_RACING);
+    for (int i = 0; i < 30; ++i) {
+        TickGameScreen();
+    }
+    ASSERT_GE(timeAttack.timer.ticks, 20u);
+    for (int i = 0; i < 10 && menus.page != MENU_PAUSE; ++i) {
+        Tap(kKeyP);
+    }
+    ASSERT_EQ(menus.page, MENU_PAUSE);
+    Tap(kDown);
+    ASSERT_EQ(Highlighted(), "Restart level");
+    Tap(kReturn);
+    EXPECT_FALSE(MenuOpen());
+    EXPECT_EQ(timeAttack.phase, ATTACK_RACING);
+    EXPECT_LE(timeAttack.timer.ticks, 1u);
+    EXPECT_LE(timeAttack.run.end, 1u);
+    for (int i = 0; i < 10; ++i) {
+        TickGameScreen();
+    }
+    EXPECT_GE(timeAttack.timer.ticks, 5u) << "the run goes on";
+    EXPECT_EQ(g.orbitMode, 0);
+}
+
 // A page longer than its rows scrolls with the highlight, by keys and round the ends; the
 // mouse picks what the rows show.
 TEST_F(MenusTest, LongPagesScrollWithTheHighlight) {
