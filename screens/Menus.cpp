@@ -495,6 +495,10 @@ void OpenMenu(uint8_t page) {
     ShowPointer(menus.page != MENU_CLOSED);
 }
 
+void MenusWindowRemade() {
+    menus.pointerSettle = kPointerSettleTicks;
+}
+
 void CloseMenus() {
     OpenMenu(MENU_CLOSED);
 }
@@ -644,7 +648,11 @@ uint8_t TakeMouse() {
     menus.pointer[0] = px;
     menus.pointer[1] = py;
     menus.buttonWas = in.buttonsDown & 1;
-    if (!moved && !click) {
+    const bool settling = menus.pointerSettle > 0;
+    if (settling) {
+        --menus.pointerSettle;
+    }
+    if ((!moved || settling) && !click) {
         return 0;
     }
     MenuList list;

@@ -60,6 +60,7 @@ struct MenuState {
     uint8_t sawOrbit = 0;          // the live game's orbit mode after the last tick
     float pointer[2] = {-1, -1};   // where the pointer was at the last tick (virtual screen)
     uint8_t buttonWas = 0;         // the left button at the last tick
+    int pointerSettle = 0;         // ticks a new window's first pointer place is no move
     uint32_t levelStarts = 0;      // the live game's level starts seen
     int32_t startLives = 3;        // lives and score the current level began with
     uint32_t startScore = 0;
@@ -82,6 +83,12 @@ int MenuRowsShown(int count);
 // The open page's level picture (the level select and time attack: the highlighted level's),
 // or 0 when the page has none.
 uint32_t MenuPictureLevel();
+
+// The window was made again (a new size, full screen): the pointer resting where it was is
+// now over another row of the new window, which is not the player moving it; for a second
+// the place it reports is taken as where it rests, not as a move that highlights.
+constexpr int kPointerSettleTicks = 50;
+void MenusWindowRemade();
 
 void OpenMenu(uint8_t page);
 void CloseMenus();

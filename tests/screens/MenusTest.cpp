@@ -388,6 +388,29 @@ TEST_F(MenusTest, RestartInATimeAttackRunRestartsTheRun) {
     EXPECT_EQ(g.orbitMode, 0);
 }
 
+// A window made again under a resting pointer (a new window size picked on the video page)
+// reports the pointer over another row: the highlight stays on the row the keys chose, until
+// the pointer really moves.
+TEST_F(MenusTest, ANewWindowUnderTheRestingPointerMovesNoHighlight) {
+    OpenMenu(MENU_VIDEO);
+    ASSERT_EQ(Highlighted(), "Window size");
+    MenuList list;
+    MenuItems(MENU_VIDEO, &list);
+    float x, y, w, h;
+    MenuItemBox(2, list.count, &x, &y, &w, &h);
+    MenusWindowRemade();
+    inputState.mouse2D[0] = x + 10;
+    inputState.mouse2D[1] = y + h / 2;
+    for (int i = 0; i < kPointerSettleTicks; ++i) {
+        TickGameScreen();
+    }
+    EXPECT_EQ(Highlighted(), "Window size");
+    MenuItemBox(3, list.count, &x, &y, &w, &h);
+    inputState.mouse2D[1] = y + h / 2;
+    TickGameScreen();
+    EXPECT_EQ(Highlighted(), "Field of view") << "a move afterwards highlights";
+}
+
 // A page longer than its rows scrolls with the highlight, by keys and round the ends; the
 // mouse picks what the rows show.
 TEST_F(MenusTest, LongPagesScrollWithTheHighlight) {
