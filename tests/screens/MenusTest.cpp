@@ -278,6 +278,9 @@ TEST_F(MenusTest, KeyCaptureBindsSwapsAndCancels) {
     EXPECT_TRUE(KeyIsBound(bindings, ACTION_JUMP, 0x26));
     EXPECT_FALSE(KeyIsBound(bindings, ACTION_RUN_UP, 0x26));
     EXPECT_NE(std::string(menus.message).find("swapped"), std::string::npos) << menus.message;
+    // Run up is not left without a key: it has the one jump gave way (the older of Space, J).
+    EXPECT_TRUE(KeyIsBound(bindings, ACTION_RUN_UP, 0x20));
+    EXPECT_TRUE(KeyIsBound(bindings, ACTION_JUMP, kKeyJ));
 
     // Escape cancels and changes nothing.
     const Bindings before = bindings;
