@@ -492,6 +492,7 @@ void OpenMenu(uint8_t page) {
     menus.pointer[0] = inputState.mouse2D[0];
     menus.pointer[1] = inputState.mouse2D[1];
     menus.buttonWas = inputState.buttonsDown & 1;
+    inputState.buttonsPressed &= static_cast<uint8_t>(~1u);  // a click before the page is not on it
     ShowPointer(menus.page != MENU_CLOSED);
 }
 
@@ -644,7 +645,9 @@ uint8_t TakeMouse() {
     const float px = in.mouse2D[0];
     const float py = in.mouse2D[1];
     const bool moved = px != menus.pointer[0] || py != menus.pointer[1];
-    const bool click = (in.buttonsDown & 1) != 0 && menus.buttonWas == 0;
+    // A click let go again before this tick (a quick one, or a slow frame) is a click too.
+    const bool click = ((in.buttonsDown & 1) != 0 && menus.buttonWas == 0) || (in.buttonsPressed & 1) != 0;
+    inputState.buttonsPressed &= static_cast<uint8_t>(~1u);
     menus.pointer[0] = px;
     menus.pointer[1] = py;
     menus.buttonWas = in.buttonsDown & 1;

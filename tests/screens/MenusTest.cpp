@@ -12,12 +12,16 @@
 #include "core/Commands.h"
 #include "core/ConfigWriter.h"
 #include "platform/Bindings.h"
+#include "platform/MouseInput.h"
+#include "platform/PictureLayout.h"
 #include "render/View.h"
 #include "screens/GameScreens.h"
 #include "screens/Menus.h"
 #include "screens/Assists.h"
 #include "screens/Progress.h"
 #include "screens/TimeAttackPlay.h"
+
+#include <SDL.h>
 
 #include <cstring>
 #include <string>
@@ -142,6 +146,27 @@ TEST_F(MenusTest, TheMouseHighlightsAndAClickPicks) {
     TickGameScreen();
     inputState.buttonsDown = 0;
     EXPECT_EQ(menus.page, MENU_SETTINGS);
+}
+
+// A click pressed and let go between two ticks (a quick click, or a slow frame) still picks.
+TEST_F(MenusTest, AClickBetweenTwoTicksPicks) {
+    OpenMainMenu();
+    MenuList list;
+    MenuItems(MENU_MAIN, &list);
+    float x, y, w, h;
+    MenuItemBox(3, list.count, &x, &y, &w, &h);  // Settings
+    const PictureLayout layout;                  // the window as large as the virtual screen
+    const int32_t px = static_cast<int32_t>(x + 10);
+    const int32_t py = static_cast<int32_t>(y + h / 2);
+    ApplyMouseMove(&inputState, layout, px, py, 0, 0);
+    TickGameScreen();
+    ASSERT_EQ(Highlighted(), "Settings");
+    ApplyMouseButton(&inputState, layout, SDL_BUTTON_LEFT, true, px, py);
+    ApplyMouseButton(&inputState, layout, SDL_BUTTON_LEFT, false, px, py);
+    TickGameScreen();
+    EXPECT_EQ(menus.page, MENU_SETTINGS);
+    TickGameScreen();
+    EXPECT_EQ(menus.page, MENU_SETTINGS) << "one click, one pick";
 }
 
 TEST_F(MenusTest, LockedLevelsCannotBePicked) {
