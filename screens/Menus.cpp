@@ -745,7 +745,9 @@ bool MenusBeforeTick(TickInput* input) {
         *input = TickInput();
         return false;
     }
-    if (menus.captureAction >= 0) {
+    if (console.open != 0) {
+        // The keys are the console's while it is open (its arrows, Escape): not the menu's.
+    } else if (menus.captureAction >= 0) {
         TakeCapture();
     } else {
         const uint8_t keys = TakeMenuActions();

@@ -169,6 +169,25 @@ TEST_F(MenusTest, AClickBetweenTwoTicksPicks) {
     EXPECT_EQ(menus.page, MENU_SETTINGS) << "one click, one pick";
 }
 
+// While the console is open the keys are its own: the menu under it neither moves nor picks,
+// and goes on once the console is closed.
+TEST_F(MenusTest, TheConsolesKeysDoNotDriveTheMenu) {
+    OpenMainMenu();
+    const std::string before = Highlighted();
+    struct ConsoleClosed {
+        ~ConsoleClosed() { console.open = 0; }
+    } closed;
+    console.open = 1;
+    for (uint8_t key : {kDown, kDown, kReturn, kEscape}) {
+        Tap(key);
+    }
+    EXPECT_EQ(menus.page, MENU_MAIN);
+    EXPECT_EQ(Highlighted(), before);
+    console.open = 0;
+    Tap(kDown);
+    EXPECT_NE(Highlighted(), before);
+}
+
 TEST_F(MenusTest, LockedLevelsCannotBePicked) {
     progress.furthestLevel = 1;
     NoteLevelFinished(&progress, 1, 150, 1200, 40.5f, "2026-12-18");
