@@ -178,11 +178,11 @@ TEST_F(MenusTest, TheConsolesKeysDoNotDriveTheMenu) {
         ~ConsoleClosed() { console.open = 0; }
     } closed;
     console.open = 1;
-    for (uint8_t key : {kDown, kDown, kReturn, kEscape}) {
+    for (uint8_t key : {kDown, kReturn, kEscape}) {
         Tap(key);
+        EXPECT_EQ(menus.page, MENU_MAIN) << static_cast<int>(key);
+        EXPECT_EQ(Highlighted(), before) << static_cast<int>(key);
     }
-    EXPECT_EQ(menus.page, MENU_MAIN);
-    EXPECT_EQ(Highlighted(), before);
     console.open = 0;
     Tap(kDown);
     EXPECT_NE(Highlighted(), before);
