@@ -57,6 +57,15 @@ void DrawMenus() {
     if (picture && bottom < y + ph + kPanelMargin) {
         bottom = y + ph + kPanelMargin;
     }
+    // The message under the rows, in as many lines as the panel's width needs.
+    constexpr float kMessageSize = 14.0f;
+    constexpr float kMessageLine = 17.0f;
+    char messageLines[kMenuMessageLines][kMenuTextBytes * 2];
+    const int messageCount = MenuMessageLines(
+        menus.message, static_cast<int>(w / (kMessageSize * kGlyphAdvance)), messageLines, kMenuMessageLines);
+    if (messageCount > 1) {
+        bottom += kMessageLine * static_cast<float>(messageCount - 1);
+    }
     const float panelWidth = picture ? 800.0f - 2.0f * (x - kPanelMargin) : w + 2 * kPanelMargin;
 
     Blend();
@@ -132,9 +141,12 @@ void DrawMenus() {
     if (picture) {
         DrawLevelPicture(MenuPictureLevel(), px, y, pw, ph);
     }
-    if (menus.message[0] != '\0') {
+    if (messageCount > 0) {
         TextPanel message;
-        message.AddLabel(menus.message, 0, 0, w, 14, 1, TEXT_ALIGN_CENTRE);
+        for (int i = 0; i < messageCount; ++i) {
+            message.AddLabel(messageLines[i], 0, kMessageLine * static_cast<float>(i - (messageCount - 1)), w,
+                             kMessageSize, 1, TEXT_ALIGN_CENTRE);
+        }
         message.Build();
         glColor4f(1.0f, 0.85f, 0.4f, 1.0f);
         DrawPanelAt(&message, "gui_font.tga", x, bottom - 34.0f);

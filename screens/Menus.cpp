@@ -469,6 +469,50 @@ void MenuRowTextSizes(const char* label, const char* shownValue, float width, fl
     *valueSize = smallest * scale;
 }
 
+int MenuMessageLines(const char* message, int maxChars, char (*lines)[kMenuTextBytes * 2], int maxLines) {
+    constexpr int kLineBytes = kMenuTextBytes * 2;
+    if (maxChars > kLineBytes - 1) {
+        maxChars = kLineBytes - 1;
+    }
+    if (message == nullptr || maxChars < 4 || maxLines < 1) {
+        return 0;
+    }
+    int count = 0;
+    const char* at = message;
+    while (*at == ' ') {
+        ++at;
+    }
+    while (*at != '\0' && count < maxLines) {
+        const int left = static_cast<int>(std::strlen(at));
+        int take = left;
+        if (left > maxChars) {
+            // The last space that keeps the line within its characters, or a full line.
+            take = maxChars;
+            for (int i = maxChars; i > 0; --i) {
+                if (at[i] == ' ') {
+                    take = i;
+                    break;
+                }
+            }
+        }
+        std::memcpy(lines[count], at, static_cast<size_t>(take));
+        lines[count][take] = '\0';
+        at += take;
+        while (*at == ' ') {
+            ++at;
+        }
+        ++count;
+        if (count == maxLines && *at != '\0') {
+            // More than the lines hold: the last one says so.
+            char* last = lines[count - 1];
+            const int length = static_cast<int>(std::strlen(last));
+            const int keep = length > maxChars - 3 ? maxChars - 3 : length;
+            std::memcpy(last + keep, "...", 4);
+        }
+    }
+    return count;
+}
+
 uint32_t MenuPictureLevel() {
     if (menus.page != MENU_LEVELS && menus.page != MENU_TIME_ATTACK) {
         return 0;

@@ -128,5 +128,11 @@ void ForgetLevels();
 void MenuRowTextSizes(const char* label, const char* shownValue, float width, float itemSize,
                       float* labelSize, float* valueSize);
 
+// The page's message cut into lines of at most maxChars characters at its spaces (a longer
+// word, a path, is cut where the line is full), at most maxLines of them, the last ending in
+// "..." when more was left; the number of lines.
+constexpr int kMenuMessageLines = 3;
+int MenuMessageLines(const char* message, int maxChars, char (*lines)[kMenuTextBytes * 2], int maxLines);
+
 // Draws the open menu over the frame (2D), nothing when closed.
 void DrawMenus();

@@ -13,7 +13,10 @@
 
 #include <GL/gl.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -105,7 +108,51 @@ TEST_F(MenuFrames, AShortLevelPageKeepsThePictureOnItsPanel) {
     EXPECT_GT(Brightness(At(x + w + 40.0f, under + 40.0f)), 600) << "and goes no further";
 }
 
+// A message longer than the panel is wide (a refused pack's reason with its path) is shown in
+// lines inside the panel, not cut off at the window's edges.
+TEST_F(MenuFrames, ALongMessageStaysInsideThePanel) {
+    OpenMenu(MENU_SETTINGS);
+    std::snprintf(menus.message, sizeof menus.message, "%s",
+                  "Refused: /home/someone/.local/share/halvek2/packs/incoming/broken.hpk is truncated: "
+                  "levels\\01.hlc runs past its end");
+    DrawPage();
+    MenuList list;
+    MenuItems(MENU_SETTINGS, &list);
+    float x, y, w, h;
+    MenuItemBox(0, list.count, &x, &y, &w, &h);
+    const int outside = BrightPixels(0, 0, static_cast<int>(x) - 22, 600, 150) +
+                        BrightPixels(static_cast<int>(x + w) + 22, 0, 800, 600, 150);
+    EXPECT_EQ(outside, 0) << "the message runs past the panel";
+    EXPECT_GT(BrightPixels(static_cast<int>(x), static_cast<int>(y + h * list.count), static_cast<int>(x + w), 600, 150), 50)
+        << "the message is drawn";
+}
+
 }  // namespace
+
+TEST(MenuMessages, CutIntoLinesAtTheirSpaces) {
+    constexpr int kMax = 20;
+    struct Case {
+        const char* message;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"", {}},
+        {"Cancelled", {"Cancelled"}},
+        {"Up was bound to Run up: swapped", {"Up was bound to Run", "up: swapped"}},
+        {"a/very/long/path/without/spaces.hpk", {"a/very/long/path/wit", "hout/spaces.hpk"}},
+        {"one two three four five six seven eight nine ten eleven twelve thirteen",
+         {"one two three four", "five six seven eight", "nine ten eleven..."}},
+    };
+    for (const Case& c : cases) {
+        char lines[kMenuMessageLines][kMenuTextBytes * 2];
+        const int count = MenuMessageLines(c.message, kMax, lines, kMenuMessageLines);
+        ASSERT_EQ(count, static_cast<int>(c.lines.size())) << c.message;
+        for (int i = 0; i < count; ++i) {
+            EXPECT_EQ(lines[i], c.lines[static_cast<size_t>(i)]) << c.message;
+            EXPECT_LE(std::strlen(lines[i]), static_cast<size_t>(kMax)) << c.message;
+        }
+    }
+}
 
 TEST(MenuRows, LabelAndValueNeverRunIntoEachOther) {
     constexpr float kWidth = 500.0f;
