@@ -14,6 +14,7 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -76,12 +77,17 @@ void DrawMenus() {
     // The title on the HUD's level bar.
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     DrawPicture("gui\\level_bar.tga", x - kPanelMargin, top, panelWidth, 40.0f);
+    // A long title (a pack's, up to 64 characters) made smaller to stay between the bar's bolts.
+    const char* titleText = MenuTitle(menus.page);
+    const float titleCells = static_cast<float>(std::strlen(titleText)) * kGlyphAdvance;
+    const float titleRoom = panelWidth - 80.0f;
+    const float titleSize =
+        titleCells * kTitleSize > titleRoom && titleCells > 0.0f ? titleRoom / titleCells : kTitleSize;
     TextPanel title;
-    title.AddLabel(MenuTitle(menus.page), 0, 0, panelWidth, kTitleSize, 1,
-                   TEXT_ALIGN_CENTRE);
+    title.AddLabel(titleText, 0, 0, panelWidth, titleSize, 1, TEXT_ALIGN_CENTRE);
     title.Build();
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-    DrawPanelAt(&title, "gui_font2.tga", x - kPanelMargin, top + 8.0f);
+    DrawPanelAt(&title, "gui_font2.tga", x - kPanelMargin, top + 8.0f + (kTitleSize - titleSize) / 2.0f);
 
     if (menus.highlight >= 0 && menus.highlight < list.count &&
         MenuItemShown(menus.highlight, list.count)) {

@@ -421,6 +421,9 @@ void MenuItems(uint8_t page, MenuList* list) {
 }
 
 const char* MenuTitle(uint8_t page) {
+    if (page == MENU_PACKS) {
+        return PackMenuTitle();
+    }
     return page < MENU_PAGE_COUNT ? kPages[page].title : "";
 }
 
