@@ -29,6 +29,10 @@ void Console::Echo(const char* text) {
     if (echo == 0) {
         return;
     }
+    if (holding) {
+        heldEcho.emplace_back(text);
+        return;
+    }
     std::fputs(text, stdout);
     std::fputc('\n', stdout);
     // A script reading the game through a pipe sees each line as it is printed.
@@ -85,6 +89,23 @@ void Console::PrintfUnless(bool quiet, const char* format, ...) {
     va_end(args);
     if (written >= 0) {
         Print(buffer);
+    }
+}
+
+void Console::HoldEcho() {
+    const std::lock_guard<std::mutex> lock(printMutex);
+    holding = true;
+}
+
+void Console::ReleaseEcho(bool show) {
+    const std::lock_guard<std::mutex> lock(printMutex);
+    holding = false;
+    std::vector<std::string> texts;
+    texts.swap(heldEcho);
+    if (show) {
+        for (const std::string& text : texts) {
+            Echo(text.c_str());
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 constexpr int kConsoleLines = 256;
 constexpr int kConsoleLineBytes = 256;
@@ -31,8 +33,15 @@ struct Console {
     void PrintfUnless(bool quiet, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // Empties the log and the input line; history and the open flag stay.
     void Clear();
+    // While held, texts go into the log as ever, but their echo to standard output waits for
+    // ReleaseEcho, which writes them in order (show) or drops them: what a step prints before
+    // it is known whether the step counts.
+    void HoldEcho();
+    void ReleaseEcho(bool show);
 
 private:
+    std::vector<std::string> heldEcho;
+    bool holding = false;
     void Append(const char* text, int length);
     void Echo(const char* text);
 };

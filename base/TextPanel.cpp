@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -59,7 +60,7 @@ TextPanel::~TextPanel() { Release(); }
 void TextPanel::Release() {
     delete[] labels;
     labels = nullptr;
-    delete[] vertices;
+    ::operator delete(vertices);
     vertices = nullptr;
 }
 
@@ -119,7 +120,9 @@ void TextPanel::SetLabelf(int index, const char* format, ...) {
 
 uint32_t TextPanel::Build() {
     if (vertices == nullptr) {
-        vertices = new ModelVertex[kPanelVertexCapacity];
+        // Left unconstructed: every vertex Build uses has all its fields written first, so only
+        // the pages of the characters in use are ever touched, not the whole 1.3 MB.
+        vertices = static_cast<ModelVertex*>(::operator new(sizeof(ModelVertex) * kPanelVertexCapacity));
     }
     int count = 0;
     for (int l = 0; l < kMaxPanelLabels; ++l) {

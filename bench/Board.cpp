@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The leaderboard server's speed, on loopback only, bounded in count. Both benchmarks run the
 // board in this process (the same store, HTTP server and worker code as halvek2-board), on a
-// SQLite database in a scratch folder, over the built data folder and the shipped proofs.
+// SQLite database in a scratch folder, over the built data folder and the shipped proofs' keys
+// played as time-attack runs (the runs players send).
 //
 //   BM_BoardVerifies     runs verified per second by one worker (one core), submitted over
 //                        HTTP and queued in the store, against the headless replay's own
@@ -15,6 +16,9 @@
 // cores, with repetitions for the median and the minimum:
 //   taskset -c 0,1 bench/bench_Board --benchmark_repetitions=5
 //       --benchmark_report_aggregates_only=true   (one command line)
+#include "game/Demo.h"
+#include "game/TimeAttack.h"
+#include "resources/PackageSystem.h"
 #include "server/Board.h"
 #include "server/Store.h"
 #include "server/Verifier.h"
@@ -70,6 +74,7 @@ struct BenchBoard {
     std::thread server;
     std::thread worker;
     std::vector<std::string> proofs;
+    PackageSystem files;
     bool ready = false;
 
     explicit BenchBoard(bool withWorker) {
@@ -81,6 +86,7 @@ struct BenchBoard {
                          store.error.c_str());
             return;
         }
+        std::snprintf(files.folder, sizeof files.folder, "data");
         for (int n = 1; n <= 99; ++n) {
             char path[64];
             std::snprintf(path, sizeof path, "/content/levels/%02d.hdm", n);
@@ -88,7 +94,13 @@ struct BenchBoard {
             if (text.empty()) {
                 break;
             }
-            proofs.push_back(text);
+            // The proof's keys as a player's time-attack run: what the board is sent.
+            Demo keys;
+            DemoError demoError;
+            Demo run;
+            if (ParseDemo(text.data(), text.size(), &keys, &demoError) && PlayKeysAsTimeAttack(&files, keys, &run)) {
+                proofs.push_back(FormatDemo(run));
+            }
         }
         BoardOptions options;
         options.port = 0;

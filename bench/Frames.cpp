@@ -249,6 +249,7 @@ void CountOneFrame(const FrameCase& c, benchmark::State& state) {
     state.counters["binds"] = static_cast<double>(bindCount);
     state.counters["triangles"] = renderer.polygonCount;
     state.counters["meshes_in_buffers"] = LitMeshBufferCount();
+    state.counters["lit_triangles_sent"] = LitTrianglesSent();
     state.counters["particles"] = liveGame.particles.drawCount;
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Headless replay: each shipped proof (content/levels/NN.hdm) played as tools/replay plays it,
 // in one process over the built data: the demo's start-up (its level file checked against the
-// demo's hash by CheckDemoLevel, then loaded by StartDemoPlayback) and its ticks
+// demo's hash while it loads, by StartCheckedDemoPlayback) and its ticks
 // (PlayDemoHeadless) timed apart. Goals: a start-up under 10 ms, and all ten proofs in under
 // 2x the ticks' own time ((start-ups + ticks) / ticks). The same ten proofs are then played by
 // the tool itself, one process each (tool_ratio: their wall time over the ticks').
@@ -65,8 +65,7 @@ void BM_ReplayProofs(benchmark::State& state) {
         for (const Demo& demo : demos) {
             auto start = std::chrono::steady_clock::now();
             char why[160];
-            if (!CheckDemoLevel(&packageSystem, demo, why, sizeof why) ||
-                !StartDemoPlayback(session, g, demo, "proof")) {
+            if (StartCheckedDemoPlayback(session, g, demo, "proof", why, sizeof why) != DEMO_START_PLAYING) {
                 state.SkipWithError("a proof's level did not load");
                 return;
             }

@@ -4,10 +4,12 @@
 //   BM_Level10PlayTick          the bare play tick (the baseline);
 //   BM_Level10RunNoGhost        the same through time attack (the run recorded, the timer and
 //                               splits), no ghost;
-//   BM_Level10RunWithGhost      time attack with the proof's ghost simulated beside it;
-//   BM_RetryWithGhost           the restart key's work (the start restored, the ghost set).
-// The ghost is a whole second simulation, so it costs about one more play tick; the live pass
-// it is added to is the play tick and the frame, and the frame dominates. What drawing the
+//   BM_Level10RunWithGhost      time attack racing the proof's ghost (its track looked up);
+//   BM_RetryWithGhost           the restart key's work (the start restored, the ghost set);
+//   BM_GhostTrack               the race's one-off work at its start: the ghost's run
+//                               simulated once into its track (per race, not per tick).
+// The ghost's run is simulated once when the race is set up, so a tick only looks its frame
+// up: the goal is at most 5% over BM_Level10RunNoGhost. What drawing the
 // ghost costs against one more actor, per frame of an 800 x 600 window 300 ticks into the
 // race (BM_Frame/0 without the ghost, /1 with it, /2 with a copy of the player instead), when a
 // display is there.
@@ -176,6 +178,27 @@ void BM_RetryWithGhost(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RetryWithGhost)->ComputeStatistics("min", Smallest)->Unit(benchmark::kMicrosecond);
+
+// The ghost's track made from the level's start: one whole simulation of the raced run.
+void BM_GhostTrack(benchmark::State& state) {
+    const Demo& proof = Proof();
+    if (proof.end == 0) {
+        state.SkipWithError("no proof of level 10 (run from the build folder)");
+        return;
+    }
+    Simulation sim(DataFiles());
+    TimeAttack attack;
+    attack.quiet = 1;
+    StartTimeAttack(attack, sim.state, 10, nullptr, nullptr);
+    GhostTrack track;
+    for (auto _ : state) {
+        BuildGhostTrack(attack.start, proof, "proof", &track);
+        benchmark::DoNotOptimize(track.finishTick);
+    }
+    state.counters["frames"] = static_cast<double>(track.frames.size());
+    state.counters["bytes"] = static_cast<double>(track.frames.size() * sizeof(GhostFrame));
+}
+BENCHMARK(BM_GhostTrack)->ComputeStatistics("min", Smallest)->Unit(benchmark::kMillisecond);
 
 // ---- frames --------------------------------------------------------------------------------
 

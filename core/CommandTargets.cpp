@@ -7,6 +7,7 @@
 #include "base/Console.h"
 #include "base/StopRequest.h"
 #include "core/MainLoop.h"
+#include "editor/EditorScreen.h"
 #include "base/Timer.h"
 #include "platform/Renderer.h"
 #include "render/Draw2D.h"
@@ -73,6 +74,8 @@ void ReloadLightmaps() {
         location->lightmaps.ForgetTextures();
         location->lightmaps.Upload();
     }
+    // And the level editor's (its level and its play-test's).
+    ReloadEditorLightmaps();
 }
 
 namespace {

@@ -12,9 +12,11 @@
 #include "core/FrameTrace.h"
 #include "core/FrameTimes.h"
 #include "core/PackCommands.h"
+#include "core/OnlineCommands.h"
 #include "core/TimeAttackCommands.h"
 #include "core/VideoRestart.h"
 #include "screens/Assists.h"
+#include "editor/EditorCommands.h"
 #include "screens/GameCommands.h"
 #include "platform/Camera.h"
 #include "platform/Renderer.h"
@@ -44,8 +46,10 @@ static const CommandTable* const kCommandTables[] = {
     &frameTimeCommands,
     &timeAttackCommands,
     &packCommands,
+    &onlineCommands,
     &bindingCommands,
     &assistCommands,
+    &editorCommands,
 };
 static_assert(sizeof(kCommandTables) / sizeof(kCommandTables[0]) <= kMaxCommandTables,
               "the registry holds every table");

@@ -21,6 +21,8 @@
 #include "screens/GameScenes.h"
 #include "screens/GameScreens.h"
 #include "core/DebugMenu.h"
+#include "editor/EditorScreen.h"
+#include "editor/EditorSession.h"
 #include "render/View.h"
 
 MainLoopState mainLoop;
@@ -251,8 +253,12 @@ void GameTick() {
         mainLoop.dragMoved = 0;
     }
     // The tick of the current game state: title, play or end sequence, with the demo being
-    // recorded or played round it.
-    TickGameScreen();
+    // recorded or played round it; the level editor's while a level is open in it.
+    if (editorSession.open != 0) {
+        EditorTick();
+    } else {
+        TickGameScreen();
+    }
     FrameTraceTick();
 }
 
@@ -260,7 +266,7 @@ void GameTick() {
 // frame, into the capture texture, which the next frames draw over the scene. It runs only in
 // passes that render a frame, so it doubles the frame count and no more.
 void CaptureScreen() {
-    if (renderer.screenEffect != kGlowEffect) {
+    if (renderer.screenEffect != kGlowEffect || editorSession.open != 0) {
         return;
     }
     renderer.capturingScreen = 1;
@@ -278,6 +284,14 @@ void SetFramePace() {
     const int32_t rate = asked > 0 ? asked : (refresh > 0 ? refresh : kFallbackFrameRate);
     const uint32_t period = static_cast<uint32_t>(1000 / (rate < 1000 ? rate : 1000));
     timer.SetInterval(kFrameSlot, period > 0 ? period : 1);
+}
+
+void RenderScreenOrEditor() {
+    if (editorSession.open != 0) {
+        EditorRender();
+    } else {
+        RenderGameScreen();
+    }
 }
 
 int RunPass() {

@@ -51,6 +51,8 @@ void SetFramePace();
 int RunPass();
 // One game tick.
 void GameTick();
+// Every frame: the current game state's screen, or the level editor's while a level is open.
+void RenderScreenOrEditor();
 // The screen-capture pass of the glow effect: the scene in play rendered into the capture
 // texture (nothing unless screenEffect is 2).
 void CaptureScreen();

@@ -6,6 +6,7 @@
 #include "base/CommandTokeniser.h"
 #include "base/Console.h"
 #include "core/UserFiles.h"
+#include "game/CustomLevels.h"
 #include "resources/PackageSystem.h"
 #include "screens/PackMenus.h"
 #include "screens/TimeAttackPlay.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -187,7 +189,62 @@ void RunPlay(const CommandArguments& args) {
     PlayPackLevel(Arg(args, 0), static_cast<uint32_t>(level), std::strcmp(Arg(args, 2), "attack") == 0);
 }
 
+void UsageExport() { console.Print("PACK_EXPORT <pack id> <custom level> [<custom level> ...]"); }
+
+// The editor's "Export as pack": proved custom levels, in the order given, made into one pack
+// in packs/incoming/, where the Level packs page offers it to install and from where it can be
+// shared as it is.
+void RunExport(const CommandArguments& args) {
+    std::istringstream words(Arg(args, 0));
+    PackManifest info;
+    words >> info.id;
+    std::vector<std::string> folders;
+    std::string name;
+    while (words >> name) {
+        if (const char* fault = CustomLevelNameFault(name.c_str())) {
+            console.Printf("Pack: \"%s\" %s", name.c_str(), fault);
+            return;
+        }
+        if (!CustomLevelProved(name.c_str())) {
+            console.Printf("Pack: level %s is not proved (play it to its finish in the editor, then EDIT_PROVE)",
+                           name.c_str());
+            return;
+        }
+        folders.push_back(fs::path(CustomLevelFile(name.c_str(), "level.json")).parent_path().string());
+    }
+    if (info.id.empty() || folders.empty()) {
+        UsageExport();
+        return;
+    }
+    if (!ValidPackId(info.id)) {
+        console.Printf("Pack: \"%s\" is not a pack id (1 to 32 of a-z, 0-9, '-' and '_')", info.id.c_str());
+        return;
+    }
+    if (livePackPlaces.incomingFolder.empty()) {
+        console.Print("Pack: no folder for packs (set HOME or XDG_DATA_HOME)");
+        return;
+    }
+    info.version = 1;
+    info.title = info.id;
+    const char* user = std::getenv("USER");
+    info.author = user != nullptr && user[0] != '\0' ? std::string(user).substr(0, kMaxPackTextBytes) : "unknown";
+    info.licence = "unknown";
+    std::error_code error;
+    fs::create_directories(livePackPlaces.incomingFolder, error);
+    const std::string out = livePackPlaces.incomingFolder + info.id + ".hpk";
+    std::string why;
+    if (!MakePackFromLevels(folders, info, AbsolutePath(packageSystem.folder), out, &why)) {
+        console.Printf("Pack %s: not made: %s", info.id.c_str(), why.c_str());
+        return;
+    }
+    // The path first, then a short last line the editor's page can show whole.
+    console.Printf("Pack %s: written to %s", info.id.c_str(), out.c_str());
+    console.Printf("Pack %s: made, %zu level%s, in packs/incoming", info.id.c_str(), folders.size(),
+                   folders.size() == 1 ? "" : "s");
+}
+
 constexpr CommandRow kRows[] = {
+    {"PACK_EXPORT", {kRestOfLine}, RunExport, UsageExport, nullptr, 0},
     {"PACK_LIST", {}, RunList, nullptr, nullptr, 0},
     {"PACK_INSTALL", {" ", ""}, RunInstall, UsageInstall, nullptr, 0},
     {"PACK_REMOVE", {" "}, RunRemove, UsageRemove, nullptr, 0},

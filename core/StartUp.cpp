@@ -7,6 +7,8 @@
 #include "audio/SoundSystem.h"
 #include "base/BoundedRead.h"
 #include "core/Commands.h"
+#include "editor/EditorScreen.h"
+#include "editor/EditorSession.h"
 #include "core/DebugMenu.h"
 #include "core/ConfigWriter.h"
 #include "core/CommandLine.h"
@@ -126,8 +128,10 @@ void LoadWindowIcon() {
 
 // What the game asks of the window, the texture cache and the tick timer while it loads.
 void ShowLoadingProgress(float progress) {
-    DrawLoadingScreen("gui_loading.tga", "LOADING", progress);
-    renderer.SwapBuffers();
+    if (LoadingScreenDue()) {
+        DrawLoadingScreen("gui_loading.tga", "LOADING", progress);
+        renderer.SwapBuffers();
+    }
 }
 
 void CacheTexture(const char* name) {
@@ -240,10 +244,11 @@ int StartUp() {
     // The game loads through the same screen and cache.
     textureCache.packages = &packageSystem;
     InstallGameHooks();
+    LoadingScreenDue();
     DrawLoadingScreen("gui_loading.tga", "LOADING", 0.0f);
     renderer.SwapBuffers();
-    // Every frame draws the screen of the current game state (the title first).
-    renderer.renderCallback = RenderGameScreen;
+    // Every frame draws the screen of the current game state (the title first), or the editor.
+    renderer.renderCallback = RenderScreenOrEditor;
     // The timer: slot 1 the game tick, slot 2 the statistics refresh.
     StartTimer();
     // The particle pool is cleared; the music stream gets the package system.
@@ -265,6 +270,10 @@ int StartUp() {
 }
 
 void ShutDown() {
+    // An edited level's unsaved changes kept as its autosave (offered at the next open), and the
+    // editor's location released while the window is still there.
+    EditAutosave();
+    ReleaseEditorScreen();
     // The game's actors.
     ReleaseLiveGame();
     // The configuration script.

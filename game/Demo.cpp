@@ -8,6 +8,7 @@
 
 #include "base/AsideWriter.h"
 #include "base/BoundedRead.h"
+#include "game/CustomLevels.h"
 #include "game/LevelLoad.h"
 
 #include <cstdarg>
@@ -278,7 +279,9 @@ bool ReadInputLine(Reader& r, const Fields& f) {
     }
     char expected[kDemoFileNameBytes];
     LevelPath(r.demo->level, expected, sizeof(expected));
-    if (std::strcmp(expected, r.demo->file) != 0) {
+    // A custom level's demo names the level file beside it, played as level 1.
+    const bool customLevel = r.demo->level == kCustomLevelNumber && std::strcmp(r.demo->file, kCustomLevelDemoFile) == 0;
+    if (std::strcmp(expected, r.demo->file) != 0 && !customLevel) {
         return r.Fail("the file %s is not level %u's file %s", r.demo->file, r.demo->level, expected);
     }
     r.phase = PHASE_INPUT;

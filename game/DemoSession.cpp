@@ -6,6 +6,7 @@
 #include "game/DemoSession.h"
 
 #include "base/Console.h"
+#include "base/WorkerCount.h"
 #include "game/FlowLines.h"
 #include "game/GameFlow.h"
 #include "game/LevelLoad.h"
@@ -16,6 +17,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 DemoSession demoSession;
 
@@ -294,6 +298,46 @@ bool StartDemoPlayback(DemoSession& s, GameState& g, const Demo& demo, const cha
         FinishPlayback(s, g, DEMO_RESULT_ENDED);
     }
     return true;
+}
+
+DemoStart StartCheckedDemoPlayback(DemoSession& s, GameState& g, const Demo& demo, const char* name, char* why,
+                                   size_t bytes) {
+    char file[kLevelPathBytes];
+    LevelPath(demo.level, file, sizeof file);
+    if (g.files->ReadFile(file, kMaxLocationFileBytes) == nullptr) {
+        char reason[128];
+        std::snprintf(why, bytes, "%s %s", file, g.files->lastRead.Text(reason, sizeof reason));
+        return DEMO_START_REFUSED;
+    }
+    // The bytes are the hashing thread's own: the load reads the file into the package
+    // system's buffer again.
+    const std::vector<uint8_t> level = g.files->TakeBytes();
+    uint64_t hash = 0;
+    std::thread hashing;
+    if (WorkerCount() > 1) {
+        try {
+            hashing = std::thread([&level, &hash]() { hash = Fnv1a64(level.data(), level.size()); });
+        } catch (const std::system_error&) {
+            // No second thread to be had: the hash is taken here after the load.
+        }
+    }
+    console.HoldEcho();
+    const bool started = StartDemoPlayback(s, g, demo, name);
+    if (hashing.joinable()) {
+        hashing.join();
+    } else {
+        hash = Fnv1a64(level.data(), level.size());
+    }
+    const bool same = hash == demo.fileHash;
+    if (!same) {
+        StopDemo(s, g);
+    }
+    console.ReleaseEcho(same);
+    if (!same) {
+        std::snprintf(why, bytes, "%s differs from the file it was made on", file);
+        return DEMO_START_REFUSED;
+    }
+    return started ? DEMO_START_PLAYING : DEMO_START_NOT_LOADED;
 }
 
 bool ContinueWithDemo(DemoSession& s, GameState& g, const Demo& demo, const char* name) {

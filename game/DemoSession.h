@@ -95,6 +95,19 @@ bool StartDemoRecording(DemoSession& s, GameState& g, const char* name, const ch
 // plays its input. The demo must have passed CheckDemoLevel. False when the level does not
 // load.
 bool StartDemoPlayback(DemoSession& s, GameState& g, const Demo& demo, const char* name);
+// CheckDemoLevel and StartDemoPlayback in one: the level file is read once, and its hash is
+// taken on a second thread while the level loads on this one. What the load prints is held
+// back until the hash is known: a demo refused for its level file prints nothing but leaves
+// why (as CheckDemoLevel words it), with no demo playing. The hold is the console's own, so
+// this is for a program that starts one demo at a time (the replay tool), not for workers
+// that print from other threads meanwhile.
+enum DemoStart : int {
+    DEMO_START_PLAYING = 0,
+    DEMO_START_REFUSED = 1,     // the level file is missing, unusable or another file
+    DEMO_START_NOT_LOADED = 2,  // the file is the demo's, but the level does not load
+};
+DemoStart StartCheckedDemoPlayback(DemoSession& s, GameState& g, const Demo& demo, const char* name, char* why,
+                                   size_t bytes);
 // Plays the demo on from the level start the game is at now, without starting the level again
 // (the random generator still comes from the demo at its first tick): the game must be in play
 // at the demo's level with no tick played since its start. Used where a whole game is played

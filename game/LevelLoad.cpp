@@ -181,6 +181,27 @@ LevelLoadResult LoadLevel(GameState& g) {
     return LEVEL_LOADED;
 }
 
+namespace {
+
+// "<name>_routeNN": the name of a point of an enemy's route (two digits, or more from 100 on).
+bool IsRoutePointName(const char* name) {
+    const char* mark = nullptr;
+    for (const char* at = std::strstr(name, "_route"); at != nullptr; at = std::strstr(at + 1, "_route")) {
+        mark = at;  // the last one: "enemy_router_route00" is a point of "enemy_router"
+    }
+    if (mark == nullptr || mark == name) {
+        return false;
+    }
+    const char* digits = mark + 6;
+    size_t count = 0;
+    while (digits[count] >= '0' && digits[count] <= '9') {
+        ++count;
+    }
+    return count >= 2 && digits[count] == '\0';
+}
+
+}  // namespace
+
 void DeleteAllActors(GameState& g) {
     g.collision.RemoveAll();
     g.actors.Clear();
@@ -200,6 +221,12 @@ int CreateActor(GameState& g, const Location& scene, const LocationEntity& entit
     if (isPlayer) {
         g.hasPlayer = 1;
         g.playerSlot = static_cast<uint32_t>(slot);
+    }
+    // A route point ("enemy_bat_route00") is matched as an enemy like any name beginning
+    // "enemy", and becomes one only when a model of its own name exists; without one it is
+    // simply a point of its enemy's route, which is no missing file worth a console line.
+    if ((row.flags & KIND_FOLLOWS_ROUTE) != 0 && IsRoutePointName(entity.name) && g.files != nullptr) {
+        g.files->LeaveReportsToCaller(modelName);
     }
     auto model = std::make_shared<Model>();
     if (!model->Load(g.files, modelName)) {

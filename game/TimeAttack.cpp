@@ -80,6 +80,60 @@ bool BeginDemoFrom(GameState* g, DemoSession* s, const GameState& start, const D
 
 }  // namespace
 
+// ---- how a run starts ----------------------------------------------------------------------
+
+uint32_t TimeAttackSeed(uint32_t level) {
+    // The level's number through FNV-1a, folded to 32 bits; never 0.
+    const char tag[] = "halvek2 time attack";
+    uint64_t hash = Fnv1a64(reinterpret_cast<const uint8_t*>(tag), sizeof tag - 1);
+    hash = Fnv1a64Add(hash, &level, sizeof level);
+    const uint32_t seed = static_cast<uint32_t>(hash ^ (hash >> 32));
+    return seed != 0 ? seed : 1;
+}
+
+bool StartsAsTimeAttack(const Demo& demo, char* why, size_t bytes) {
+    const uint32_t seed = TimeAttackSeed(demo.level);
+    if (demo.lives != kTimeAttackLives || demo.score != 0 || demo.random != seed) {
+        std::snprintf(why, bytes,
+                      "the run does not start as time attack starts level %u (lives %d, score 0, random %u); "
+                      "it starts with lives %d, score %u, random %u",
+                      demo.level, static_cast<int>(kTimeAttackLives), seed, static_cast<int>(demo.lives), demo.score,
+                      demo.random);
+        return false;
+    }
+    return true;
+}
+
+bool PlayKeysAsTimeAttack(PackageSystem* files, const Demo& keys, Demo* run) {
+    Simulation sim(files);
+    TimeAttack attack;
+    attack.quiet = 1;
+    attack.ghostShown = 0;
+    if (!StartTimeAttack(attack, sim.state, keys.level)) {
+        return false;
+    }
+    sim.state.events.Clear();
+    for (uint32_t t = 1; t <= keys.end && attack.phase == ATTACK_RACING; ++t) {
+        const DemoInput d = keys.InputAt(t);
+        TickInput input;
+        input.held = d.keys;
+        input.hasStick = d.hasStick;
+        if (d.hasStick != 0) {
+            input.stickX = d.stickX;
+            input.stickY = d.stickY;
+        }
+        TimeAttackBeforeTick(attack, sim.state, &input);
+        PlayTick(sim.state, input);
+        TimeAttackAfterTick(attack, sim.state);
+        sim.state.events.Clear();
+    }
+    if (attack.newRecord == 0) {
+        return false;
+    }
+    *run = attack.record.demo;
+    return true;
+}
+
 // ---- the records ---------------------------------------------------------------------------
 
 bool RecordPath(const char* folder, uint32_t level, char* path, size_t bytes) {
@@ -134,9 +188,9 @@ void ReadRecord(TimeAttack& a) {
         return;
     }
     char why[200];
-    RunTiming timer;
+    GhostTrack track;
     const bool sameLevel = demo.level == a.level && CheckDemoLevel(a.start.files, demo, why, sizeof why);
-    if (!sameLevel || !TimeDemoFrom(a.start, demo, &timer)) {
+    if (!sameLevel || !BuildGhostTrack(a.start, demo, "record", &track) || track.clean == 0) {
         char aside[kDemoPathBytes];
         a.record.oldLevel = 1;
         if (OldRecordPath(a.recordsFolder.c_str(), a.level, aside, sizeof aside) && std::rename(path, aside) == 0) {
@@ -148,14 +202,36 @@ void ReadRecord(TimeAttack& a) {
         return;
     }
     a.record.present = 1;
-    a.record.ticks = timer.finishTick;
-    a.record.splits = timer.splits;
+    a.record.ticks = track.finishTick;
+    a.record.splits = track.splits;
     a.record.demo = demo;
+    // The same play is the record's ghost.
+    a.ghost.demo = demo;
+    a.ghost.track = std::move(track);
+    a.ghost.built = 1;
 }
 
 // ---- the ghost -----------------------------------------------------------------------------
 
-// The run raced: the chosen demo, or the record when the ghost setting is on.
+// What is drawn of the state's hero, and the ghost's time.
+GhostFrame FrameOf(const GameState& g, uint32_t ticks, uint8_t goesOn) {
+    GhostFrame f;
+    f.ticks = ticks;
+    f.goesOn = goesOn;
+    const Actor* hero = g.Player();
+    if (hero != nullptr) {
+        f.shown = 1;
+        f.position = hero->position;
+        f.rotation = hero->rotation;
+        f.previousFrame = hero->previousFrame;
+        f.currentFrame = hero->currentFrame;
+        f.animTime = hero->animTime;
+    }
+    return f;
+}
+
+// The run raced: the chosen demo, or the record when the ghost setting is on. Its track is
+// made when the raced demo is new (the race's start, a new record); a retry reuses it.
 void SetUpGhost(TimeAttack& a) {
     GhostRace& ghost = a.ghost;
     ghost.present = 0;
@@ -167,18 +243,24 @@ void SetUpGhost(TimeAttack& a) {
     } else if (a.record.present != 0 && a.ghostShown != 0) {
         demo = &a.record.demo;
         std::snprintf(ghost.name, sizeof ghost.name, "record");
+        ghost.splits = a.record.splits;
+        ghost.ticks = a.record.ticks;
     }
     if (demo == nullptr) {
         return;
     }
-    if (&ghost.demo != demo) {
+    if (ghost.built == 0) {
         ghost.demo = *demo;
+        ghost.built = BuildGhostTrack(a.start, ghost.demo, ghost.name, &ghost.track) ? 1 : 0;
+        if (ghost.built == 0) {
+            return;
+        }
     }
-    if (!BeginDemoFrom(&ghost.state, &ghost.session, a.start, ghost.demo, ghost.name)) {
-        return;
-    }
-    RunTimingStart(&ghost.timer, ghost.state);
-    ghost.present = 1;
+    const Actor* startHero = a.start.Player();
+    ghost.hero = startHero != nullptr ? *startHero : Actor{};
+    ghost.at = 0;
+    ghost.timer = RunTiming{};
+    ghost.present = ghost.track.frames[0].shown;
     ghost.running = 1;
 }
 
@@ -189,10 +271,12 @@ void TimeGhost(TimeAttack& a) {
     ghost.splits.clear();
     ghost.ticks = 0;
     if (!a.chosenGhost.empty()) {
-        RunTiming timer;
-        if (TimeDemoFrom(a.start, a.chosenDemo, &timer)) {
-            ghost.splits = timer.splits;
-            ghost.ticks = timer.finishTick;
+        // One play of the chosen demo: its time and its track.
+        ghost.demo = a.chosenDemo;
+        ghost.built = BuildGhostTrack(a.start, ghost.demo, a.chosenGhost.c_str(), &ghost.track) ? 1 : 0;
+        if (ghost.built != 0 && ghost.track.clean != 0) {
+            ghost.splits = ghost.track.splits;
+            ghost.ticks = ghost.track.finishTick;
         } else {
             console.PrintfUnless(a.quiet != 0, "Time attack: ghost %s does not reach the finish of level %u", a.chosenGhost.c_str(), a.level);
         }
@@ -202,19 +286,74 @@ void TimeGhost(TimeAttack& a) {
     }
 }
 
+// One frame on along the track.
 void TickGhost(GhostRace& ghost) {
-    if (ghost.running == 0) {
+    if (ghost.running == 0 || ghost.at + 1 >= ghost.track.frames.size()) {
+        ghost.running = 0;
         return;
     }
-    TickDemo(ghost.session, ghost.state);
-    RunTimingAfterPlayTick(&ghost.timer, ghost.state);
-    if (ghost.session.result == DEMO_RESULT_DIFFERS || LeftLevel(ghost.state, ghost.timer.level)) {
-        ghost.present = 0;  // it no longer plays the run it was: gone
+    const GhostFrame& f = ghost.track.frames[++ghost.at];
+    ghost.timer.ticks = f.ticks;
+    ghost.hero.position = f.position;
+    ghost.hero.rotation = f.rotation;
+    ghost.hero.previousFrame = f.previousFrame;
+    ghost.hero.currentFrame = f.currentFrame;
+    ghost.hero.animTime = f.animTime;
+    ghost.present = f.shown;
+    if (f.goesOn == GHOST_VANISHES) {
+        ghost.present = 0;
         ghost.running = 0;
-    } else if (ghost.timer.finishTick != 0 || ghost.session.mode != DEMO_PLAYING) {
-        ghost.running = 0;  // at its finish (or its end): it stays where it is
+    } else if (f.goesOn == GHOST_STOPS) {
+        ghost.running = 0;
+        if (ghost.at + 1 == ghost.track.frames.size() && ghost.track.finishTick != 0) {
+            ghost.timer.finishTick = ghost.track.finishTick;
+        }
     }
 }
+
+}  // namespace
+
+bool BuildGhostTrack(const GameState& start, const Demo& demo, const char* name, GhostTrack* track) {
+    track->frames.clear();
+    track->finishTick = 0;
+    GameState g;
+    DemoSession s;
+    if (!BeginDemoFrom(&g, &s, start, demo, name)) {
+        return false;
+    }
+    RunTiming timer;
+    RunTimingStart(&timer, g);
+    const uint32_t startsBefore = g.levelStarts;
+    bool lifeLost = false;
+    track->splits.clear();
+    track->clean = 0;
+    track->frames.reserve(static_cast<size_t>(demo.end) + 1);
+    track->frames.push_back(FrameOf(g, 0, GHOST_GOES_ON));
+    // A demo's session ends at its last tick, so the loop ends; the bound is a second guard.
+    for (uint32_t i = 0; i <= demo.end; ++i) {
+        TickDemo(s, g);
+        RunTimingAfterPlayTick(&timer, g);
+        lifeLost = lifeLost || g.levelStarts != startsBefore;
+        uint8_t goesOn = GHOST_GOES_ON;
+        if (s.result == DEMO_RESULT_DIFFERS || LeftLevel(g, timer.level)) {
+            goesOn = GHOST_VANISHES;
+        } else if (timer.finishTick != 0 || s.mode != DEMO_PLAYING) {
+            goesOn = GHOST_STOPS;
+        }
+        track->frames.push_back(FrameOf(g, timer.ticks, goesOn));
+        if (goesOn != GHOST_GOES_ON) {
+            break;
+        }
+    }
+    track->frames.back().goesOn = track->frames.back().goesOn == GHOST_VANISHES ? GHOST_VANISHES : GHOST_STOPS;
+    track->finishTick = timer.finishTick;
+    track->splits = timer.splits;
+    track->clean = timer.finishTick != 0 && !lifeLost && s.result != DEMO_RESULT_DIFFERS &&
+                   track->frames.back().goesOn != GHOST_VANISHES ? 1 : 0;
+    return true;
+}
+
+namespace {
 
 // ---- the race ------------------------------------------------------------------------------
 
@@ -301,6 +440,9 @@ void Finish(TimeAttack& a, const GameState& g) {
     a.record.ticks = time;
     a.record.splits = a.timer.splits;
     a.record.demo = a.run;
+    if (a.chosenGhost.empty()) {
+        a.ghost.built = 0;  // the next race is against this run
+    }
     if (a.onNewRecord != nullptr) {
         a.onNewRecord(a.level, time);
     }
@@ -321,8 +463,10 @@ bool StartTimeAttack(TimeAttack& a, GameState& g, uint32_t level, const Demo* ch
         console.PrintfUnless(a.quiet != 0, "Time attack: level %u cannot be loaded", level);
         return false;
     }
+    g.random = TimeAttackSeed(level);  // every run of the level starts from the same state
     a.start = g;
     a.start.events.Clear();  // the start's events are the live game's to play, once
+    a.ghost.built = 0;       // the raced run is played again from this start
     a.levelFileHash = 0;
     if (g.files != nullptr) {
         LevelFileHash(g.files, level, &a.levelFileHash);
@@ -357,6 +501,7 @@ void StopTimeAttack(TimeAttack& a, GameState& g, bool toTitle) {
     a.phase = ATTACK_OFF;
     a.ghost.present = 0;
     a.ghost.running = 0;
+    a.ghost.built = 0;
     if (toTitle && g.gameState == GAME_PLAY) {
         ReturnToTitle(g);
     }
@@ -428,5 +573,5 @@ const Actor* GhostHero(const TimeAttack& a) {
     if (a.phase == ATTACK_OFF || a.ghost.present == 0) {
         return nullptr;
     }
-    return a.ghost.state.Player();
+    return &a.ghost.hero;
 }

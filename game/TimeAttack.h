@@ -9,9 +9,11 @@
 // aside) only when it is faster than the record, and never when the run was assisted.
 //
 // The ghost is a demo (the record, or any demo chosen) played in a game state of its own, a
-// copy of the live state at the level's start, ticked once per counted tick of the live game.
-// It shares only the level it reads; its events are dropped and it has no hooks, so it is
-// silent and the live game's rules never see it. It stops at its finish.
+// copy of the live state at the level's start. It is simulated once, when the race is set up,
+// to a track of what is drawn of its hero after each of its ticks; the race moves one frame
+// on per counted tick of the live game. The simulation shares only the level it reads; its
+// events are dropped and it has no hooks, so it is silent and the live game's rules never see
+// it. It stops at its finish.
 //
 // A record whose level file changed (or that no longer reaches the finish) is renamed aside
 // to NN.old-level.hdm, never deleted, and the level is raced without a record.
@@ -39,6 +41,21 @@ constexpr int32_t kTimeAttackLives = 3;       // what a run starts with; the fir
 constexpr uint32_t kSplitShownTicks = 100;    // a split stays on the HUD for two seconds
 constexpr uint32_t kCountDownTickLimit = 20000;  // the finished demo's count-down, at most
 
+// ---- how a run starts ----------------------------------------------------------------------
+
+// A time-attack run starts at the level's start with kTimeAttackLives lives, score 0 and the
+// random generator at a seed fixed per level, so no run can choose the start that suits it;
+// the board refuses a run that starts any other way. Other demos (the proofs, recordings of a
+// game) start from whatever state they hold and play as they always did.
+uint32_t TimeAttackSeed(uint32_t level);
+// Whether the demo starts as a time-attack run of its level does; false with the reason.
+bool StartsAsTimeAttack(const Demo& demo, char* why, size_t bytes);
+
+// Plays a demo's keys tick by tick as the player's in a time-attack run of its level, in a
+// simulation of its own over files; the finished run's demo (from the level's seed, ending
+// "expect completed") in *run. False when those keys do not reach the finish in such a run.
+bool PlayKeysAsTimeAttack(PackageSystem* files, const Demo& keys, Demo* run);
+
 // ---- the records ---------------------------------------------------------------------------
 
 // What is known of a level's record.
@@ -62,17 +79,53 @@ bool TimeDemoFrom(const GameState& start, const Demo& demo, RunTiming* timer);
 
 // ---- the race ------------------------------------------------------------------------------
 
-// The run raced against: its demo in a state of its own.
+// What is drawn of the ghost's hero after one of its ticks, and how the ghost goes on.
+enum GhostGoesOn : uint8_t {
+    GHOST_GOES_ON = 0,
+    GHOST_STOPS = 1,     // at its finish (or its demo's end): it stays where it is
+    GHOST_VANISHES = 2,  // it no longer plays the run it was (a hash line differs, it left)
+};
+
+struct GhostFrame {
+    Vec3 position;
+    Vec3 rotation;
+    int32_t previousFrame = 0;
+    int32_t currentFrame = 0;
+    float animTime = 0.0f;
+    uint32_t ticks = 0;        // the ghost's time after the tick
+    uint8_t shown = 0;         // there is a hero to draw
+    uint8_t goesOn = GHOST_GOES_ON;
+};
+
+// The raced run simulated once, from the level's start, into one frame per tick of its own;
+// frames[0] is the start. A race looks its frames up, so the ghost costs no simulation per
+// tick and a retry reuses the track.
+struct GhostTrack {
+    std::vector<GhostFrame> frames;
+    uint32_t finishTick = 0;   // the ghost's time at its finish; 0 when it never gets there
+    std::vector<RunSplit> splits;  // its splits as its timing has them where it stops
+    uint8_t clean = 0;         // at the finish with every hash line matching and no life lost:
+                               // a time to race against (what TimeDemoFrom tells)
+};
+
+// Plays the demo from `start` (the level's start state) as the ghost plays it, recording what
+// is drawn after every tick until the ghost stops or vanishes, and its timing; false when the
+// demo cannot start there. One play gives the record's time and the ghost's track.
+bool BuildGhostTrack(const GameState& start, const Demo& demo, const char* name, GhostTrack* track);
+
+// The run raced against: its demo simulated once into a track, looked up tick by tick.
 struct GhostRace {
     uint8_t present = 0;   // a run is raced
-    uint8_t running = 0;   // it still ticks (not at its finish, not stopped)
+    uint8_t running = 0;   // it still moves (not at its finish, not stopped)
+    uint8_t built = 0;     // the track is the raced demo's
     char name[kDemoNameBytes] = {};
     Demo demo;
     uint32_t ticks = 0;    // its time at the finish (from its timing)
     std::vector<RunSplit> splits;
-    GameState state;
-    DemoSession session;
-    RunTiming timer;
+    GhostTrack track;
+    size_t at = 0;         // the frame shown: the ghost's ticks played
+    Actor hero;            // the start's hero, moved to the frame shown
+    RunTiming timer;       // ticks and finishTick as the ghost's own timing has them
 };
 
 struct TimeAttack {

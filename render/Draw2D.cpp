@@ -17,6 +17,7 @@
 
 #include <GL/gl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 
@@ -55,6 +56,19 @@ void BlendOver() {
 }
 
 }  // namespace
+
+bool LoadingScreenDue() {
+    using Clock = std::chrono::steady_clock;
+    static bool shown = false;
+    static Clock::time_point last;
+    const Clock::time_point now = Clock::now();
+    if (shown && std::chrono::duration<double, std::milli>(now - last).count() < kLoadingScreenGapMs) {
+        return false;
+    }
+    shown = true;
+    last = now;
+    return true;
+}
 
 void DrawLoadingScreen(const char* /*textureName*/, const char* caption, float progress) {
     Begin2D();

@@ -13,6 +13,11 @@ struct TextPanel;
 // Box, caption and progress bar in the top-right corner, drawn over whatever the back buffer
 // holds. textureName is not drawn.
 void DrawLoadingScreen(const char* textureName, const char* caption, float progress);
+// Whether a loading screen shown now is worth its buffer swap (each costs a whole frame's
+// present): true for the first and then once kLoadingScreenGapMs have passed since the last
+// true answer, so a load of many small steps shows its progress without a swap per step.
+constexpr double kLoadingScreenGapMs = 40.0;
+bool LoadingScreenDue();
 // The console band placed at (x, y, z) and turned by the angles (degrees); the screens pass
 // (0, slideOffset, 0) and no rotation.
 void DrawConsole(const Console* console, float x, float y, float z, float rotX, float rotY,

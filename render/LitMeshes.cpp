@@ -8,10 +8,13 @@
 
 #include "platform/Renderer.h"
 #include "render/Passes.h"
+#include "render/View.h"
 
 #include <GL/gl.h>
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +54,43 @@ void SheetGroups::Build(const ModelVertex* vertices, const LightmapCorner* recor
             c.light[1] = records[k].v;
         }
     }
+    BuildRuns();
+}
+
+void SheetGroups::BuildRuns() {
+    runs.clear();
+    const uint32_t perRun = 3 * kRunTriangles;
+    for (int s = 0; s < kMaxSheets; ++s) {
+        runStart[s] = static_cast<uint32_t>(runs.size());
+        for (uint32_t first = start[s]; first < start[s + 1]; first += perRun) {
+            CornerRun run;
+            run.first = first;
+            run.count = std::min(perRun, start[s + 1] - first);
+            const LitCorner* c = corners.data() + first;
+            float lo[3] = {c[0].position[0], c[0].position[1], c[0].position[2]};
+            float hi[3] = {lo[0], lo[1], lo[2]};
+            for (uint32_t i = 1; i < run.count; ++i) {
+                for (int a = 0; a < 3; ++a) {
+                    lo[a] = std::min(lo[a], c[i].position[a]);
+                    hi[a] = std::max(hi[a], c[i].position[a]);
+                }
+            }
+            for (int a = 0; a < 3; ++a) {
+                run.centre[a] = 0.5f * (lo[a] + hi[a]);
+            }
+            float reach = 0.0f;
+            for (uint32_t i = 0; i < run.count; ++i) {
+                const float dx = c[i].position[0] - run.centre[0];
+                const float dy = c[i].position[1] - run.centre[1];
+                const float dz = c[i].position[2] - run.centre[2];
+                reach = std::max(reach, dx * dx + dy * dy + dz * dz);
+            }
+            // A little more than the farthest corner, so rounding never leaves a corner out.
+            run.radius = std::sqrt(reach) * 1.001f + 0.01f;
+            runs.push_back(run);
+        }
+    }
+    runStart[kMaxSheets] = static_cast<uint32_t>(runs.size());
 }
 
 // ---- Binding sheets within a location pass -------------------------------------------------
@@ -97,9 +137,40 @@ const void* Field(uintptr_t arrays, size_t offset) {
     return reinterpret_cast<const void*>(arrays + offset);
 }
 
-void DrawGroup(const SheetGroups& g, int sheet) {
-    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(g.start[sheet]),
-                 static_cast<GLsizei>(g.Count(sheet)));
+uint32_t trianglesSent = 0;
+
+// The group's runs in order, those outside the view left out (when `cull`: the corners are
+// in world coordinates, as the frustum's planes are) and neighbours that are both
+// drawn sent as one range: the triangles that are drawn keep their order, so the picture is
+// the whole group's.
+void DrawGroup(const SheetGroups& g, int sheet, bool cull) {
+    if (!cull) {
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(g.start[sheet]), static_cast<GLsizei>(g.Count(sheet)));
+        trianglesSent += g.Count(sheet) / 3;
+        return;
+    }
+    uint32_t first = 0;
+    uint32_t count = 0;
+    for (uint32_t k = g.runStart[sheet]; k < g.runStart[sheet + 1]; ++k) {
+        const CornerRun& run = g.runs[k];
+        if (!SphereInFrustum(run.centre[0], run.centre[1], run.centre[2], run.radius)) {
+            continue;
+        }
+        if (count != 0 && first + count == run.first) {
+            count += run.count;
+            continue;
+        }
+        if (count != 0) {
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+            trianglesSent += count / 3;
+        }
+        first = run.first;
+        count = run.count;
+    }
+    if (count != 0) {
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+        trianglesSent += count / 3;
+    }
 }
 
 // Without glClientActiveTextureARB the second unit's coordinates cannot come from an array:
@@ -119,7 +190,7 @@ void DrawGroupImmediate(MultiTexCoord2fProc multiTexCoord2f, const SheetGroups& 
 // Unit 1 modulates (the GL default), so the result is base times lightmap in one pass.
 void DrawSheetsMultitexture(const SheetGroups& g, uintptr_t lit,
                             const uint32_t* lightmapTextures, MultiTexCoord2fProc multiTexCoord2f,
-                            ActiveTextureProc clientActiveTexture) {
+                            ActiveTextureProc clientActiveTexture, bool cull) {
     const bool arrays = clientActiveTexture != nullptr;
     if (arrays) {
         glEnableClientState(GL_VERTEX_ARRAY);
@@ -137,7 +208,7 @@ void DrawSheetsMultitexture(const SheetGroups& g, uintptr_t lit,
         }
         BindSheet(lightmapTextures[s]);
         if (arrays) {
-            DrawGroup(g, s);
+            DrawGroup(g, s, cull);
         } else {
             DrawGroupImmediate(multiTexCoord2f, g, s);
         }
@@ -152,7 +223,7 @@ void DrawSheetsMultitexture(const SheetGroups& g, uintptr_t lit,
 
 // Two passes per sheet: the lightmap, then the base texture (the one the caller bound)
 // multiplied onto it.
-void DrawSheetsBlended(const SheetGroups& g, uintptr_t lit, const uint32_t* lightmapTextures) {
+void DrawSheetsBlended(const SheetGroups& g, uintptr_t lit, const uint32_t* lightmapTextures, bool cull) {
     GLint baseTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &baseTexture);
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -164,12 +235,12 @@ void DrawSheetsBlended(const SheetGroups& g, uintptr_t lit, const uint32_t* ligh
         }
         glBindTexture(GL_TEXTURE_2D, lightmapTextures[s]);
         glTexCoordPointer(2, GL_FLOAT, kLitStride, Field(lit, offsetof(LitCorner, light)));
-        DrawGroup(g, s);
+        DrawGroup(g, s, cull);
         glEnable(GL_BLEND);
         glBlendFunc(GL_DST_COLOR, GL_ZERO);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(baseTexture));
         glTexCoordPointer(2, GL_FLOAT, kLitStride, Field(lit, offsetof(LitCorner, base)));
-        DrawGroup(g, s);
+        DrawGroup(g, s, cull);
         glDisable(GL_BLEND);
     }
     glDisableClientState(GL_TEXTURE_COORD_ARRAY);
@@ -185,12 +256,12 @@ bool SentAsArrays(const Renderer& r) {
 }  // namespace
 
 void DrawSheetGroups(Renderer& r, const SheetGroups& groups, uintptr_t corners,
-                     const uint32_t* lightmapTextures) {
+                     const uint32_t* lightmapTextures, bool cullOutsideView) {
     if (r.activeTexture != nullptr && r.multiTexCoord2f != nullptr) {
         DrawSheetsMultitexture(groups, corners, lightmapTextures, r.multiTexCoord2f,
-                               r.clientActiveTexture);
+                               r.clientActiveTexture, cullOutsideView);
     } else {
-        DrawSheetsBlended(groups, corners, lightmapTextures);
+        DrawSheetsBlended(groups, corners, lightmapTextures, cullOutsideView);
     }
 }
 
@@ -384,11 +455,11 @@ void DrawCachedLightmappedMesh(Renderer& r, const ModelVertex* vertices, uint32_
     }
     if (m->buffer != 0) {
         buffers.bind(kArrayBuffer, m->buffer);
-        DrawSheetGroups(r, m->groups, 0, lightmapTextures);
+        DrawSheetGroups(r, m->groups, 0, lightmapTextures, true);
         buffers.bind(kArrayBuffer, 0);
     } else if (!m->groups.corners.empty()) {
         DrawSheetGroups(r, m->groups, reinterpret_cast<uintptr_t>(m->groups.corners.data()),
-                        lightmapTextures);
+                        lightmapTextures, true);
     }
     if (r.activeTexture != nullptr) {
         glDisable(GL_TEXTURE_2D);
@@ -397,8 +468,11 @@ void DrawCachedLightmappedMesh(Renderer& r, const ModelVertex* vertices, uint32_
     r.polygonCount += triangleCount;
 }
 
+uint32_t LitTrianglesSent() { return trianglesSent; }
+
 void AgeLitMeshCache() {
     ++cache.pass;
+    trianglesSent = 0;
     if (!SameContext()) {
         // Another context: the old buffer names mean nothing here; the meshes are built again.
         for (const std::unique_ptr<CachedMesh>& m : cache.meshes) {

@@ -21,5 +21,12 @@ struct ParticleDraw {
 };
 
 // Draws the records from the last to the first, each turned to face the view of the last
-// Renderer::SetupView3D (its yaw and pitch in the renderer's view fields).
+// Renderer::SetupView3D (its yaw and pitch in the renderer's view fields). A record whose
+// alpha rounds to nothing is left out; a record drawn from the particle atlas covers only the
+// part of its cell whose texels can still change a pixel at its alpha, and fragments too faint
+// to change a pixel are rejected by the alpha test, so the picture is that of the whole quads.
 void DrawParticlePass(const ParticleDraw* draws, int count);
+
+// Whether atlas records are cut to the texels that show (on by default; off draws every
+// record's whole cell, the picture the cut must keep).
+extern bool particleQuadTrim;

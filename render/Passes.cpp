@@ -203,10 +203,20 @@ void DrawLocationObject(const Location& location, const ObjectDraw& o,
                         bool lightmapsOnly, bool outlines) {
     const LocationObject* object = location.objects[o.index].get();
     const Model& m = object->model;
+    // The alpha test (GREATER 0) only for a picture that has texels it would reject: with it
+    // off, the GL may test depth before shading, so what lies behind nearer objects costs no
+    // texturing.
+    bool opaque = true;
     if (lightmapsOnly) {
         glBindTexture(GL_TEXTURE_2D, 0);
     } else {
         textureCache.Bind(object->textureName);
+        opaque = textureCache.boundOpaque != 0;
+    }
+    if (opaque) {
+        glDisable(GL_ALPHA_TEST);
+    } else {
+        AlphaTestOn();
     }
     glColor3f(1.0f, 1.0f, 1.0f);
     const bool twoSided = (m.flags & MF_TWO_SIDED) != 0;

@@ -47,6 +47,20 @@ uint32_t Upload(const TgaPixels& image) {
     return texture;
 }
 
+// A picture without alpha, or with every texel's alpha at its full 255.
+bool IsOpaque(const TgaPixels& image) {
+    if (image.bitsPerPixel != 32) {
+        return true;
+    }
+    const size_t count = static_cast<size_t>(image.width) * static_cast<size_t>(image.height);
+    for (size_t i = 0; i < count && 4 * i + 3 < image.pixels.size(); ++i) {
+        if (image.pixels[4 * i + 3] != 255) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Binds the texture unless the active unit has it bound already: draws of one texture one
 // after another (the text panels, the flare sprites) then cost one bind, not one each.
 void BindOnce(GLuint texture) {
@@ -60,6 +74,7 @@ void BindOnce(GLuint texture) {
 }  // namespace
 
 int TextureCache::Bind(const char* name) {
+    boundOpaque = 1;
     if (packages == nullptr || name == nullptr) {
         glDisable(GL_TEXTURE_2D);
         return 1;
@@ -72,6 +87,7 @@ int TextureCache::Bind(const char* name) {
         if (PackageNamesEqual(names[slot], name)) {
             if (textures[slot] != 0) {
                 BindOnce(textures[slot]);
+                boundOpaque = opaque[slot];
             } else {
                 glDisable(GL_TEXTURE_2D);
             }
@@ -86,6 +102,7 @@ int TextureCache::Bind(const char* name) {
     }
     // A full cache, or a name that cannot be stored in a slot (no file name is that long).
     if (slot == kMaxTextures || std::strlen(name) >= static_cast<size_t>(kTextureNameSize)) {
+        boundOpaque = 0;  // what stays bound is not known
         return 0;
     }
     const uint8_t* bytes = packages->ReadFile(name, kMaxPictureFileBytes);
@@ -95,6 +112,7 @@ int TextureCache::Bind(const char* name) {
         }
         StoreLowerCase(names[slot], name);
         textures[slot] = 0;
+        boundOpaque = 0;  // what stays bound is not known
         return 0;
     }
     TgaPixels image;
@@ -102,9 +120,12 @@ int TextureCache::Bind(const char* name) {
     packages->Release();
     if (!decoded) {
         packages->ReportUnusable(name, "is not a Targa picture the game can read");
+        boundOpaque = 0;  // what stays bound is not known
         return 0;
     }
     textures[slot] = Upload(image);
+    opaque[slot] = IsOpaque(image) ? 1 : 0;
+    boundOpaque = opaque[slot];
     StoreLowerCase(names[slot], name);
     glBindTexture(GL_TEXTURE_2D, textures[slot]);
     return 1;
@@ -119,6 +140,7 @@ void TextureCache::Purge() {
     }
     std::memset(names, 0, sizeof names);
     std::memset(textures, 0, sizeof textures);
+    std::memset(opaque, 0, sizeof opaque);
 }
 
 // VID_PURGE: empties the cache; the textures load again at their next bind.

@@ -17,6 +17,10 @@ struct TextureCache {
     char names[kMaxTextures][kTextureNameSize] = {};  // lower-cased; empty marks a free slot
     PackageSystem* packages = nullptr;                 // set at start-up; null disables binds
     uint32_t textures[kMaxTextures] = {};              // GL name; 0 = remembered as missing
+    uint8_t opaque[kMaxTextures] = {};                 // every texel's alpha is 1 (or no alpha)
+    // After a Bind (0 after one that returned 0): what it left to draw with has alpha 1 everywhere (an
+    // opaque picture, or texturing off), so an alpha test of GREATER 0 rejects nothing.
+    uint8_t boundOpaque = 0;
 
     // 1 when the named texture is bound, or texturing was disabled for a null name, a cache
     // without package system, a name known to be missing or an empty name (while a slot is

@@ -28,6 +28,7 @@ constexpr uint32_t kMaxFlareListFileBytes = 64u << 10;   // 100 records of 80 by
 constexpr uint32_t kMaxSoundFileBytes = 16u << 20;       // a sample: the longest is 115 KB
 constexpr uint32_t kMaxMusicFileBytes = 32u << 20;       // a piece of music: 1.2 MB
 constexpr uint32_t kMaxPianoRollFileBytes = 1u << 20;    // the title's roll: 4 KB
+constexpr uint32_t kMaxLevelSourceFileBytes = 4u << 20;  // a level's JSON: the largest is 18 KB
 // The most any data file may have, whatever its kind.
 constexpr uint32_t kMaxDataFileBytes = 64u << 20;
 
@@ -79,7 +80,10 @@ inline constexpr DataFile kDataFiles[] = {
     {"levels\\08.hlc", DATA_LOCATION}, {"levels\\09.hlc", DATA_LOCATION},
     {"levels\\10.hlc", DATA_LOCATION}, {"levels\\11.hlc", DATA_LOCATION},
     {"levels\\12.hlc", DATA_LOCATION}, {"levels\\13.hlc", DATA_LOCATION},
-    {"levels\\14.hlc", DATA_LOCATION},
+    {"levels\\14.hlc", DATA_LOCATION}, {"levels\\15.hlc", DATA_LOCATION},
+    {"levels\\16.hlc", DATA_LOCATION}, {"levels\\17.hlc", DATA_LOCATION},
+    {"levels\\18.hlc", DATA_LOCATION}, {"levels\\19.hlc", DATA_LOCATION},
+    {"levels\\20.hlc", DATA_LOCATION},
     {"test.hfl", DATA_FLARES},
     // The enemy kinds the levels place, each named after its entity.
     {"enemy_bat.hmd", DATA_MODEL}, {"enemy_bat.tga", DATA_PICTURE},

@@ -150,6 +150,15 @@ void PackageSystem::Release() {
     size = 0;
 }
 
+std::vector<uint8_t> PackageSystem::TakeBytes() {
+    std::vector<uint8_t> bytes;
+    bytes.swap(storage);
+    bytes.resize(size);
+    data = nullptr;
+    size = 0;
+    return bytes;
+}
+
 const uint8_t* PackageSystem::Keep(std::vector<uint8_t>* bytes, size_t count) {
     // The new file replaces the last one only now: a read that fails leaves it alone.
     storage.swap(*bytes);

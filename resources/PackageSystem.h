@@ -42,6 +42,9 @@ struct PackageSystem {
     // nothing leaves the last buffer as it was.
     const uint8_t* ReadFile(const char* name, uint32_t limit = kMaxDataFileBytes);
     void Release();
+    // Hands the last file's bytes (size of them) to the caller, who may keep them past the
+    // next read; the package system then holds none, as after Release.
+    std::vector<uint8_t> TakeBytes();
     // The data folder exists (the game cannot run without it).
     bool FolderExists() const;
 

@@ -4,6 +4,7 @@
 
 #include "base/Console.h"
 #include "base/DebugSwitches.h"
+#include "base/ModelVertex.h"
 #include "base/TextPanel.h"
 #include "screens/Assists.h"
 #include "screens/LiveGame.h"
@@ -98,11 +99,7 @@ void DrawAirLabel() {
 void DrawLevelName() {
     BlendOver();
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-    float x, y, scale;
-    LevelNameInBand(levelNamePanel.labels[0].length, timeAttack.phase != ATTACK_OFF, &x, &y, &scale);
-    glEnable(GL_TEXTURE_2D);
-    textureCache.Bind("gui_font2.tga");
-    DrawMesh(levelNamePanel.vertices, levelNamePanel.triangleCount, x, y, 0, 0, 0, 0, scale, scale, 1);
+    DrawPanelAt(&levelNamePanel, "gui_font2.tga", 0, 470);
 }
 
 void DrawPanelMesh(const TextPanel& panel, float x, float y) {
@@ -136,25 +133,6 @@ void DrawLeavingLife() {
 }
 
 }  // namespace
-
-void LevelNameInBand(int length, bool timer, float* x, float* y, float* scale) {
-    constexpr float kSize = 25.0f;  // the name's face in the band
-    constexpr float kTop = 470.0f;
-    *x = 0.0f;
-    *y = kTop;
-    *scale = 1.0f;
-    const float width = static_cast<float>(length) * kSize * kGlyphAdvance;
-    constexpr float kLeft = 40.0f;  // past the band's left bolt
-    const float right = kBandTimerRight - kBandTimerWidth - 10.0f;
-    if (!timer || 400.0f + width / 2.0f <= right) {
-        return;
-    }
-    *scale = width > right - kLeft ? (right - kLeft) / width : 1.0f;
-    // Centred in the room, its glyphs' middle line where the band's is.
-    const float start = (kLeft + right) / 2.0f - *scale * width / 2.0f;
-    *x = start - *scale * (400.0f - width / 2.0f);
-    *y = kTop + kSize * (1.0f - *scale) / 2.0f;
-}
 
 float LifeLostFade() {
     const LiveGameView& view = liveGameView;
@@ -240,6 +218,37 @@ void DrawBandPanel(TextPanel* panel, float y) {
     glDisable(GL_BLEND);
 }
 
+namespace {
+
+constexpr float kTimerLeft = 600.0f;  // the time-attack timer's place at the band's right end
+constexpr float kBandMargin = 8.0f;
+
+// Where the level's name lies: centred; in a time attack a name that would reach the timer is
+// moved left, and narrowed as well when even that is not enough, so it ends before the timer.
+void DrawLevelNameInBand() {
+    float x = 0.0f;
+    float narrow = 1.0f;
+    if (timeAttack.phase != ATTACK_OFF && levelNamePanel.vertices != nullptr) {
+        float left = 800.0f;
+        float right = 0.0f;
+        for (uint32_t i = 0; i < levelNamePanel.triangleCount * 3; ++i) {
+            left = std::fmin(left, levelNamePanel.vertices[i].position.x);
+            right = std::fmax(right, levelNamePanel.vertices[i].position.x);
+        }
+        if (right > kTimerLeft && right > left) {
+            const float shift = std::fmin(right - kTimerLeft, std::fmax(left - kBandMargin, 0.0f));
+            x = -shift;
+            if (right - shift > kTimerLeft) {
+                narrow = (kTimerLeft - kBandMargin) / (right - left);
+                x = kBandMargin - narrow * left;
+            }
+        }
+    }
+    DrawMesh(levelNamePanel.vertices, levelNamePanel.triangleCount, x, 470, 0, 0, 0, 0, narrow, 1, 1);
+}
+
+}  // namespace
+
 void DrawPlayHud() {
     DrawHudFrame();
     DrawAirBar(liveGame.air);
@@ -262,9 +271,7 @@ void DrawPlayHud() {
         DrawPanelMesh(pausedPanel, 0, 210);  // the pause menu says it in its own title
     }
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-    float x, y, scale;
-    LevelNameInBand(levelNamePanel.labels[0].length, timeAttack.phase != ATTACK_OFF, &x, &y, &scale);
-    DrawMesh(levelNamePanel.vertices, levelNamePanel.triangleCount, x, y, 0, 0, 0, 0, scale, scale, 1);
+    DrawLevelNameInBand();
     glDisable(GL_BLEND);
 }
 

@@ -32,13 +32,8 @@ void DrawAirBar(float air);
 // The reduced HUD of the end sequence and the title: the frame and the name (no air bar:
 // air means nothing there).
 void DrawBottomBand();
-// The level band's right end where a time-attack timer sits (its right edge, inside the
-// band's bolt), and where the level's name goes in the band (its panel is centred over the
-// 800 units): the translation and scale to draw it with. Centred at its size when the band is
-// its own; beside a timer, within the room left of it, smaller when it would not fit.
+// The right edge of the time-attack timer in the level band: inside the band's right bolt.
 constexpr float kBandTimerRight = 755.0f;
-constexpr float kBandTimerWidth = 8 * 22 * 0.8f;  // "10:00.00" in the timer's face
-void LevelNameInBand(int length, bool timer, float* x, float* y, float* scale);
 // A panel of the band (the endings' score, the title's high score) in white at height y.
 void DrawBandPanel(TextPanel* panel, float y);
 // The dark red over the scene while a lost life's second runs: its opacity, 0 when none.

@@ -11,6 +11,7 @@
 #include "screens/FrameBlend.h"
 #include "screens/LiveGame.h"
 #include "screens/Menus.h"
+#include "screens/OnlineBoard.h"
 #include "screens/Progress.h"
 
 #include "game/GameFlow.h"
@@ -72,6 +73,7 @@ void TickGameScreen() {
     MenusAfterTick(liveGame, demoSession.mode == DEMO_PLAYING);
     PlayLiveGameEvents();
     DemoAfterTick(demoSession, liveGame);
+    PumpOnlineBoard();  // the board's answers that came back since the last tick
 }
 
 void RenderGameScreen() {

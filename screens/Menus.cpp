@@ -19,9 +19,11 @@
 #include "render/View.h"
 #include "resources/PackageSystem.h"
 #include "world/LocationFormat.h"
+#include "screens/EditorMenu.h"
 #include "screens/LiveGame.h"
 #include "screens/Assists.h"
 #include "screens/PackMenus.h"
+#include "screens/OnlineMenu.h"
 #include "screens/Progress.h"
 #include "screens/TimeAttackMenu.h"
 #include "screens/TimeAttackPlay.h"
@@ -39,9 +41,9 @@ constexpr int kMoveSample = 10;   // the count-down blip: a move in a menu
 constexpr int kPickSample = 7;    // the key collected: a pick
 constexpr int kMenuSource = 1;
 
-enum MainItem : int { MAIN_CONTINUE = 1, MAIN_NEW, MAIN_LEVELS, MAIN_SETTINGS, MAIN_QUIT, MAIN_TIME_ATTACK };
+enum MainItem : int { MAIN_CONTINUE = 1, MAIN_NEW, MAIN_LEVELS, MAIN_SETTINGS, MAIN_QUIT, MAIN_TIME_ATTACK, MAIN_EDITOR };
 enum PauseItem : int { PAUSE_RESUME = 1, PAUSE_RESTART, PAUSE_SETTINGS, PAUSE_QUIT };
-enum SettingsItem : int { SETTINGS_VIDEO = 1, SETTINGS_SOUND, SETTINGS_CONTROLS, SETTINGS_BACK, SETTINGS_ASSISTS };
+enum SettingsItem : int { SETTINGS_VIDEO = 1, SETTINGS_SOUND, SETTINGS_CONTROLS, SETTINGS_ONLINE, SETTINGS_BACK, SETTINGS_ASSISTS };
 enum VideoItem : int { VIDEO_SIZE = 1, VIDEO_FULL, VIDEO_VSYNC, VIDEO_FOV, VIDEO_BACK };
 enum SoundItem : int { SOUND_VOLUME = 1, SOUND_MUSIC, SOUND_BACK };
 constexpr int kControlsReset = 100;
@@ -91,6 +93,7 @@ void MainItems(MenuList* list) {
     Add(list, MAIN_LEVELS, "Level select");
     Add(list, MAIN_TIME_ATTACK, "Time attack");
     Add(list, MAIN_SETTINGS, "Settings");
+    Add(list, MAIN_EDITOR, "Level editor");
     Add(list, MAIN_QUIT, "Quit");
 }
 
@@ -109,6 +112,9 @@ void MainPick(int id) {
         break;
     case MAIN_TIME_ATTACK:
         OpenMenu(MENU_TIME_ATTACK);
+        break;
+    case MAIN_EDITOR:
+        OpenMenu(MENU_EDITOR);
         break;
     case MAIN_SETTINGS:
         OpenMenu(MENU_SETTINGS);
@@ -214,12 +220,13 @@ void SettingsItems(MenuList* list) {
     Add(list, SETTINGS_SOUND, "Sound");
     Add(list, SETTINGS_CONTROLS, "Controls");
     Add(list, SETTINGS_ASSISTS, "Assists");
+    Add(list, SETTINGS_ONLINE, "Online");
     Add(list, SETTINGS_BACK, "Back");
 }
 
 void SettingsPick(int id) {
-    const uint8_t pages[] = {MENU_CLOSED, MENU_VIDEO, MENU_SOUND, MENU_CONTROLS};
-    if (id >= SETTINGS_VIDEO && id <= SETTINGS_CONTROLS) {
+    const uint8_t pages[] = {MENU_CLOSED, MENU_VIDEO, MENU_SOUND, MENU_CONTROLS, MENU_ONLINE};
+    if (id >= SETTINGS_VIDEO && id <= SETTINGS_ONLINE) {
         OpenMenu(pages[id]);
     } else if (id == SETTINGS_ASSISTS) {
         OpenMenu(MENU_ASSISTS);
@@ -382,6 +389,9 @@ const MenuPageRecord kPages[MENU_PAGE_COUNT] = {
     {"Time attack", RunOverMenuItems, RunOverMenuPick, nullptr, MENU_CLOSED},
     {"Assists", AssistItems, AssistPick, AssistAdjust, MENU_SETTINGS},
     {"Level packs", PackMenuItems, PackMenuPick, PackMenuAdjust, MENU_LEVELS},
+    {"Online", OnlineItems, OnlinePick, nullptr, MENU_SETTINGS},
+    {"Board", BoardItems, BoardPick, BoardAdjust, MENU_ONLINE},
+    {"Level editor", EditorMenuItems, EditorMenuPick, EditorMenuAdjust, MENU_MAIN},
 };
 
 // Back from a page: the settings lead back to where they were opened from; Back from the pause
@@ -402,6 +412,10 @@ void GoBack() {
     }
     if (page == MENU_RUN_OVER) {
         RunOverMenuBack();
+        return;
+    }
+    if (page == MENU_BOARD) {
+        BoardPageBack();
         return;
     }
     if (page == MENU_PACKS) {

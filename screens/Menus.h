@@ -29,6 +29,9 @@ enum MenuPage : uint8_t {
     MENU_RUN_OVER,     // a time-attack run over or finished: Retry, Back
     MENU_ASSISTS,      // Settings > Assists (screens/Assists)
     MENU_PACKS,  // the level packs (screens/PackMenus.h)
+    MENU_ONLINE,
+    MENU_BOARD,
+    MENU_EDITOR,
     MENU_PAGE_COUNT
 };
 

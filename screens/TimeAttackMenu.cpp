@@ -5,6 +5,8 @@
 #include "game/RunTiming.h"
 #include "platform/Input.h"
 #include "screens/Menus.h"
+#include "screens/OnlineBoard.h"
+#include "screens/OnlineMenu.h"
 #include "screens/Progress.h"
 #include "screens/TimeAttackPlay.h"
 
@@ -13,6 +15,7 @@
 namespace {
 
 constexpr int kListBack = 1000;
+constexpr int kListBoard = 1001;  // the board's top ten (only with a board set)
 enum RunOverItem : int { RUN_RETRY = 1, RUN_BACK };
 
 MenuItem& Add(MenuList* list, int id, const char* label, const char* value, bool enabled = true) {
@@ -44,7 +47,7 @@ void HighlightLevel(uint32_t level) {
 void TimeAttackMenuItems(MenuList* list) {
     const uint32_t count = LevelCount();
     const uint32_t open = progress.furthestLevel < 1 ? 1 : progress.furthestLevel;
-    for (uint32_t level = 1; level <= count && level <= open && list->count < kMaxMenuItems - 1; ++level) {
+    for (uint32_t level = 1; level <= count && level <= open && list->count < kMaxMenuItems - 2; ++level) {
         char label[kMenuTextBytes];
         const char* name = LevelName(level);
         if (name[0] != '\0') {
@@ -57,12 +60,23 @@ void TimeAttackMenuItems(MenuList* list) {
         Add(list, static_cast<int>(level), label,
             timed ? FormatRunTime(r->bestTicks).c_str() : "no time yet");
     }
+    if (!onlineBoard.address.empty()) {
+        Add(list, kListBoard, "Board top 10", "Race");
+    }
     Add(list, kListBack, "Back", "");
 }
 
 void TimeAttackMenuPick(int id) {
     if (id == kListBack) {
         OpenMenu(MENU_MAIN);
+        return;
+    }
+    if (id == kListBoard) {
+        // The board of the level last raced (or the furthest reached); Left and Right there
+        // choose another.
+        const uint32_t level = timeAttack.level != 0 ? timeAttack.level
+                                                     : (progress.furthestLevel >= 1 ? progress.furthestLevel : 1);
+        OpenBoardPage(level, MENU_TIME_ATTACK);
         return;
     }
     CloseMenus();

@@ -18,6 +18,7 @@
 #include "screens/LiveGame.h"
 #include "screens/Menus.h"
 #include "screens/TimeAttackMenu.h"
+#include "screens/OnlineBoard.h"
 #include "world/Model.h"
 
 #include <GL/gl.h>
@@ -104,6 +105,18 @@ bool TakePress(uint8_t key) {
     return true;
 }
 
+// The board's submission is of the run on screen (not of one before a retry).
+bool SubmittedThisRun() {
+    return onlineBoard.submitState != SUBMIT_NONE && onlineBoard.submitLevel == timeAttack.level &&
+           onlineBoard.submitRun == liveGame.levelStarts;
+}
+
+// A new record at the finish with a board set, not sent yet (or sent and failed: again).
+bool SubmitOffered() {
+    return timeAttack.phase == ATTACK_FINISHED && timeAttack.newRecord != 0 && !onlineBoard.address.empty() &&
+           !(SubmittedThisRun() && onlineBoard.submitState != SUBMIT_FAILED);
+}
+
 }  // namespace
 
 namespace {
@@ -123,6 +136,8 @@ void LiveTimeAttackBeforeTick(TickInput* input, bool demoActive) {
     } else if (TimeAttackHoldsTick(timeAttack) && TakePress(timeAttackKeys.back)) {
         LeaveLiveTimeAttack();
         return;
+    } else if (SubmitOffered() && TakePress(timeAttackKeys.submit)) {
+        SubmitRecord(timeAttack.level);
     }
     TimeAttackBeforeTick(timeAttack, liveGame, input);
     heldTicks = TimeAttackHoldsTick(timeAttack) ? heldTicks + 1 : 0;
@@ -283,6 +298,7 @@ struct Hud {
     HudText timer;
     HudText split;
     HudText result;
+    HudText board;
     bool ready = false;
 
     void SetUp() {
@@ -295,6 +311,7 @@ struct Hud {
         result.Add(0, 0, 800, 40, TEXT_ALIGN_CENTRE);
         result.Add(0, 50, 800, 48, TEXT_ALIGN_CENTRE);
         result.Add(0, 110, 800, 22, TEXT_ALIGN_CENTRE);
+        board.Add(0, 0, 800, 20, TEXT_ALIGN_CENTRE);
     }
 };
 Hud hud;
@@ -346,15 +363,31 @@ void DrawResult() {
     const bool menu = menus.page == MENU_RUN_OVER;
     hud.result.Set(0, first);
     hud.result.Set(1, second);
-    hud.result.Set(2, menu ? "" : "R: Retry    Esc: Back");
-    const float top = menu ? 60.0f : 286.0f;
+    if (menu) {
+        hud.result.Set(2, SubmitOffered() ? "S: Submit" : "");
+    } else {
+        hud.result.Set(2, SubmitOffered() ? "R: Retry    S: Submit    Esc: Back" : "R: Retry    Esc: Back");
+    }
+    // Over the menu the box and the board's line under it end above the menu's panel.
+    const float top = menu ? 40.0f : 286.0f;
+    const float boxHeight = menu ? 110.0f : 150.0f;
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
-    DrawBox(150, top, 500, menu ? 110.0f : 150.0f);
+    DrawBox(150, top, 500, boxHeight);
     const bool behind = a.finishCompared != 0 && a.finishDifference > 0;
     DrawText(hud.result, 0, top + 10.0f, 1.0f, behind ? 0.75f : 1.0f, behind ? 0.75f : 1.0f);
+    // The board's word on this level's submitted record, under the box.
+    if (a.phase == ATTACK_FINISHED && SubmittedThisRun() && !onlineBoard.submitText.empty()) {
+        hud.board.Set(0, onlineBoard.submitText);
+        glDisable(GL_TEXTURE_2D);
+        glEnable(GL_BLEND);
+        glColor4f(0.0f, 0.0f, 0.0f, 0.5f);
+        DrawBox(150, top + boxHeight + 2.0f, 500, 24);
+        const bool refused = onlineBoard.submitState == SUBMIT_REFUSED || onlineBoard.submitState == SUBMIT_FAILED;
+        DrawText(hud.board, 0, top + boxHeight + 4.0f, 1.0f, refused ? 0.6f : 1.0f, refused ? 0.5f : 1.0f);
+    }
 }
 
 }  // namespace

@@ -26,10 +26,12 @@ void LeaveLiveTimeAttack();
 // An assist (set by whoever offers them) is on: runs made with it set no record.
 void SetTimeAttackAssisted(bool assisted);
 
-// The keys the player may rebind: retry (R) and back (Escape), as virtual-key codes.
+// The keys the player may rebind: retry (R), back (Escape) and, after a new record with a
+// board set, submit (S), as virtual-key codes.
 struct TimeAttackKeys {
     uint8_t retry = 0x52;
     uint8_t back = 0x1B;
+    uint8_t submit = 0x53;
 };
 extern TimeAttackKeys timeAttackKeys;
 

@@ -121,8 +121,10 @@ void CacheSceneTextures() {
     glBindTexture(GL_TEXTURE_2D, 0);
     const int n = titleLocation.objectCount;
     for (int i = 0; i < n; ++i) {
-        DrawLoadingScreen("gui_loading.tga", "LOADING", static_cast<float>(i) / n);
-        renderer.SwapBuffers();
+        if (LoadingScreenDue()) {
+            DrawLoadingScreen("gui_loading.tga", "LOADING", static_cast<float>(i) / n);
+            renderer.SwapBuffers();
+        }
         textureCache.Bind(titleLocation.TextureName(i));
     }
 }

@@ -12,6 +12,7 @@
 #include "game/GameFlow.h"
 #include "game/GameState.h"
 #include "game/LevelLoad.h"
+#include "game/TimeAttack.h"
 #include "resources/PackageSystem.h"
 #include "server/LevelPicture.h"
 #include "world/Location.h"
@@ -85,7 +86,7 @@ uint32_t ProofTicks(const std::string& proofsFolder, const BoardLevel& level) {
     if (!ok || text.empty()) {
         return 0;
     }
-    const Verdict verdict = VerifyRun(text);
+    const Verdict verdict = VerifyRun(text, kDefaultVerifyTimeLimit, VERIFY_ANY_START);
     if (verdict.state != VERDICT_VERIFIED) {
         std::fprintf(stderr, "halvek2-board: the proof %s of level %u is refused: %s\n", name, level.number,
                      verdict.reason.c_str());
@@ -170,7 +171,7 @@ std::string PlayFault(const Demo& demo, const Deadline& deadline) {
     return "";
 }
 
-Verdict Judge(const std::string& demoText, double timeLimitSeconds) {
+Verdict Judge(const std::string& demoText, double timeLimitSeconds, uint8_t startRule) {
     Demo demo;
     DemoError error;
     if (!ParseDemo(demoText.data(), demoText.size(), &demo, &error)) {
@@ -203,6 +204,12 @@ Verdict Judge(const std::string& demoText, double timeLimitSeconds) {
     reason = PlayFault(demo, deadline);
     if (!reason.empty()) {
         return Refused(reason);
+    }
+    // Checked after the play, so a run is refused for its start only when it played well:
+    // a seed chosen to suit the run is what it would have gained.
+    char start[320];
+    if (startRule == VERIFY_TIME_ATTACK_START && !StartsAsTimeAttack(demo, start, sizeof start)) {
+        return Refused(start);
     }
     verdict.state = VERDICT_VERIFIED;
     verdict.levelHash = level->hashText;
@@ -270,6 +277,6 @@ const BoardLevel* VerifierLevel(const std::string& hashText) {
     return nullptr;
 }
 
-Verdict VerifyRun(const std::string& demoText, double timeLimitSeconds) {
-    return Judge(demoText, timeLimitSeconds);
+Verdict VerifyRun(const std::string& demoText, double timeLimitSeconds, uint8_t startRule) {
+    return Judge(demoText, timeLimitSeconds, startRule);
 }

@@ -54,7 +54,12 @@ const BoardLevel* VerifierLevel(const std::string& hashText);
 // Plays the demo text and judges it (safe on any number of threads after VerifierStart): verified when it plays to its end on a level the board
 // knows with every hash line matching, finishing the level. Refused otherwise, with the
 // reason ("line 7: ..." for a malformed demo).
-Verdict VerifyRun(const std::string& demoText, double timeLimitSeconds = kDefaultVerifyTimeLimit);
+// A submitted run must also start as time attack starts a run (game/TimeAttack.h: its lives,
+// score and the level's seed), checked once it has played; the levels' proofs, demos of the
+// whole game, start from their own state (VERIFY_ANY_START).
+enum VerifyStartRule : uint8_t { VERIFY_TIME_ATTACK_START = 0, VERIFY_ANY_START = 1 };
+Verdict VerifyRun(const std::string& demoText, double timeLimitSeconds = kDefaultVerifyTimeLimit,
+                  uint8_t startRule = VERIFY_TIME_ATTACK_START);
 
 // "0123456789abcdef": a hash as the demo format writes it.
 std::string HashText(uint64_t hash);

@@ -121,13 +121,14 @@ struct Lightmapper {
     uint32_t DataSize() const;
     // Object i's records, or null when it has none.
     const LightmapCorner* Corners(int object) const;
+    // Takes over everything another store holds but its texture names (a finished bake, a
+    // location read aside); the other is left empty or with what this one had.
+    void TakeStore(Lightmapper* other);
 
 private:
     void GatherLights(const Location& location);
     // False when it stopped early on a stop request.
     bool BakeObjects(const Location& location);
-    // Takes over everything a finished bake made (the texture names stay out of it).
-    void TakeStore(Lightmapper* other);
     void FreeAllCells();
     // First fit: the first sheet, row and column where cw x ch free cells lie; marks them.
     bool PlaceRegion(int cw, int ch, uint32_t* sheet, int* column, int* row);

@@ -65,20 +65,39 @@ bool Location::Load(PackageSystem* packages, const char* fileName) {
     if (bytes == nullptr) {
         return false;
     }
-    // The file is read once into a scratch location first (nothing uploaded), so a file that
-    // fails part-way leaves this location, its lightmaps and textures as they were.
-    {
-        const SheetTextureHooks hooks = sheetTextureHooks;
-        sheetTextureHooks = SheetTextureHooks();
-        const std::unique_ptr<Location> check = std::make_unique<Location>();
-        const bool ok = check->Parse(bytes, packages->size) != 0;
-        sheetTextureHooks = hooks;
-        if (!ok) {
-            packages->ReportUnusable(fileName, "is not a location the game can read");
-            return false;
-        }
+    // The file is read into a scratch location first (nothing uploaded), so a file that fails
+    // part-way leaves this location, its lightmaps and textures as they were; a file read
+    // whole is then taken over as it is, not read a second time.
+    const SheetTextureHooks hooks = sheetTextureHooks;
+    sheetTextureHooks = SheetTextureHooks();
+    const std::unique_ptr<Location> read = std::make_unique<Location>();
+    const bool ok = read->Parse(bytes, packages->size) != 0;
+    sheetTextureHooks = hooks;
+    if (!ok) {
+        packages->ReportUnusable(fileName, "is not a location the game can read");
+        return false;
     }
-    return Parse(bytes, packages->size) != 0;
+    TakeOver(read.get());
+    return true;
+}
+
+void Location::TakeOver(Location* read) {
+    Clear();
+    lightmaps.Release();
+    std::memcpy(name, read->name, sizeof name);
+    for (int i = 0; i < kMaxLocationObjects; ++i) {
+        objects[i].swap(read->objects[i]);
+    }
+    for (int i = 0; i < kMaxLocationEntities; ++i) {
+        entities[i].swap(read->entities[i]);
+    }
+    objectCount = read->objectCount;
+    entityCount = read->entityCount;
+    read->objectCount = 0;
+    read->entityCount = 0;
+    lightmaps.TakeStore(&read->lightmaps);
+    // As reading the lightmap chunk here would have: the sheets uploaded (when there is a GL).
+    lightmaps.Upload();
 }
 
 bool Location::ParseObjects(const uint8_t* chunk, uint32_t chunkSize) {

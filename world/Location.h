@@ -76,6 +76,9 @@ private:
     bool ParseEntities(const uint8_t* chunk, uint32_t chunkSize);
     void DeleteObjects();
     void DeleteEntities();
+    // Takes over a location read aside (objects, entities, lightmap store) and uploads its
+    // sheets; `read` is left empty.
+    void TakeOver(Location* read);
 };
 
 extern Location levelLocation;

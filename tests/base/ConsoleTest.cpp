@@ -98,3 +98,28 @@ TEST(Console, ClearKeepsHistoryAndOpenFlag) {
 }
 
 }  // namespace
+
+// Held echo: the log fills as ever, standard output waits; released, the texts come out in
+// order, or not at all.
+TEST(ConsoleEcho, HeldTextsAreWrittenOrDroppedOnRelease) {
+    for (const bool show : {true, false}) {
+        Console c;
+        c.Clear();
+        c.echo = 1;
+        testing::internal::CaptureStdout();
+        c.Print("before");
+        c.HoldEcho();
+        c.Print("first");
+        c.Printf("second %d", 2);
+        const std::string whileHeld = testing::internal::GetCapturedStdout();
+        testing::internal::CaptureStdout();
+        c.ReleaseEcho(show);
+        c.Print("after");
+        const std::string released = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(whileHeld, "before\n") << show;
+        EXPECT_EQ(released, show ? "first\nsecond 2\nafter\n" : "after\n") << show;
+        EXPECT_STREQ(c.log[0], "after");
+        EXPECT_STREQ(c.log[1], "second 2");
+        EXPECT_STREQ(c.log[2], "first");
+    }
+}

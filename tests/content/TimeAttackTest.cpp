@@ -412,3 +412,68 @@ TEST(TimeAttack, ALifeLostInAGameBeforeDoesNotEndTheRun) {
     run.Tick(TickInput{});
     EXPECT_EQ(run.attack.phase, ATTACK_RACING);
 }
+
+// Every run of a level starts from the same state: its lives, score 0 and the level's own seed
+// of the random generator, on a retry as at the start. The record made from it starts so; a
+// demo of the whole game (a proof, from the state the level before left) does not.
+TEST(TimeAttack, ARunStartsFromItsLevelsSeed) {
+    EXPECT_NE(TimeAttackSeed(1), TimeAttackSeed(2));
+    EXPECT_EQ(TimeAttackSeed(7), TimeAttackSeed(7));
+    ScratchFolder scratch("seed");
+    const Demo proof = LoadProof("04");
+    AttackRun run(scratch.Folder(), false);
+    ASSERT_TRUE(run.Start(4));
+    EXPECT_EQ(run.g().random, TimeAttackSeed(4));
+    for (int i = 0; i < 40; ++i) {
+        run.Tick(InputOf(proof.InputAt(static_cast<uint32_t>(i + 1))));
+    }
+    EXPECT_NE(run.g().random, TimeAttackSeed(4));
+    RetryTimeAttack(run.attack, run.g());
+    EXPECT_EQ(run.g().random, TimeAttackSeed(4));
+    // The proof's keys from the level's seed: a record that starts as time attack starts.
+    for (uint32_t t = 1; t <= proof.end && run.attack.phase == ATTACK_RACING; ++t) {
+        run.Tick(InputOf(proof.InputAt(t)));
+    }
+    ASSERT_EQ(run.attack.newRecord, 1);
+    char why[320] = "";
+    EXPECT_TRUE(StartsAsTimeAttack(run.attack.record.demo, why, sizeof why)) << why;
+    EXPECT_EQ(run.attack.record.demo.random, TimeAttackSeed(4));
+    EXPECT_EQ(run.attack.record.demo.lives, kTimeAttackLives);
+    EXPECT_EQ(run.attack.record.demo.score, 0u);
+
+    // The same keys through PlayKeysAsTimeAttack: the same run.
+    Demo played;
+    ASSERT_TRUE(PlayKeysAsTimeAttack(DataFiles(), proof, &played));
+    EXPECT_EQ(FormatDemo(played), FormatDemo(run.attack.record.demo));
+
+    EXPECT_FALSE(StartsAsTimeAttack(proof, why, sizeof why));
+    EXPECT_NE(std::string(why).find("does not start as time attack starts level 4"), std::string::npos) << why;
+    Demo moreLives = played;
+    moreLives.lives = kTimeAttackLives + 1;
+    EXPECT_FALSE(StartsAsTimeAttack(moreLives, why, sizeof why));
+}
+
+// A new record is the next race's ghost: a retry after it races the new run, with its time.
+TEST(TimeAttack, ARetryAfterANewRecordRacesIt) {
+    ScratchFolder scratch("next");
+    const Demo proof = LoadProof("04");
+    Demo slower = proof;
+    slower.runs.insert(slower.runs.begin(), DemoRun{40, DemoInput{}});
+    slower.end += 40;
+    AttackRun run(scratch.Folder(), true);
+    ASSERT_TRUE(run.Start(4));
+    run.Play(slower);
+    ASSERT_EQ(run.attack.newRecord, 1);
+    const uint32_t slowTime = run.attack.timer.finishTick;
+    RetryTimeAttack(run.attack, run.g());
+    ASSERT_EQ(run.attack.ghost.present, 1);
+    EXPECT_EQ(run.attack.ghost.ticks, slowTime);
+    run.Play(proof);
+    ASSERT_EQ(run.attack.newRecord, 1);
+    EXPECT_EQ(run.attack.finishDifference, int64_t{run.attack.timer.finishTick} - int64_t{slowTime});
+    // The ghost stood at its finish when the faster run got there first.
+    EXPECT_EQ(run.attack.ghost.running, 1);
+    RetryTimeAttack(run.attack, run.g());
+    EXPECT_LT(run.attack.record.ticks, slowTime);
+    EXPECT_EQ(run.attack.ghost.ticks, run.attack.record.ticks);
+}

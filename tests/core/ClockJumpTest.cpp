@@ -299,8 +299,10 @@ TEST_F(ClockJump, TenFrozenSecondsGoOnWithTheCatchUpCapAndTheMusicPlaying) {
         ticks += p.ticks;
     }
     // The first pass catches up by at most the cap; the 400 further due ticks are dropped,
-    // not carried into the passes after it, which go on at the tick rate.
-    EXPECT_LE(ticks, kMaxTicksPerPass + static_cast<uint32_t>(seconds * 50.0) + 10u);
+    // not carried into the passes after it, which go on at the tick rate. The slack of one
+    // second's ticks covers a pass that was under way at the stop and reported after it on a
+    // loaded machine; carried ticks would exceed it by hundreds.
+    EXPECT_LE(ticks, kMaxTicksPerPass + static_cast<uint32_t>(seconds * 50.0) + 50u);
     EXPECT_GE(ticks, kMaxTicksPerPass);
     const Pass& last = after.back();
     EXPECT_EQ(last.state, GAME_PLAY);

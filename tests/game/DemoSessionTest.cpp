@@ -168,6 +168,50 @@ TEST_F(DemoSessionTest, AChangedOrMissingLevelFileIsRefused) {
     EXPECT_STREQ(why, "levels\\01.hlc is missing");
 }
 
+// Checked while it loads: the demo's own file plays as a start after CheckDemoLevel does; a
+// changed or missing file is refused with CheckDemoLevel's words, no demo left playing and
+// nothing the load printed on standard output.
+TEST_F(DemoSessionTest, ACheckedStartPlaysOnlyTheFileTheDemoWasMadeOn) {
+    const uint64_t endHash = RecordFloorPlay("checked");
+    const Demo demo = Load("checked");
+    const uint8_t echo = console.echo;
+    struct EchoBack {
+        uint8_t was;
+        ~EchoBack() { console.echo = was; }
+    } echoBack{echo};
+    console.echo = 1;
+    char why[160] = {};
+    const DemoStart same = StartCheckedDemoPlayback(session, g, demo, "checked", why, sizeof why);
+    ASSERT_EQ(same, DEMO_START_PLAYING) << why;
+    EXPECT_EQ(session.mode, DEMO_PLAYING);
+    PlayDemoHeadless(session, g);
+    EXPECT_EQ(session.result, DEMO_RESULT_ENDED);
+    EXPECT_EQ(GameStateHash(g), endHash);
+
+    const struct {
+        const char* label;
+        bool remove;
+        const char* why;
+    } refusals[] = {
+        {"another file", false, "levels\\01.hlc differs from the file it was made on"},
+        {"no file", true, "levels\\01.hlc is missing"},
+    };
+    for (const auto& c : refusals) {
+        if (c.remove) {
+            RemoveLevel("01");
+        } else {
+            WriteLevel("01", FloorLevel(4));
+        }
+        testing::internal::CaptureStdout();
+        const DemoStart refused = StartCheckedDemoPlayback(session, g, demo, "checked", why, sizeof why);
+        const std::string output = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(refused, DEMO_START_REFUSED) << c.label;
+        EXPECT_STREQ(why, c.why) << c.label;
+        EXPECT_EQ(session.mode, DEMO_IDLE) << c.label;
+        EXPECT_EQ(output, "") << c.label;
+    }
+}
+
 TEST_F(DemoSessionTest, AHashThatDiffersStopsThePlayback) {
     RecordFloorPlay("differs");
     Demo demo = Load("differs");

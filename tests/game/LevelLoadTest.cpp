@@ -9,6 +9,7 @@
 #include "base/StopRequest.h"
 #include "game/EntityKinds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -92,6 +93,29 @@ TEST_F(GameTest, AMissingEnemyModelFreesItsSlotForTheNextActor) {
     EXPECT_EQ(SlotsOfKind(g, "key"), (std::vector<int>{0}));
     EXPECT_EQ(SlotsOfKind(g, "enemy"), (std::vector<int>{1}));
     EXPECT_EQ(g.actors.slots[2], nullptr);
+}
+
+// A route point is matched as an enemy and dropped when no model has its name: that is no
+// missing file, so only the enemy's own missing model is named on the console.
+TEST_F(GameTest, RoutePointsWithoutModelsAreDroppedWithoutAMissingFileLine) {
+    WriteLevel("01", Level("Routes", {Entity("enemy_ant"), Entity("enemy_ant_route00"),
+                                      Entity("enemy_ant_route01"), Entity("enemy_bat"),
+                                      Entity("enemy_bat_route00"), Entity("enemy_route7")}));
+    g.levelNumber = 1;
+    ASSERT_EQ(LoadLevel(g), LEVEL_LOADED);
+    console.Clear();
+    packageSystem.reportedNames.clear();  // each name is reported once per process
+    BuildLevelActors(g);
+    EXPECT_EQ(SlotsOfKind(g, "enemy"), (std::vector<int>{0}));
+    std::vector<std::string> lines;
+    for (const auto& line : console.log) {
+        if (line[0] != '\0') {
+            lines.push_back(line);
+        }
+    }
+    std::sort(lines.begin(), lines.end());
+    EXPECT_EQ(lines, (std::vector<std::string>{"Data file enemy_bat.hmd is missing",
+                                               "Data file enemy_route7.hmd is missing"}));
 }
 
 TEST_F(GameTest, AnyOtherMissingModelLeavesAnInertActor) {

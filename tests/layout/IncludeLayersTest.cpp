@@ -32,7 +32,10 @@ const std::map<std::string, std::set<std::string>> kAllowed = {
     {"audio", {"base", "resources"}},
     {"render", {"base", "platform", "resources", "world"}},
     {"screens", {"base", "platform", "resources", "world", "audio", "render", "game"}},
-    {"core", {"base", "platform", "resources", "world", "audio", "render", "game", "screens"}},
+    // The level editor compiles levels with the location writer (formats/) and draws with
+    // the screens' helpers.
+    {"editor", {"base", "platform", "resources", "world", "audio", "render", "game", "screens", "formats"}},
+    {"core", {"base", "platform", "resources", "world", "audio", "render", "game", "screens", "editor"}},
     // The writers share each format's header with its reader: resources/ (packages, TGA),
     // world/ (models, locations, lightmaps, flare lists), audio/ (WAV, the piano roll).
     {"formats", {"base", "resources", "world", "audio"}},

@@ -229,3 +229,34 @@ TEST(DebugMenuDrawing, HighlightBarCoversItsRow) {
 }
 
 }  // namespace
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+// A loading screen is worth its swap again only once the gap has passed since the last one
+// shown; whatever the machine's speed, a second answer within the gap is no, and the next yes
+// never comes before the gap.
+TEST(LoadingScreen, IsShownAgainOnlyAfterTheGap) {
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::time_point a, Clock::time_point b) {
+        return std::chrono::duration<double, std::milli>(b - a).count();
+    };
+    // Wait for a yes: the last screen shown may be another test's.
+    Clock::time_point shown = Clock::now();
+    while (!LoadingScreenDue()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        shown = Clock::now();
+    }
+    const bool again = LoadingScreenDue();
+    if (ms(shown, Clock::now()) < kLoadingScreenGapMs) {
+        EXPECT_FALSE(again);
+    }
+    while (!LoadingScreenDue()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_GE(ms(shown, Clock::now()), kLoadingScreenGapMs);
+}
+
+}  // namespace

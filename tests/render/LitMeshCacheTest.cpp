@@ -118,3 +118,62 @@ TEST_F(LitMeshCache, ANewContextBuildsTheBuffersAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// `count` quads side by side from x0, each `width` wide, 20 high, at depth -100.
+std::vector<ModelVertex> Strip(int count, float x0, float width) {
+    std::vector<ModelVertex> all;
+    for (int i = 0; i < count; ++i) {
+        const float x = x0 + width * static_cast<float>(i);
+        const auto q = QuadFacingZ(x, -10, x + width, 10, -100);
+        all.insert(all.end(), q.begin(), q.end());
+    }
+    return all;
+}
+
+std::vector<uint8_t> DrawnPicture(const std::vector<ModelVertex>& vertices, uint32_t* sent) {
+    auto location = std::make_unique<Location>();
+    AddObject(location.get(), vertices, 0);
+    location->lightmaps.corners[0].assign(vertices.size(), LightmapCorner{0, 0.5f, 0.5f});
+    const std::vector<uint8_t> white(kSheetBytes, 255);
+    location->lightmaps.sheetTextures[0] = UploadSheetTexture(white.data());
+    location->lightmaps.sheetCount = 1;
+    std::vector<uint8_t> picture(800 * 600 * 4);
+    // The first draws send client arrays, the later ones the buffer object.
+    for (int frame = 0; frame < 4; ++frame) {
+        LookDownMinusZ();
+        ClearToBlack();
+        SetupView3D();
+        DrawLocationPass(location.get());
+        *sent = LitTrianglesSent();
+    }
+    glReadPixels(0, 0, 800, 600, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
+    location->lightmaps.ReleaseTextures();
+    return picture;
+}
+
+// A mesh reaching far out of the view on both sides sends only its runs in view, and its
+// picture is that of the part in view alone.
+TEST_F(LitMeshCache, RunsOutsideTheViewAreNotSentAndThePictureStays) {
+    REQUIRE_WINDOW(800, 600);
+    textureCache.packages = nullptr;
+    const float width = 80.0f / (2 * kRunTriangles / 2);  // two runs across x = -40 ... 40
+    const int perSide = static_cast<int>(2 * kRunTriangles / 2);
+    std::vector<ModelVertex> whole = Strip(perSide, -3000.0f, 10.0f);
+    const std::vector<ModelVertex> middle = Strip(perSide, -40.0f, width);
+    const std::vector<ModelVertex> right = Strip(perSide, 2000.0f, 10.0f);
+    whole.insert(whole.end(), middle.begin(), middle.end());
+    whole.insert(whole.end(), right.begin(), right.end());
+    uint32_t sentWhole = 0;
+    uint32_t sentMiddle = 0;
+    const std::vector<uint8_t> wholePicture = DrawnPicture(whole, &sentWhole);
+    ClearLitMeshCache();
+    const std::vector<uint8_t> middlePicture = DrawnPicture(middle, &sentMiddle);
+    EXPECT_EQ(sentMiddle, 2 * kRunTriangles);
+    EXPECT_EQ(sentWhole, sentMiddle) << "of " << whole.size() / 3;
+    EXPECT_TRUE(wholePicture == middlePicture);
+    EXPECT_TRUE(White(ReadPixel(400, 300)));
+}
+
+}  // namespace

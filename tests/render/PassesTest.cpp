@@ -308,3 +308,73 @@ TEST(LocationPass, NearestFirstGivesTheStoredOrdersPicture) {
 }
 
 }  // namespace
+
+#include "formats/TgaWriter.h"
+#include "resources/PackageSystem.h"
+
+#include <filesystem>
+
+namespace {
+
+// An 8 x 8 picture: the left half (u < 0.5) of `left`, the right of `right`, alpha as given.
+TgaImage Halves(const uint8_t left[4], const uint8_t right[4], int bits) {
+    TgaImage image;
+    image.width = 8;
+    image.height = 8;
+    image.bitsPerPixel = bits;
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 8; ++x) {
+            const uint8_t* c = x < 4 ? left : right;
+            image.pixels.insert(image.pixels.end(), {c[0], c[1], c[2]});
+            if (bits == 32) {
+                image.pixels.push_back(c[3]);
+            }
+        }
+    }
+    return image;
+}
+
+// The alpha test is left off for opaque pictures only: a near picture's texels of alpha 0
+// still let the far object show through, in either order, while its opaque half hides it.
+TEST(LocationPass, CutOutTexelsStayCutWhereOpaquePicturesDrawUntested) {
+    REQUIRE_WINDOW(800, 600);
+    namespace fs = std::filesystem;
+    const std::string folder = "passes_cut_out";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    PackageSystem packages;
+    std::snprintf(packages.folder, sizeof packages.folder, "%s", folder.c_str());
+    struct Restore {
+        std::string folder;
+        ~Restore() {
+            textureCache.Purge();
+            textureCache.packages = nullptr;
+            passOptions.frontToBack = true;
+            std::error_code error;
+            fs::remove_all(folder, error);
+        }
+    } restore{folder};
+    const uint8_t green0[4] = {0, 255, 0, 0};
+    const uint8_t red[4] = {255, 0, 0, 255};
+    const uint8_t blue[4] = {0, 0, 255, 255};
+    ASSERT_TRUE(WriteTga(folder + "/cut.tga", Halves(green0, red, 32), false));
+    ASSERT_TRUE(WriteTga(folder + "/blue.tga", Halves(blue, blue, 24), false));
+    textureCache.Purge();
+    textureCache.packages = &packages;
+    auto location = std::make_unique<Location>();
+    AddObject(location.get(), QuadFacingZ(-400, -300, 400, 300, -200), 0, "blue.tga");  // far
+    AddObject(location.get(), QuadFacingZ(-100, -100, 100, 100, -100), 0, "cut.tga");   // near
+    for (int order = 0; order < 2; ++order) {
+        passOptions.frontToBack = order == 1;
+        LookDownMinusZ();
+        ClearToBlack();
+        SetupView3D();
+        glDisable(GL_LIGHTING);
+        DrawLocationPass(location.get());
+        EXPECT_TRUE(Near(ReadPixel(300, 300), Rgba{0, 0, 255, 255}, 2)) << "through the cut, order " << order;
+        EXPECT_TRUE(Near(ReadPixel(500, 300), Rgba{255, 0, 0, 255}, 2)) << "the opaque half, order " << order;
+        EXPECT_TRUE(Near(ReadPixel(20, 20), Rgba{0, 0, 255, 255}, 2)) << "the far picture, order " << order;
+    }
+}
+
+}  // namespace

@@ -304,3 +304,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 }  // namespace
+
+namespace {
+
+TgaImage WithAlpha(uint8_t alpha) {
+    TgaImage image = Solid(2, 2, 32, 10);
+    for (size_t i = 3; i < image.pixels.size(); i += 4) {
+        image.pixels[i] = 255;
+    }
+    image.pixels[7] = alpha;  // the second texel's
+    return image;
+}
+
+// Whether a bind left something an alpha test could reject: pictures without alpha and with
+// every alpha at 255 are opaque, on the first bind and on later ones; one texel below 255 is
+// not; a name remembered as missing draws untextured, which is opaque.
+TEST_F(TextureCacheTest, ABindSaysWhetherItsPictureIsOpaque) {
+    const struct {
+        const char* name;
+        TgaImage image;
+        uint8_t opaque;
+    } cases[] = {
+        {"rgb.tga", Solid(2, 2, 24, 5), 1},
+        {"full.tga", WithAlpha(255), 1},
+        {"nearly.tga", WithAlpha(254), 0},
+        {"cut.tga", WithAlpha(0), 0},
+    };
+    for (const auto& c : cases) {
+        WriteImage(c.name, c.image, false);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& c : cases) {
+            ASSERT_EQ(cache.Bind(c.name), 1) << c.name;
+            EXPECT_EQ(cache.boundOpaque, c.opaque) << c.name << " round " << round;
+        }
+    }
+    EXPECT_EQ(cache.Bind("absent.tga"), 0);
+    EXPECT_EQ(cache.boundOpaque, 0) << "what stays bound after a failed bind is not known";
+    EXPECT_EQ(cache.Bind("absent.tga"), 1);
+    EXPECT_EQ(cache.boundOpaque, 1);
+}
+
+}  // namespace

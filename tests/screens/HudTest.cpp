@@ -5,7 +5,6 @@
 #include "ScreenFixture.h"
 
 #include "base/DebugSwitches.h"
-#include "base/TextPanel.h"
 #include "game/Actor.h"
 #include "platform/Renderer.h"
 #include "screens/FrameParts.h"
@@ -278,26 +277,3 @@ TEST_F(HudFixture, TheFadeIsUnderTheHudInPlayAndOverItInTheEndSequence) {
 }
 
 }  // namespace
-
-// The level's name in the band beside a time-attack timer: every name length a location may
-// give stays between the band's left bolt and the timer, and keeps the band's middle line;
-// with no timer it is drawn centred as it always was.
-TEST(LevelBand, TheNameLeavesRoomForTheTimer) {
-    const float timerLeft = kBandTimerRight - kBandTimerWidth;
-    for (int length = 1; length < 64; ++length) {
-        float x, y, scale;
-        LevelNameInBand(length, false, &x, &y, &scale);
-        EXPECT_EQ(x, 0.0f);
-        EXPECT_EQ(y, 470.0f);
-        EXPECT_EQ(scale, 1.0f);
-        LevelNameInBand(length, true, &x, &y, &scale);
-        const float width = static_cast<float>(length) * 25.0f * kGlyphAdvance;
-        const float start = x + scale * (400.0f - width / 2.0f);
-        const float end = x + scale * (400.0f + width / 2.0f);
-        EXPECT_GE(start, 39.99f) << length;
-        EXPECT_LT(end, timerLeft) << length;
-        EXPECT_NEAR(y + 12.5f * scale, 482.5f, 0.01f) << length;
-        EXPECT_GT(scale, 0.4f) << length;  // still readable at the longest
-    }
-    EXPECT_LE(kBandTimerRight, 760.0f) << "the timer ends before the band's right bolt";
-}

@@ -125,6 +125,32 @@ protected:
     float previousLightScale = 0.0f;
 };
 
+// A level's name long enough to reach the band's right end moves left in a time attack, so it
+// ends before the timer there; out of time attack it stays centred.
+TEST_F(TimeAttackFrames, ALongLevelNameEndsBeforeTheTimer) {
+    ASSERT_TRUE(StartTimeAttack(1));
+    ShowLocationName("LEVEL 1 - A NAME LONG ENOUGH TO REACH THE TIMER");
+    const auto dark = [](int x0, int x1) {
+        int count = 0;
+        for (int y = 474; y < 494; y += 2) {
+            for (int x = x0; x < x1; x += 2) {
+                count += Brightness(At(static_cast<float>(x), static_cast<float>(y))) < 150 ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    Draw(nullptr);
+    // Between the name's room and the timer (which starts at 632 for "0:00.00").
+    const int beforeTimerRacing = dark(596, 628);
+    const int nameRacing = dark(20, 580);
+    StopTimeAttack(timeAttack, liveGame, false);
+    Draw(nullptr);
+    const int beforeTimerCentred = dark(596, 628);
+    EXPECT_GT(beforeTimerCentred, 20) << "the centred name reaches past the timer's left edge";
+    EXPECT_LT(beforeTimerRacing, beforeTimerCentred / 4) << "the name ends before the timer";
+    EXPECT_GT(nameRacing, 100) << "the name is still drawn";
+}
+
 TEST_F(TimeAttackFrames, TheGhostASplitAndTheFinishAsTheWindowShowsThem) {
     const Demo proof = LoadShippedProof("04");
     // The record: the same run, 30 ticks late (hash lines dropped, as they no longer fall on

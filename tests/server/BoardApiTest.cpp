@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The board's API through the real program, once on SQLite and once on a real PostgreSQL:
-// every shipped proof verified with the time the replay player gives, hostile and broken
-// demos refused with their reason, requests outside the limits rejected, each player's best on
+// every shipped proof's keys, played as a time-attack run, verified with the time the replay
+// player gives, hostile and broken demos (and a run that starts any other way than time attack
+// starts it) refused with their reason, requests outside the limits rejected, each player's best on
 // the board, and a new best shown at once despite the page cache.
 #include "BoardProcess.h"
+#include "TimeAttackRuns.h"
 
 #include "game/Demo.h"
 
@@ -152,7 +154,7 @@ protected:
 };
 
 TEST_P(BoardApiTest, EveryProofIsVerifiedWithTheTimeTheReplayPlayerGives) {
-    const std::vector<std::string> proofs = ProofFiles();
+    const std::vector<std::string> proofs = TimeAttackRunFiles();
     ASSERT_FALSE(proofs.empty());
     std::vector<int64_t> ids;
     for (const std::string& proof : proofs) {
@@ -216,7 +218,7 @@ std::string LineAfter(const std::string& text, const std::string& start) {
 }
 
 TEST_P(BoardApiTest, HostileAndBrokenDemosAreRefusedWithTheirReason) {
-    const std::string proof = ReadText(ProofFiles().at(0));
+    const std::string proof = ReadText(TimeAttackRunFiles().at(0));
     const std::string end = LineAfter(proof, "end ");
     const std::string file = LineAfter(proof, "file ");
     const std::vector<Hostile> cases = {
@@ -234,6 +236,10 @@ TEST_P(BoardApiTest, HostileAndBrokenDemosAreRefusedWithTheirReason) {
              return Replace(t, hash, hash.substr(0, hash.size() - 1) + (hash.back() == '0' ? "1" : "0"));
          }, "the game differs from the demo at tick 50"},
         {"a truncated file", [&](const std::string& t) { return t.substr(0, t.size() / 2); }, "malformed: line "},
+        // The shipped proof itself: a whole game's demo, from the random state the game before
+        // it left, which a run may not choose.
+        {"a run from a random state of its own", [&](const std::string&) { return ReadText(ProofFiles().at(0)); },
+         "the run does not start as time attack starts level 1"},
         {"no demo at all", [&](const std::string&) { return std::string("GET / HTTP/1.0\n"); }, "malformed: line 1"},
         {"a run that stops before the finish", [&](const std::string& t) {
              // The input cut after 200 ticks, the end line saying so.
@@ -298,7 +304,7 @@ TEST_P(BoardApiTest, RequestsOutsideTheLimitsAreRejectedWithTheirReason) {
     const std::string answer = RawPost(board.port, 100u * 1024 * 1024, 1024);
     EXPECT_EQ(answer.rfind("HTTP/1.1 413", 0), 0u) << answer.substr(0, 200);
 
-    const std::string proof = ReadText(ProofFiles().at(0));
+    const std::string proof = ReadText(TimeAttackRunFiles().at(0));
     struct Case {
         const char* what;
         std::string player;
@@ -338,7 +344,7 @@ TEST_P(BoardApiTest, RequestsOutsideTheLimitsAreRejectedWithTheirReason) {
 }
 
 TEST_P(BoardApiTest, TheTopListsEachPlayersBestFastestFirst) {
-    const std::string proof = ProofFiles().at(0);
+    const std::string proof = TimeAttackRunFiles().at(0);
     const std::string fast = ReadText(proof);
     const std::string slow = SlowerRun(proof, 30, scratch);
     const std::string slower = SlowerRun(proof, 60, scratch);
@@ -380,7 +386,7 @@ TEST_P(BoardApiTest, ANewBestShowsOnTheNextRequestDespiteTheCache) {
     const auto before = client->Get("/");
     ASSERT_TRUE(before);
     EXPECT_EQ(before->body.find("speedy"), std::string::npos);
-    const auto [status, id] = Submit("speedy", ReadText(ProofFiles().at(0)));
+    const auto [status, id] = Submit("speedy", ReadText(TimeAttackRunFiles().at(0)));
     ASSERT_EQ(status, 202);
     ASSERT_EQ(Verdict(id)["state"], "verified");
     const auto after = client->Get("/");

@@ -9,6 +9,7 @@
 //
 // Chromium runs as the `nobody` user when the tests run as root, so its sandbox stays on.
 #include "BoardProcess.h"
+#include "TimeAttackRuns.h"
 
 #include "PngFile.h"
 
@@ -89,7 +90,7 @@ protected:
                                 scratch / "board.log"))
             << board.Output();
         client = board.Client();
-        const std::vector<std::string> proofs = ProofFiles();
+        const std::vector<std::string> proofs = TimeAttackRunFiles();
         ASSERT_GE(proofs.size(), 2u);
         scriptRun = Submit(kScriptName, ReadText(proofs[0]));
         imageRun = Submit(kImageName, ReadText(proofs[1]));

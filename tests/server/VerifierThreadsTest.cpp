@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The verifier on several threads at once: every thread plays every shipped proof in its own
-// simulation, and each verdict (state, finish tick, splits) is the one a single thread gives,
-// whatever the other threads are playing at the same moment.
+// simulation (as the board plays its proofs, from their own start), and each verdict (state,
+// finish tick, splits) is the one a single thread gives, whatever the other threads are
+// playing at the same moment.
 #include "server/Verifier.h"
 
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ TEST(VerifierThreads, EveryThreadGivesTheVerdictsOfOne) {
     ASSERT_GE(proofs.size(), 3u);
     std::vector<std::string> alone;
     for (const std::string& proof : proofs) {
-        const Verdict v = VerifyRun(proof);
+        const Verdict v = VerifyRun(proof, kDefaultVerifyTimeLimit, VERIFY_ANY_START);
         EXPECT_EQ(v.state, VERDICT_VERIFIED) << v.reason;
         alone.push_back(Summary(v));
     }
@@ -62,7 +63,7 @@ TEST(VerifierThreads, EveryThreadGivesTheVerdictsOfOne) {
             // Each thread starts at another proof, so different levels play at the same time.
             for (size_t i = 0; i < proofs.size(); ++i) {
                 const size_t k = (i + static_cast<size_t>(t)) % proofs.size();
-                found[t].push_back(std::to_string(k) + " " + Summary(VerifyRun(proofs[k])));
+                found[t].push_back(std::to_string(k) + " " + Summary(VerifyRun(proofs[k], kDefaultVerifyTimeLimit, VERIFY_ANY_START)));
             }
         });
     }

@@ -3,6 +3,7 @@
 // verify 1000 runs, each exactly once; a worker killed with SIGKILL in the middle of a run
 // leaves it to another worker once its lease has run out.
 #include "BoardProcess.h"
+#include "TimeAttackRuns.h"
 
 #include "server/Store.h"
 
@@ -57,7 +58,7 @@ protected:
 TEST_F(WorkersTest, FourWorkerProcessesShareAThousandRunsEachVerifiedOnce) {
     Store store;
     ASSERT_TRUE(store.Open("", cluster.url)) << store.error;
-    const std::vector<std::string> proofs = ProofFiles();
+    const std::vector<std::string> proofs = TimeAttackRunFiles();
     ASSERT_FALSE(proofs.empty());
     std::vector<std::string> demos;
     for (const std::string& proof : proofs) {

@@ -51,3 +51,8 @@ bool BuildPianoRoll(StepContext& context);
 // Scenes and levels found under content/ of the source tree (SceneSteps.cpp).
 std::vector<ForgeStep> SceneSteps(const std::string& sourceRoot);
 bool BuildScene(StepContext& context);
+
+// The numbered levels' JSON sources, shipped beside their locations for the level editor
+// (LevelSources.cpp).
+std::vector<ForgeStep> LevelSourceSteps(const std::string& sourceRoot);
+bool BuildLevelSource(StepContext& context);

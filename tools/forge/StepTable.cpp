@@ -84,10 +84,12 @@ const StepKind kStepKinds[] = {
               "formats/PianoRollWriter.cpp"},
      .build = BuildPianoRoll},
     {.name = "scenes", .version = "1",
-     .code = Join({{"tools/forge/SceneSteps.cpp", "tools/forge/SceneShapes.cpp", "world/Lightmapper.cpp",
-                    "world/ShadowScene.cpp", "formats/LocationWriter.cpp", "formats/LightmapWriter.cpp"},
+     .code = Join({{"tools/forge/SceneSteps.cpp", "tools/forge/SceneCompile.cpp", "tools/forge/SceneShapes.cpp",
+                    "world/Lightmapper.cpp", "world/ShadowScene.cpp", "formats/LocationWriter.cpp", "formats/LightmapWriter.cpp"},
                    kModelling}),
      .build = BuildScene, .list = SceneSteps},
+    {.name = "level sources", .version = "1", .code = {"tools/forge/LevelSources.cpp"},
+     .build = BuildLevelSource, .list = LevelSourceSteps},
 };
 
 // A step of the kind: the kind's version, code, content inputs, needs and build function.

@@ -16,17 +16,24 @@
 //   replay: time 0:59.22 (2961 ticks)
 //   replay: split key 1 0:12.34 (617 ticks)
 //   replay: split door 0:40.00 (2000 ticks)
+//
+// A custom level's demo (its file line "level.hlc", a proof made in the level editor) plays on
+// the level.hlc beside the demo file, with the models and textures of the data folder.
+#include "base/BoundedRead.h"
 #include "base/Console.h"
+#include "game/CustomLevels.h"
 #include "game/Demo.h"
 #include "game/DemoSession.h"
 #include "game/GameFlow.h"
 #include "game/GameState.h"
 #include "game/RunTiming.h"
+#include "resources/DataFiles.h"
 #include "resources/PackageSystem.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -157,6 +164,40 @@ int WriteFreshHashes(const Options& options, Demo demo, int verdict) {
     return verdict;
 }
 
+// The play of a demo whose level is the level.hlc beside it, as the editor's proofs are.
+int PlayCustomLevelDemo(const Options& options, Demo& demo, const std::string& name, GameState& g) {
+    const size_t slash = options.demo.find_last_of('/');
+    const std::string levelPath =
+        (slash == std::string::npos ? std::string() : options.demo.substr(0, slash + 1)) + kCustomLevelDemoFile;
+    std::vector<uint8_t> bytes;
+    const FileReadResult read = ReadBoundedFile(levelPath.c_str(), kMaxLocationFileBytes, 0, &bytes);
+    if (!read.Ok()) {
+        char why[128];
+        return Refuse(options.demo + ": " + levelPath + " " +
+                      (read.status == FILE_READ_MISSING ? "is missing" : read.Text(why, sizeof why)));
+    }
+    if (Fnv1a64(bytes.data(), bytes.size()) != demo.fileHash) {
+        if (!options.recordHashes) {
+            return Refuse(options.demo + ": " + levelPath + " differs from the file it was made on");
+        }
+        demo.fileHash = Fnv1a64(bytes.data(), bytes.size());
+    }
+    std::string error;
+    const bool started = StartCustomLevel(g, bytes, nullptr, &error) && ContinueWithDemo(session, g, demo, name.c_str());
+    PrintLines(&g);
+    g.events.Clear();
+    if (!started) {
+        return Refuse(options.demo + ": its level cannot be started" + (error.empty() ? "" : ": " + error));
+    }
+    RunTiming timing;
+    PlayDemoTimed(&timing, session, g, PrintLines, &g);
+    const int verdict = Verdict(demo, options.demo);
+    if (options.time) {
+        PrintTiming(timing);
+    }
+    return options.recordHashes ? WriteFreshHashes(options, demo, verdict) : verdict;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,22 +223,28 @@ int main(int argc, char** argv) {
         return Refuse(options.demo + (error.line > 0 ? ": line " + std::to_string(error.line) + ": " : ": ") +
                       error.message);
     }
+    static Simulation sim(&packageSystem);
+    GameState& g = sim.state;
+    const std::string name = DemoName(options.demo);
+    session.freshHashes = options.recordHashes ? 1 : 0;
+    if (std::strcmp(demo.file, kCustomLevelDemoFile) == 0) {
+        return PlayCustomLevelDemo(options, demo, name, g);
+    }
+    // The level file is checked against the demo while the level loads.
     char why[160];
-    if (!CheckDemoLevel(&packageSystem, demo, why, sizeof why)) {
+    DemoStart start = StartCheckedDemoPlayback(session, g, demo, name.c_str(), why, sizeof why);
+    if (start == DEMO_START_REFUSED) {
         if (!options.recordHashes || std::strstr(why, "missing") != nullptr) {
             return Refuse(options.demo + ": " + why);
         }
         // A deliberate change of the level: the demo takes the file as it is now.
         LevelFileHash(&packageSystem, demo.level, &demo.fileHash);
+        g.events.Clear();
+        start = StartDemoPlayback(session, g, demo, name.c_str()) ? DEMO_START_PLAYING : DEMO_START_NOT_LOADED;
     }
-    static Simulation sim(&packageSystem);
-    GameState& g = sim.state;
-    const std::string name = DemoName(options.demo);
-    session.freshHashes = options.recordHashes ? 1 : 0;
-    const bool started = StartDemoPlayback(session, g, demo, name.c_str());
     PrintLines(&g);
     g.events.Clear();
-    if (!started) {
+    if (start != DEMO_START_PLAYING) {
         return Refuse(options.demo + ": its level cannot be loaded");
     }
     RunTiming timing;
