@@ -101,7 +101,7 @@ void RunStatsDumpAfter(const CommandArguments& args) {
 }
 
 void UsageStatsDumpAfter() {
-    console.Print("Usage: STATS_DUMP_AFTER <frames> (prints STATS_DUMP once they are drawn)");
+    console.Print("STATS_DUMP_AFTER <frames> (prints STATS_DUMP once they are drawn)");
 }
 
 constexpr CommandRow kRows[] = {

@@ -47,7 +47,24 @@ void ChooseQuietly() {
     ChooseUserFolders(in, &userFiles);
 }
 
+// Making and installing play the proofs on the game's data: without it every proof would
+// seem to fail, so its absence is named instead.
+bool DataFolderFound() {
+    FindInstalledData();
+    if (packageSystem.FolderExists()) {
+        return true;
+    }
+    std::fprintf(stderr,
+                 "halvek2: the data folder \"%s\" was not found: start the game from the folder it was "
+                 "installed in (its start script does so)\n",
+                 AbsolutePath(packageSystem.folder).c_str());
+    return false;
+}
+
 int MakeFromLine(const CommandLine& line) {
+    if (!DataFolderFound()) {
+        return 1;
+    }
     const std::string folder = AbsolutePath(line.paths[0]);
     std::string base = fs::path(folder).filename().string();
     PackManifest info;
@@ -82,7 +99,9 @@ int MakeFromLine(const CommandLine& line) {
 
 int InstallFromLine(const CommandLine& line) {
     const std::string pack = AbsolutePath(line.paths[0]);
-    FindInstalledData();
+    if (!DataFolderFound()) {
+        return 1;
+    }
     ChooseQuietly();
     const PackPlaces places = ChoosePackPlaces(userFiles, packageSystem.folder, std::getenv("XDG_DATA_HOME"),
                                                HomeFromEnvironment());

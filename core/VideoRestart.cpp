@@ -13,6 +13,7 @@
 #include "platform/System.h"
 #include "render/TextureCache.h"
 #include "screens/LevelPictures.h"
+#include "screens/Menus.h"
 
 #include <cstdio>
 
@@ -64,6 +65,7 @@ int RestartVideo() {
     screenCapture.Create();
     CacheLevelTextureSet();
     ReloadLightmaps();
+    MenusWindowRemade();
     return 1;
 }
 

@@ -67,6 +67,8 @@ bool StartDemoLevel(GameState& g, uint32_t level, int32_t startLives, uint32_t s
     g.stickSteering = 0;
     g.camera.rotation = Vec3{};
     ++g.cameraMoves;
+    // An outcome the game before left unread (a life lost in play) is not this start's.
+    g.lastFlowOutcome = FLOW_OUTCOME_NONE;
     ReloadLevel(g);
     return g.gameState == GAME_PLAY && g.loadedLevel == level;
 }

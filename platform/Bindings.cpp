@@ -135,17 +135,20 @@ int BindKey(Bindings* b, int action, uint8_t key) {
         return -1;
     }
     ActionBinding& own = b->actions[action];
-    // The new key takes a free slot, or replaces the older of the two.
-    int slot = own.keys[0] == 0 ? 0 : (own.keys[1] == 0 ? 1 : -1);
-    uint8_t replaced = 0;
-    if (slot < 0) {
-        replaced = own.keys[0];
-        own.keys[0] = own.keys[1];
-        slot = 1;
-    }
-    own.keys[slot] = key;
     int otherSlot = 0;
     const int other = HolderOf(*b, action, key, &otherSlot);
+    // A free key takes a free slot, or replaces the older of the two. A key another action
+    // has is swapped: it replaces the older (or only) key, which the other action gets in its
+    // place, so neither is left without a key it had.
+    int slot = own.keys[0] == 0 ? 0 : (own.keys[1] == 0 ? 1 : -1);
+    uint8_t replaced = 0;
+    if (slot < 0 || (other >= 0 && own.keys[0] != 0)) {
+        replaced = own.keys[0];
+        own.keys[0] = own.keys[1];
+        own.keys[1] = 0;
+        slot = own.keys[0] == 0 ? 0 : 1;
+    }
+    own.keys[slot] = key;
     if (other >= 0) {
         b->actions[other].keys[otherSlot] = replaced;
     }

@@ -14,6 +14,7 @@ struct InputState {
     float mouse2D[3] = {0, 0, 0};    // cursor on the 800 x 600 virtual screen; [2] stays 0
     uint8_t buttonMode = 0;          // 0 none, 1 left, 2 right, 4 middle
     uint8_t buttonsDown = 0;         // buttons held now: 1 left, 2 right, 4 middle (bits)
+    uint8_t buttonsPressed = 0;      // went down since the menus last read them, even if let go
     uint8_t keys[256] = {};          // one flag per virtual-key code: down (or repeated)
     uint8_t pressed[256] = {};       // went down since the last game tick, even if let go since
     uint8_t nonUkLayout = 1;         // 0 with a United Kingdom keyboard layout

@@ -51,6 +51,7 @@ void ApplyMouseButton(InputState* input, const PictureLayout& layout, uint8_t bu
     if (down) {
         input->buttonMode = mode;
         input->buttonsDown |= mode;
+        input->buttonsPressed |= mode;
         layout.PointerToVirtual(x, y, &input->mouse2D[0], &input->mouse2D[1]);
     } else {
         input->buttonMode = 0;

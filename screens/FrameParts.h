@@ -32,6 +32,8 @@ void DrawAirBar(float air);
 // The reduced HUD of the end sequence and the title: the frame and the name (no air bar:
 // air means nothing there).
 void DrawBottomBand();
+// The right edge of the time-attack timer in the level band: inside the band's right bolt.
+constexpr float kBandTimerRight = 755.0f;
 // A panel of the band (the endings' score, the title's high score) in white at height y.
 void DrawBandPanel(TextPanel* panel, float y);
 // The dark red over the scene while a lost life's second runs: its opacity, 0 when none.

@@ -14,6 +14,7 @@
 #include <GL/gl.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -25,11 +26,13 @@ void Blend() {
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-// A small triangle pointing up (direction -1) or down (1).
+// A small triangle pointing up (direction -1) or down (1), wound the same way on the screen
+// either way, so the back faces the world pass leaves culled never hide it.
 void DrawArrow(float cx, float cy, float direction) {
+    const float side = 8.0f * direction;
     glBegin(GL_TRIANGLES);
-    glVertex2f(cx - 8.0f, cy - 4.0f * direction);
-    glVertex2f(cx + 8.0f, cy - 4.0f * direction);
+    glVertex2f(cx + side, cy - 4.0f * direction);
+    glVertex2f(cx - side, cy - 4.0f * direction);
     glVertex2f(cx, cy + 4.0f * direction);
     glEnd();
 }
@@ -46,8 +49,24 @@ void DrawMenus() {
     const int rows = MenuRowsShown(list.count);
     MenuItemBox(menus.scroll, list.count, &x, &y, &w, &h);
     const float top = y - 56.0f;
-    const float bottom = y + h * static_cast<float>(rows) + 44.0f;
     const bool picture = menus.page == MENU_LEVELS || menus.page == MENU_TIME_ATTACK;
+    // The level's picture on the right; a short page's panel reaches down round it too.
+    const float px = x + w + kPanelMargin;
+    const float pw = 800.0f - (x - kPanelMargin) - kPanelMargin / 2.0f - px;
+    const float ph = pw * kLevelPictureHeight / kLevelPictureWidth;
+    float bottom = y + h * static_cast<float>(rows) + 44.0f;
+    if (picture && bottom < y + ph + kPanelMargin) {
+        bottom = y + ph + kPanelMargin;
+    }
+    // The message under the rows, in as many lines as the panel's width needs.
+    constexpr float kMessageSize = 14.0f;
+    constexpr float kMessageLine = 17.0f;
+    char messageLines[kMenuMessageLines][kMenuTextBytes * 2];
+    const int messageCount = MenuMessageLines(
+        menus.message, static_cast<int>(w / (kMessageSize * kGlyphAdvance)), messageLines, kMenuMessageLines);
+    if (messageCount > 1) {
+        bottom += kMessageLine * static_cast<float>(messageCount - 1);
+    }
     const float panelWidth = picture ? 800.0f - 2.0f * (x - kPanelMargin) : w + 2 * kPanelMargin;
 
     Blend();
@@ -58,12 +77,17 @@ void DrawMenus() {
     // The title on the HUD's level bar.
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     DrawPicture("gui\\level_bar.tga", x - kPanelMargin, top, panelWidth, 40.0f);
+    // A long title (a pack's, up to 64 characters) made smaller to stay between the bar's bolts.
+    const char* titleText = MenuTitle(menus.page);
+    const float titleCells = static_cast<float>(std::strlen(titleText)) * kGlyphAdvance;
+    const float titleRoom = panelWidth - 80.0f;
+    const float titleSize =
+        titleCells * kTitleSize > titleRoom && titleCells > 0.0f ? titleRoom / titleCells : kTitleSize;
     TextPanel title;
-    title.AddLabel(MenuTitle(menus.page), 0, 0, panelWidth, kTitleSize, 1,
-                   TEXT_ALIGN_CENTRE);
+    title.AddLabel(titleText, 0, 0, panelWidth, titleSize, 1, TEXT_ALIGN_CENTRE);
     title.Build();
     glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
-    DrawPanelAt(&title, "gui_font2.tga", x - kPanelMargin, top + 8.0f);
+    DrawPanelAt(&title, "gui_font2.tga", x - kPanelMargin, top + 8.0f + (kTitleSize - titleSize) / 2.0f);
 
     if (menus.highlight >= 0 && menus.highlight < list.count &&
         MenuItemShown(menus.highlight, list.count)) {
@@ -81,8 +105,16 @@ void DrawMenus() {
         float ix, iy, iw, ih;
         MenuItemBox(i, list.count, &ix, &iy, &iw, &ih);
         TextPanel& panel = list.items[i].enabled ? bright : dim;
-        const float ty = iy - y + (ih - kItemSize) / 2.0f;
-        panel.AddLabel(list.items[i].label, 8, ty, 0, kItemSize, 1, TEXT_ALIGN_LEFT);
+        char value[kMenuTextBytes + 8] = "";
+        if (list.items[i].bar < 0.0f && list.items[i].value[0] != '\0') {
+            std::snprintf(value, sizeof value, list.items[i].adjustable ? "< %s >" : "%s",
+                          list.items[i].value);
+        }
+        float labelSize = kItemSize;
+        float valueSize = kItemSize * 0.8f;
+        MenuRowTextSizes(list.items[i].label, value, iw, kItemSize, &labelSize, &valueSize);
+        const float ty = iy - y + (ih - labelSize) / 2.0f;
+        panel.AddLabel(list.items[i].label, 8, ty, 0, labelSize, 1, TEXT_ALIGN_LEFT);
         if (list.items[i].bar >= 0.0f) {
             // A progress bar in the value's place: its frame dim, its done share in the HUD's gold.
             const float share = list.items[i].bar > 1.0f ? 1.0f : list.items[i].bar;
@@ -92,11 +124,9 @@ void DrawMenus() {
             DrawBox(bx, iy + 6.0f, bw, ih - 12.0f);
             glColor4f(1.0f, 0.85f, 0.4f, 1.0f);
             DrawBox(bx + 2.0f, iy + 8.0f, (bw - 4.0f) * share, ih - 16.0f);
-        } else if (list.items[i].value[0] != '\0') {
-            char value[kMenuTextBytes + 8];
-            std::snprintf(value, sizeof value, list.items[i].adjustable ? "< %s >" : "%s",
-                          list.items[i].value);
-            panel.AddLabel(value, 0, ty, iw - 8, kItemSize * 0.8f, 1, TEXT_ALIGN_RIGHT);
+        } else if (value[0] != '\0') {
+            const float vy = iy - y + (ih - kItemSize) / 2.0f;
+            panel.AddLabel(value, 0, vy, iw - 8, valueSize, 1, TEXT_ALIGN_RIGHT);
         }
     }
     bright.Build();
@@ -115,13 +145,14 @@ void DrawMenus() {
         DrawArrow(x + w / 2.0f, y + h * static_cast<float>(rows) + 8.0f, 1.0f);
     }
     if (picture) {
-        const float px = x + w + kPanelMargin;
-        const float pw = 800.0f - (x - kPanelMargin) - kPanelMargin / 2.0f - px;
-        DrawLevelPicture(MenuPictureLevel(), px, y, pw, pw * kLevelPictureHeight / kLevelPictureWidth);
+        DrawLevelPicture(MenuPictureLevel(), px, y, pw, ph);
     }
-    if (menus.message[0] != '\0') {
+    if (messageCount > 0) {
         TextPanel message;
-        message.AddLabel(menus.message, 0, 0, w, 14, 1, TEXT_ALIGN_CENTRE);
+        for (int i = 0; i < messageCount; ++i) {
+            message.AddLabel(messageLines[i], 0, kMessageLine * static_cast<float>(i - (messageCount - 1)), w,
+                             kMessageSize, 1, TEXT_ALIGN_CENTRE);
+        }
         message.Build();
         glColor4f(1.0f, 0.85f, 0.4f, 1.0f);
         DrawPanelAt(&message, "gui_font.tga", x, bottom - 34.0f);

@@ -8,6 +8,7 @@
 #include "audio/SoundSystem.h"
 #include "base/CommandRegistry.h"
 #include "base/Console.h"
+#include "base/TextPanel.h"
 #include "game/GameFlow.h"
 #include "game/GameState.h"
 #include "platform/Bindings.h"
@@ -25,6 +26,7 @@
 #include "screens/OnlineMenu.h"
 #include "screens/Progress.h"
 #include "screens/TimeAttackMenu.h"
+#include "screens/TimeAttackPlay.h"
 #include "screens/TitleScreen.h"
 
 #include <cmath>
@@ -140,6 +142,10 @@ void PausePick(int id) {
         break;
     case PAUSE_RESTART:
         CloseMenus();
+        if (timeAttack.phase != ATTACK_OFF) {
+            RetryLiveTimeAttack();  // the run afresh, its timer and its record's demo too, as R does
+            break;
+        }
         liveGame.orbitMode = 0;
         liveGame.lives = menus.startLives;
         liveGame.score = menus.startScore;
@@ -429,6 +435,9 @@ void MenuItems(uint8_t page, MenuList* list) {
 }
 
 const char* MenuTitle(uint8_t page) {
+    if (page == MENU_PACKS) {
+        return PackMenuTitle();
+    }
     return page < MENU_PAGE_COUNT ? kPages[page].title : "";
 }
 
@@ -441,16 +450,84 @@ bool MenuItemShown(int index, int count) {
 }
 
 void MenuItemBox(int index, int count, float* x, float* y, float* width, float* height) {
-    // Long pages (the controls) take narrower rows, so every page stays above the HUD.
-    const int rows = MenuRowsShown(count);
-    const float kRow = rows > 10 ? 20.0f : 26.0f;
-    const float top = 240.0f - kRow * static_cast<float>(rows) / 2.0f + 30.0f;
-    // A page with a level's picture keeps the right side for it.
+    // Long pages (the controls) take narrower rows, so every page stays above the HUD; a page
+    // with a level's picture keeps the right side for it and takes them too, so the level
+    // names leave room for their records beside the picture.
     const bool picture = menus.page == MENU_LEVELS || menus.page == MENU_TIME_ATTACK;
+    const int rows = MenuRowsShown(count);
+    const float kRow = rows > 10 || picture ? 20.0f : 26.0f;
+    const float top = 240.0f - kRow * static_cast<float>(rows) / 2.0f + 30.0f;
     *x = picture ? 30.0f : 150.0f;
     *width = 500.0f;
     *height = kRow;
     *y = top + kRow * static_cast<float>(index - menus.scroll);
+}
+
+void MenuRowTextSizes(const char* label, const char* shownValue, float width, float itemSize,
+                      float* labelSize, float* valueSize) {
+    // The row's text runs from 8 in from its left to 8 in from its right, a gap between them.
+    const float room = width - 16.0f - itemSize;
+    const float labelCells = static_cast<float>(std::strlen(label)) * kGlyphAdvance;
+    const float valueCells = static_cast<float>(std::strlen(shownValue)) * kGlyphAdvance;
+    *labelSize = itemSize;
+    *valueSize = itemSize * 0.8f;
+    if (valueCells == 0.0f || labelCells * *labelSize + valueCells * *valueSize <= room) {
+        return;
+    }
+    // The value gives way first, down to 0.6 of the row's text; then both share the room.
+    const float smallest = itemSize * 0.6f;
+    const float value = (room - labelCells * *labelSize) / valueCells;
+    if (value >= smallest) {
+        *valueSize = value;
+        return;
+    }
+    const float scale = room / (labelCells * itemSize + valueCells * smallest);
+    *labelSize = itemSize * scale;
+    *valueSize = smallest * scale;
+}
+
+int MenuMessageLines(const char* message, int maxChars, char (*lines)[kMenuTextBytes * 2], int maxLines) {
+    constexpr int kLineBytes = kMenuTextBytes * 2;
+    if (maxChars > kLineBytes - 1) {
+        maxChars = kLineBytes - 1;
+    }
+    if (message == nullptr || maxChars < 4 || maxLines < 1) {
+        return 0;
+    }
+    int count = 0;
+    const char* at = message;
+    while (*at == ' ') {
+        ++at;
+    }
+    while (*at != '\0' && count < maxLines) {
+        const int left = static_cast<int>(std::strlen(at));
+        int take = left;
+        if (left > maxChars) {
+            // The last space that keeps the line within its characters, or a full line.
+            take = maxChars;
+            for (int i = maxChars; i > 0; --i) {
+                if (at[i] == ' ') {
+                    take = i;
+                    break;
+                }
+            }
+        }
+        std::memcpy(lines[count], at, static_cast<size_t>(take));
+        lines[count][take] = '\0';
+        at += take;
+        while (*at == ' ') {
+            ++at;
+        }
+        ++count;
+        if (count == maxLines && *at != '\0') {
+            // More than the lines hold: the last one says so.
+            char* last = lines[count - 1];
+            const int length = static_cast<int>(std::strlen(last));
+            const int keep = length > maxChars - 3 ? maxChars - 3 : length;
+            std::memcpy(last + keep, "...", 4);
+        }
+    }
+    return count;
 }
 
 uint32_t MenuPictureLevel() {
@@ -476,7 +553,12 @@ void OpenMenu(uint8_t page) {
     menus.pointer[0] = inputState.mouse2D[0];
     menus.pointer[1] = inputState.mouse2D[1];
     menus.buttonWas = inputState.buttonsDown & 1;
+    inputState.buttonsPressed &= static_cast<uint8_t>(~1u);  // a click before the page is not on it
     ShowPointer(menus.page != MENU_CLOSED);
+}
+
+void MenusWindowRemade() {
+    menus.pointerSettle = kPointerSettleTicks;
 }
 
 void CloseMenus() {
@@ -624,11 +706,17 @@ uint8_t TakeMouse() {
     const float px = in.mouse2D[0];
     const float py = in.mouse2D[1];
     const bool moved = px != menus.pointer[0] || py != menus.pointer[1];
-    const bool click = (in.buttonsDown & 1) != 0 && menus.buttonWas == 0;
+    // A click let go again before this tick (a quick one, or a slow frame) is a click too.
+    const bool click = ((in.buttonsDown & 1) != 0 && menus.buttonWas == 0) || (in.buttonsPressed & 1) != 0;
+    inputState.buttonsPressed &= static_cast<uint8_t>(~1u);
     menus.pointer[0] = px;
     menus.pointer[1] = py;
     menus.buttonWas = in.buttonsDown & 1;
-    if (!moved && !click) {
+    const bool settling = menus.pointerSettle > 0;
+    if (settling) {
+        --menus.pointerSettle;
+    }
+    if ((!moved || settling) && !click) {
         return 0;
     }
     MenuList list;
@@ -718,7 +806,9 @@ bool MenusBeforeTick(TickInput* input) {
         *input = TickInput();
         return false;
     }
-    if (menus.captureAction >= 0) {
+    if (console.open != 0) {
+        // The keys are the console's while it is open (its arrows, Escape): not the menu's.
+    } else if (menus.captureAction >= 0) {
         TakeCapture();
     } else {
         const uint8_t keys = TakeMenuActions();

@@ -63,6 +63,7 @@ struct MenuState {
     uint8_t sawOrbit = 0;          // the live game's orbit mode after the last tick
     float pointer[2] = {-1, -1};   // where the pointer was at the last tick (virtual screen)
     uint8_t buttonWas = 0;         // the left button at the last tick
+    int pointerSettle = 0;         // ticks a new window's first pointer place is no move
     uint32_t levelStarts = 0;      // the live game's level starts seen
     int32_t startLives = 3;        // lives and score the current level began with
     uint32_t startScore = 0;
@@ -85,6 +86,12 @@ int MenuRowsShown(int count);
 // The open page's level picture (the level select and time attack: the highlighted level's),
 // or 0 when the page has none.
 uint32_t MenuPictureLevel();
+
+// The window was made again (a new size, full screen): the pointer resting where it was is
+// now over another row of the new window, which is not the player moving it; for a second
+// the place it reports is taken as where it rests, not as a move that highlights.
+constexpr int kPointerSettleTicks = 50;
+void MenusWindowRemade();
 
 void OpenMenu(uint8_t page);
 void CloseMenus();
@@ -117,6 +124,18 @@ void StartGameAt(GameState& g, uint32_t level);
 uint32_t LevelCount();
 const char* LevelName(uint32_t level);
 void ForgetLevels();
+
+// The text sizes of a row's label and value (shown as given, "< 1280x800 >" for an adjustable
+// one) in a row width wide, its text itemSize high: the value at 0.8 of it, both made smaller
+// when they would run into each other, so a long level name and its records never overlap.
+void MenuRowTextSizes(const char* label, const char* shownValue, float width, float itemSize,
+                      float* labelSize, float* valueSize);
+
+// The page's message cut into lines of at most maxChars characters at its spaces (a longer
+// word, a path, is cut where the line is full), at most maxLines of them, the last ending in
+// "..." when more was left; the number of lines.
+constexpr int kMenuMessageLines = 3;
+int MenuMessageLines(const char* message, int maxChars, char (*lines)[kMenuTextBytes * 2], int maxLines);
 
 // Draws the open menu over the frame (2D), nothing when closed.
 void DrawMenus();

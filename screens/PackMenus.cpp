@@ -342,6 +342,25 @@ void OpenPackMenu() {
     Show(install.running ? VIEW_INSTALLING : VIEW_PACKS);
 }
 
+const char* PackMenuTitle() {
+    static std::string title;
+    switch (page.view) {
+    case VIEW_INCOMING:
+    case VIEW_INSTALLING:
+    case VIEW_ASK_LOWER:
+        return "Install a pack";
+    case VIEW_LEVELS:
+    case VIEW_ASK_REMOVE:
+        if (const InstalledPack* pack = SelectedPack()) {
+            title = pack->manifest.title;  // the pack's own page says whose levels these are
+            return title.c_str();
+        }
+        return "Level packs";
+    default:
+        return "Level packs";
+    }
+}
+
 void PackMenuItems(MenuList* list) {
     switch (page.view) {
     case VIEW_PACKS:

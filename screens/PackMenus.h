@@ -36,6 +36,8 @@ bool PlayPackLevel(const std::string& id, uint32_t level, bool timeAttack);
 // The menu page's items and picks (screens/Menus.cpp's page table holds them).
 struct MenuList;
 void PackMenuItems(MenuList* list);
+// The page's title as its view stands: "Level packs", "Install a pack", or the pack's own title.
+const char* PackMenuTitle();
 void PackMenuPick(int id);
 void PackMenuAdjust(int id, int step);
 // Back (Escape): from one of the page's views to its list, from the list to the level select.

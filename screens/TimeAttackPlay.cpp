@@ -306,7 +306,7 @@ struct Hud {
             return;
         }
         ready = true;
-        timer.Add(595, 0, 200, 22, TEXT_ALIGN_RIGHT);
+        timer.Add(kBandTimerRight - 200.0f, 0, 200, 22, TEXT_ALIGN_RIGHT);  // clear of the bolt
         split.Add(490, 0, 300, 30, TEXT_ALIGN_RIGHT);
         result.Add(0, 0, 800, 40, TEXT_ALIGN_CENTRE);
         result.Add(0, 50, 800, 48, TEXT_ALIGN_CENTRE);

@@ -387,6 +387,32 @@ TEST(TimeAttack, ALostLifeEndsTheRun) {
     EXPECT_EQ(run.g().gameState, GAME_TITLE);
 }
 
+// A life lost in a game played before (an outcome nobody read) does not end the run it leads to.
+TEST(TimeAttack, ALifeLostInAGameBeforeDoesNotEndTheRun) {
+    AttackRun run("", false);
+    GameState& g = run.g();
+    g.lives = 3;
+    g.score = 0;
+    g.levelNumber = 1;
+    StartLevel(g);
+    ASSERT_EQ(g.gameState, GAME_PLAY);
+    for (int i = 0; i < 5000 && g.lives == 3; ++i) {
+        PlayTick(g, TickInput{});  // the air runs out standing still
+        g.events.Clear();
+    }
+    ASSERT_EQ(g.lives, 2);
+    ReturnToTitle(g);
+    ASSERT_TRUE(run.Start(1));
+    for (int i = 0; i < 10; ++i) {
+        run.Tick(TickInput{});
+    }
+    EXPECT_EQ(run.attack.phase, ATTACK_RACING);
+    EXPECT_GT(run.attack.timer.ticks, 0u);
+    RetryTimeAttack(run.attack, g);
+    run.Tick(TickInput{});
+    EXPECT_EQ(run.attack.phase, ATTACK_RACING);
+}
+
 // Every run of a level starts from the same state: its lives, score 0 and the level's own seed
 // of the random generator, on a retry as at the start. The record made from it starts so; a
 // demo of the whole game (a proof, from the state the level before left) does not.

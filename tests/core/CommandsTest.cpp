@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Command lines: tokenising, number conversions, usage lines, effects, unknown words, scripts.
 // Commands that recreate the window are checked in the windowed tests.
+#include "base/CommandRegistry.h"
 #include "base/DebugSwitches.h"
 #include "core/CommandTargets.h"
 #include "base/CommandTokeniser.h"
@@ -560,3 +561,27 @@ TEST(ControlStyleSetting, OnlyClassicIsSavedAndEitherComesBack) {
 }
 
 }  // namespace
+
+// HELP lists every command by its usage line: each one's line starts with its own name, as the
+// console's reader looks it up (no "Usage:" or other word in front).
+TEST_F(CommandTest, EveryUsageLineStartsWithItsCommand) {
+    RegisterCommands();
+    ASSERT_GT(commandRegistry.tableCount, 0);
+    for (int t = 0; t < commandRegistry.tableCount; ++t) {
+        const CommandTable& table = *commandRegistry.tables[t];
+        for (int r = 0; r < table.count; ++r) {
+            const CommandRow& row = table.rows[r];
+            if (row.usage == nullptr) {
+                continue;
+            }
+            console.Clear();
+            row.usage();
+            int first = kConsoleLines - 1;
+            while (first > 0 && console.log[first][0] == '\0') {
+                --first;
+            }
+            const std::string line = console.log[first];
+            EXPECT_EQ(line.compare(0, std::strlen(row.name), row.name), 0) << line;
+        }
+    }
+}

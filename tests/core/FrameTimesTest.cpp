@@ -146,7 +146,7 @@ TEST_P(StatsDumpAfterRefuses, ABadFrameCountWithOneLine) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, StatsDumpAfterRefuses,
     ::testing::Values(
-        BadCount{"STATS_DUMP_AFTER", "Usage: STATS_DUMP_AFTER <frames> (prints STATS_DUMP once they are drawn)"},
+        BadCount{"STATS_DUMP_AFTER", "STATS_DUMP_AFTER <frames> (prints STATS_DUMP once they are drawn)"},
         BadCount{"STATS_DUMP_AFTER 0", "STATS_DUMP_AFTER: \"0\" is not a frame count from 1 to 1000000"},
         BadCount{"STATS_DUMP_AFTER ten", "STATS_DUMP_AFTER: \"ten\" is not a frame count from 1 to 1000000"},
         BadCount{"STATS_DUMP_AFTER 5x", "STATS_DUMP_AFTER: \"5x\" is not a frame count from 1 to 1000000"}));

@@ -133,9 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {kKeyW, kKeyJ}, -1, {}},
         BindCase{"OwnKeyAgainChangesNothing", {"BIND RUN_UP Up"}, ACTION_RUN_UP, {kUpKey, 0},
                  -1, {}},
-        // Space jumps; bound to run up, jump gets what run up gave up (nothing: a free slot).
+        // Space jumps; bound to run up, the two swap: jump gets run up's only key.
         BindCase{"ConflictInTheGroupSwapped", {"BIND RUN_UP Space"}, ACTION_RUN_UP,
-                 {kUpKey, kSpaceKey}, ACTION_JUMP, {0, 0}},
+                 {kSpaceKey, 0}, ACTION_JUMP, {kUpKey, 0}},
+        // An action with no key takes another's: there is nothing to give it back.
+        BindCase{"NoKeyToGiveTakesIt", {"UNBIND RUN_UP", "BIND RUN_UP Space"}, ACTION_RUN_UP,
+                 {kSpaceKey, 0}, ACTION_JUMP, {0, 0}},
         BindCase{"SwapGivesTheReplacedKey", {"BIND RUN_UP W", "BIND RUN_UP Space"},
                  ACTION_RUN_UP, {kKeyW, kSpaceKey}, ACTION_JUMP, {kUpKey, 0}},
         // Menus and play act at different times: the arrows serve both.

@@ -600,6 +600,22 @@ TEST_F(Packs, TheProgramMakesAndInstallsAPack) {
     run = RunTool(env + program + " --install " + out + " --downgrade");
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("installed custom version 1"), std::string::npos) << run.output;
+
+    // Started from a folder without the game's data, the program says so instead of refusing
+    // a good pack as if its proofs failed, and installs nothing.
+    const fs::path elsewhere = work / "elsewhere";
+    fs::create_directories(elsewhere);
+    const std::string away = "cd " + elsewhere.string() + " && env XDG_DATA_HOME=" + (work / "share").string() +
+                             " XDG_STATE_HOME=" + (work / "state").string() + " XDG_CONFIG_HOME=" +
+                             (work / "config").string() + " ";
+    for (const std::string& option : {" --install " + out, " --pack " + custom.string() + " " + out + ".again"}) {
+        run = RunTool(away + program + option);
+        EXPECT_EQ(run.status, 1) << option << ": " << run.output;
+        EXPECT_NE(run.output.find("the data folder"), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("was not found"), std::string::npos) << run.output;
+    }
+    EXPECT_FALSE(fs::exists(elsewhere / "packs"));
+    EXPECT_FALSE(fs::exists(out + ".again"));
 }
 
 }  // namespace

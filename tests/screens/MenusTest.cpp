@@ -12,12 +12,16 @@
 #include "core/Commands.h"
 #include "core/ConfigWriter.h"
 #include "platform/Bindings.h"
+#include "platform/MouseInput.h"
+#include "platform/PictureLayout.h"
 #include "render/View.h"
 #include "screens/GameScreens.h"
 #include "screens/Menus.h"
 #include "screens/Assists.h"
 #include "screens/Progress.h"
 #include "screens/TimeAttackPlay.h"
+
+#include <SDL.h>
 
 #include <cstring>
 #include <string>
@@ -142,6 +146,46 @@ TEST_F(MenusTest, TheMouseHighlightsAndAClickPicks) {
     TickGameScreen();
     inputState.buttonsDown = 0;
     EXPECT_EQ(menus.page, MENU_SETTINGS);
+}
+
+// A click pressed and let go between two ticks (a quick click, or a slow frame) still picks.
+TEST_F(MenusTest, AClickBetweenTwoTicksPicks) {
+    OpenMainMenu();
+    MenuList list;
+    MenuItems(MENU_MAIN, &list);
+    float x, y, w, h;
+    MenuItemBox(3, list.count, &x, &y, &w, &h);  // Settings
+    const PictureLayout layout;                  // the window as large as the virtual screen
+    const int32_t px = static_cast<int32_t>(x + 10);
+    const int32_t py = static_cast<int32_t>(y + h / 2);
+    ApplyMouseMove(&inputState, layout, px, py, 0, 0);
+    TickGameScreen();
+    ASSERT_EQ(Highlighted(), "Settings");
+    ApplyMouseButton(&inputState, layout, SDL_BUTTON_LEFT, true, px, py);
+    ApplyMouseButton(&inputState, layout, SDL_BUTTON_LEFT, false, px, py);
+    TickGameScreen();
+    EXPECT_EQ(menus.page, MENU_SETTINGS);
+    TickGameScreen();
+    EXPECT_EQ(menus.page, MENU_SETTINGS) << "one click, one pick";
+}
+
+// While the console is open the keys are its own: the menu under it neither moves nor picks,
+// and goes on once the console is closed.
+TEST_F(MenusTest, TheConsolesKeysDoNotDriveTheMenu) {
+    OpenMainMenu();
+    const std::string before = Highlighted();
+    struct ConsoleClosed {
+        ~ConsoleClosed() { console.open = 0; }
+    } closed;
+    console.open = 1;
+    for (uint8_t key : {kDown, kReturn, kEscape}) {
+        Tap(key);
+        EXPECT_EQ(menus.page, MENU_MAIN) << static_cast<int>(key);
+        EXPECT_EQ(Highlighted(), before) << static_cast<int>(key);
+    }
+    console.open = 0;
+    Tap(kDown);
+    EXPECT_NE(Highlighted(), before);
 }
 
 TEST_F(MenusTest, LockedLevelsCannotBePicked) {
@@ -278,6 +322,9 @@ TEST_F(MenusTest, KeyCaptureBindsSwapsAndCancels) {
     EXPECT_TRUE(KeyIsBound(bindings, ACTION_JUMP, 0x26));
     EXPECT_FALSE(KeyIsBound(bindings, ACTION_RUN_UP, 0x26));
     EXPECT_NE(std::string(menus.message).find("swapped"), std::string::npos) << menus.message;
+    // Run up is not left without a key: it has the one jump gave way (the older of Space, J).
+    EXPECT_TRUE(KeyIsBound(bindings, ACTION_RUN_UP, 0x20));
+    EXPECT_TRUE(KeyIsBound(bindings, ACTION_JUMP, kKeyJ));
 
     // Escape cancels and changes nothing.
     const Bindings before = bindings;
@@ -356,6 +403,59 @@ TEST_F(MenusTest, TimeAttackListsTheUnlockedLevelsAndOffersRetryAndBack) {
     EXPECT_EQ(Highlighted(), "Second");
     Tap(kEscape);
     EXPECT_EQ(menus.page, MENU_MAIN);
+}
+
+// Restart level in the pause menu of a time-attack run starts the run afresh, as the retry key
+// does: the timer from nothing and the run's demo from its first tick.
+TEST_F(MenusTest, RestartInATimeAttackRunRestartsTheRun) {
+    progress.furthestLevel = 1;
+    OpenMainMenu();
+    OpenMenu(MENU_TIME_ATTACK);
+    Tap(kReturn);
+    ASSERT_EQ(timeAttack.phase, ATTACK_RACING);
+    for (int i = 0; i < 30; ++i) {
+        TickGameScreen();
+    }
+    ASSERT_GE(timeAttack.timer.ticks, 20u);
+    for (int i = 0; i < 10 && menus.page != MENU_PAUSE; ++i) {
+        Tap(kKeyP);
+    }
+    ASSERT_EQ(menus.page, MENU_PAUSE);
+    Tap(kDown);
+    ASSERT_EQ(Highlighted(), "Restart level");
+    Tap(kReturn);
+    EXPECT_FALSE(MenuOpen());
+    EXPECT_EQ(timeAttack.phase, ATTACK_RACING);
+    EXPECT_LE(timeAttack.timer.ticks, 1u);
+    EXPECT_LE(timeAttack.run.end, 1u);
+    for (int i = 0; i < 10; ++i) {
+        TickGameScreen();
+    }
+    EXPECT_GE(timeAttack.timer.ticks, 5u) << "the run goes on";
+    EXPECT_EQ(g.orbitMode, 0);
+}
+
+// A window made again under a resting pointer (a new window size picked on the video page)
+// reports the pointer over another row: the highlight stays on the row the keys chose, until
+// the pointer really moves.
+TEST_F(MenusTest, ANewWindowUnderTheRestingPointerMovesNoHighlight) {
+    OpenMenu(MENU_VIDEO);
+    ASSERT_EQ(Highlighted(), "Window size");
+    MenuList list;
+    MenuItems(MENU_VIDEO, &list);
+    float x, y, w, h;
+    MenuItemBox(2, list.count, &x, &y, &w, &h);
+    MenusWindowRemade();
+    inputState.mouse2D[0] = x + 10;
+    inputState.mouse2D[1] = y + h / 2;
+    for (int i = 0; i < kPointerSettleTicks; ++i) {
+        TickGameScreen();
+    }
+    EXPECT_EQ(Highlighted(), "Window size");
+    MenuItemBox(3, list.count, &x, &y, &w, &h);
+    inputState.mouse2D[1] = y + h / 2;
+    TickGameScreen();
+    EXPECT_EQ(Highlighted(), "Field of view") << "a move afterwards highlights";
 }
 
 // A page longer than its rows scrolls with the highlight, by keys and round the ends; the

@@ -132,8 +132,10 @@ TEST_F(PackMenusTest, InstallPlayLeaveAndRemoveFromTheMenu) {
     OpenMenu(MENU_LEVELS);
     Pick("Level packs");
     ASSERT_EQ(menus.page, MENU_PACKS);
+    EXPECT_STREQ(MenuTitle(MENU_PACKS), "Level packs");
     EXPECT_EQ(FirstLabel(), "Install a pack") << "no pack installed yet";
     Pick("Install a pack");
+    EXPECT_STREQ(MenuTitle(MENU_PACKS), "Install a pack");
     Pick("two.hpk");
     // The bar stands on the page while the proofs play in the background.
     const std::string first = FirstLabel();
@@ -156,6 +158,7 @@ TEST_F(PackMenusTest, InstallPlayLeaveAndRemoveFromTheMenu) {
     EXPECT_STREQ(Item("Two levels").value, "v1, 2 levels");
 
     Pick("Two levels");
+    EXPECT_STREQ(MenuTitle(MENU_PACKS), "Two levels") << "the pack's own page has its title";
     EXPECT_STREQ(Item("The tower").value, "not finished");
     EXPECT_FALSE(Item("The steps").enabled) << "level 2 not reached";
     Pick("The tower");

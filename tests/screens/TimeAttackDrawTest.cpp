@@ -140,11 +140,12 @@ TEST_F(TimeAttackFrames, ALongLevelNameEndsBeforeTheTimer) {
         return count;
     };
     Draw(nullptr);
-    const int beforeTimerRacing = dark(596, 650);
+    // Between the name's room and the timer (which starts at 632 for "0:00.00").
+    const int beforeTimerRacing = dark(596, 628);
     const int nameRacing = dark(20, 580);
     StopTimeAttack(timeAttack, liveGame, false);
     Draw(nullptr);
-    const int beforeTimerCentred = dark(596, 650);
+    const int beforeTimerCentred = dark(596, 628);
     EXPECT_GT(beforeTimerCentred, 20) << "the centred name reaches past the timer's left edge";
     EXPECT_LT(beforeTimerRacing, beforeTimerCentred / 4) << "the name ends before the timer";
     EXPECT_GT(nameRacing, 100) << "the name is still drawn";
