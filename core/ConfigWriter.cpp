@@ -126,10 +126,7 @@ int WriteConfigFile(const char* path) {
     return 1;
 }
 
-int SaveConfiguration() {
-    // A recording under way is part of what the player made: it is written whenever the
-    // settings are, so quitting in any way that saves them keeps it.
-    FinishRecordingOnExit(demoSession);
+int SaveSettingsNow() {
     if (userFiles.configScript[0] == '\0') {
         return 0;  // no folder to keep settings in; start-up has said so
     }
@@ -144,4 +141,11 @@ int SaveConfiguration() {
     console.Print(line);
     std::fprintf(stderr, "%s\n", line);
     return 0;
+}
+
+int SaveConfiguration() {
+    // A recording under way is part of what the player made: it is written whenever the
+    // settings are, so quitting in any way that saves them keeps it.
+    FinishRecordingOnExit(demoSession);
+    return SaveSettingsNow();
 }

@@ -38,4 +38,7 @@ extern int configWriteError;
 // first. Reads only the program's own state, never the window. 1 when written; a save that
 // fails leaves the old file and prints one line naming the file and the reason, in the console
 // and on standard error. With no folder to keep settings in, nothing is written.
+// Writes config.hbt now (the settings pages call it as the player leaves them, so a crash
+// later keeps what was chosen); a failure is one console line. 1 when written.
+int SaveSettingsNow();
 int SaveConfiguration();

@@ -11,6 +11,7 @@
 #include "editor/EditorSession.h"
 #include "core/DebugMenu.h"
 #include "core/ConfigWriter.h"
+#include "screens/MenuHooks.h"
 #include "core/CommandLine.h"
 #include "core/UserFiles.h"
 #include "screens/Progress.h"
@@ -227,6 +228,7 @@ int StartUp() {
     }
     // From here a lost display still saves the settings before the program ends.
     InstallDisplayLossHandler([] { SaveConfiguration(); });
+    menuSettingsLeft = [] { SaveSettingsNow(); };
     RememberVideoMode();
     SetFramePace();
     InstallSheetTextureUpload();

@@ -35,6 +35,8 @@
 
 MenuState menus;
 
+void (*menuSettingsLeft)() = nullptr;
+
 namespace {
 
 constexpr int kMoveSample = 10;   // the count-down blip: a move in a menu
@@ -231,6 +233,10 @@ void SettingsPick(int id) {
     } else if (id == SETTINGS_ASSISTS) {
         OpenMenu(MENU_ASSISTS);
     } else {
+        // What was chosen on the pages is kept at once, not only when the game ends.
+        if (menuSettingsLeft != nullptr) {
+            menuSettingsLeft();
+        }
         OpenMenu(liveGame.gameState == GAME_PLAY ? MENU_PAUSE : MENU_MAIN);
     }
 }

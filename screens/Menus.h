@@ -11,6 +11,8 @@
 // after it, MenusAfterTick opens the pause menu when the player paused.
 #pragma once
 
+#include "screens/MenuHooks.h"
+
 #include <cstdint>
 
 struct GameState;

@@ -148,6 +148,33 @@ TEST_F(MenusTest, TheMouseHighlightsAndAClickPicks) {
     EXPECT_EQ(menus.page, MENU_SETTINGS);
 }
 
+// Leaving the Settings page (by Back or by Escape) hands the settings over to be saved at
+// once; moving between its own pages does not.
+TEST_F(MenusTest, LeavingTheSettingsSavesThem) {
+    static int saves = 0;
+    saves = 0;
+    struct Hook {
+        void (*before)() = menuSettingsLeft;
+        ~Hook() { menuSettingsLeft = before; }
+    } hook;
+    menuSettingsLeft = [] { ++saves; };
+    OpenMenu(MENU_SETTINGS);
+    ApplyMenuInput(MENU_IN_SELECT);  // Video
+    EXPECT_EQ(menus.page, MENU_VIDEO);
+    ApplyMenuInput(MENU_IN_BACK);
+    EXPECT_EQ(menus.page, MENU_SETTINGS);
+    EXPECT_EQ(saves, 0);
+    ApplyMenuInput(MENU_IN_BACK);
+    EXPECT_EQ(menus.page, MENU_MAIN);
+    EXPECT_EQ(saves, 1);
+    OpenMenu(MENU_SETTINGS);
+    MenuList list;
+    MenuItems(MENU_SETTINGS, &list);
+    menus.highlight = list.count - 1;  // Back
+    ApplyMenuInput(MENU_IN_SELECT);
+    EXPECT_EQ(saves, 2);
+}
+
 // A click pressed and let go between two ticks (a quick click, or a slow frame) still picks.
 TEST_F(MenusTest, AClickBetweenTwoTicksPicks) {
     OpenMainMenu();
