@@ -50,6 +50,7 @@ enum VideoItem : int { VIDEO_SIZE = 1, VIDEO_FULL, VIDEO_VSYNC, VIDEO_FOV, VIDEO
 enum SoundItem : int { SOUND_VOLUME = 1, SOUND_MUSIC, SOUND_BACK };
 constexpr int kControlsReset = 100;
 constexpr int kControlsBack = 101;
+constexpr int kControlsStyle = 102;  // the arrow keys as a stick (Direct) or turning (Classic)
 constexpr int kLevelsBack = 1000;
 constexpr int kLevelsPacks = 1001;
 
@@ -357,13 +358,27 @@ void ControlsItems(MenuList* list) {
         }
         Add(list, action, ActionLabel(action), value);
     }
+    Add(list, kControlsStyle, "Keyboard style", controlSettings.style == CONTROL_CLASSIC ? "Classic" : "Direct", true);
     Add(list, kControlsReset, "Reset to defaults");
     Add(list, kControlsBack, "Back");
+}
+
+// Direct: the run keys act as a stick seen from the camera; Classic: left and right turn.
+void ToggleControlStyle() {
+    RunCommand(controlSettings.style == CONTROL_CLASSIC ? "CONTROL_STYLE direct" : "CONTROL_STYLE classic");
+}
+
+void ControlsAdjust(int id, int) {
+    if (id == kControlsStyle) {
+        ToggleControlStyle();
+    }
 }
 
 void ControlsPick(int id) {
     if (id == kControlsBack) {
         OpenMenu(MENU_SETTINGS);
+    } else if (id == kControlsStyle) {
+        ToggleControlStyle();
     } else if (id == kControlsReset) {
         RunCommand("BIND_RESET");
         std::snprintf(menus.message, sizeof menus.message, "Every action has its default keys");
@@ -390,7 +405,7 @@ const MenuPageRecord kPages[MENU_PAGE_COUNT] = {
     {"Settings", SettingsItems, SettingsPick, nullptr, MENU_CLOSED},
     {"Video", VideoItems, VideoPick, VideoAdjust, MENU_SETTINGS},
     {"Sound", SoundItems, SoundPick, SoundAdjust, MENU_SETTINGS},
-    {"Controls", ControlsItems, ControlsPick, nullptr, MENU_SETTINGS},
+    {"Controls", ControlsItems, ControlsPick, ControlsAdjust, MENU_SETTINGS},
     {"Time attack", TimeAttackMenuItems, TimeAttackMenuPick, nullptr, MENU_MAIN},
     {"Time attack", RunOverMenuItems, RunOverMenuPick, nullptr, MENU_CLOSED},
     {"Assists", AssistItems, AssistPick, AssistAdjust, MENU_SETTINGS},

@@ -148,6 +148,35 @@ TEST_F(MenusTest, TheMouseHighlightsAndAClickPicks) {
     EXPECT_EQ(menus.page, MENU_SETTINGS);
 }
 
+// Controls > Keyboard style switches the arrow keys between Direct and Classic, by Left/Right
+// and by picking, through the console's CONTROL_STYLE.
+TEST_F(MenusTest, TheKeyboardStyleRowSwitchesTheControls) {
+    struct Style {
+        uint8_t before = controlSettings.style;
+        ~Style() { controlSettings.style = before; }
+    } guard;
+    controlSettings.style = CONTROL_DIRECT;
+    OpenMenu(MENU_CONTROLS);
+    MenuList list;
+    MenuItems(MENU_CONTROLS, &list);
+    int row = -1;
+    for (int i = 0; i < list.count; ++i) {
+        if (std::string(list.items[i].label) == "Keyboard style") {
+            row = i;
+        }
+    }
+    ASSERT_GE(row, 0);
+    EXPECT_STREQ(list.items[row].value, "Direct");
+    menus.highlight = row;
+    ApplyMenuInput(MENU_IN_RIGHT);
+    EXPECT_EQ(controlSettings.style, CONTROL_CLASSIC);
+    MenuItems(MENU_CONTROLS, &list);
+    EXPECT_STREQ(list.items[row].value, "Classic");
+    ApplyMenuInput(MENU_IN_SELECT);
+    EXPECT_EQ(controlSettings.style, CONTROL_DIRECT);
+    EXPECT_EQ(menus.captureAction, -1) << "no key capture for the style row";
+}
+
 // Leaving the Settings page (by Back or by Escape) hands the settings over to be saved at
 // once; moving between its own pages does not.
 TEST_F(MenusTest, LeavingTheSettingsSavesThem) {
