@@ -406,7 +406,7 @@ const MenuPageRecord kPages[MENU_PAGE_COUNT] = {
     {"Video", VideoItems, VideoPick, VideoAdjust, MENU_SETTINGS},
     {"Sound", SoundItems, SoundPick, SoundAdjust, MENU_SETTINGS},
     {"Controls", ControlsItems, ControlsPick, ControlsAdjust, MENU_SETTINGS},
-    {"Time attack", TimeAttackMenuItems, TimeAttackMenuPick, nullptr, MENU_MAIN},
+    {"Time attack", TimeAttackMenuItems, TimeAttackMenuPick, TimeAttackMenuAdjust, MENU_MAIN},
     {"Time attack", RunOverMenuItems, RunOverMenuPick, nullptr, MENU_CLOSED},
     {"Assists", AssistItems, AssistPick, AssistAdjust, MENU_SETTINGS},
     {"Level packs", PackMenuItems, PackMenuPick, PackMenuAdjust, MENU_LEVELS},

@@ -2,6 +2,7 @@
 // The time-attack pages of the menus and the glue round a run's end.
 #include "screens/TimeAttackMenu.h"
 
+#include "base/CommandRegistry.h"
 #include "game/RunTiming.h"
 #include "platform/Input.h"
 #include "screens/Menus.h"
@@ -16,6 +17,7 @@ namespace {
 
 constexpr int kListBack = 1000;
 constexpr int kListBoard = 1001;  // the board's top ten (only with a board set)
+constexpr int kListGhost = 1002;  // race the record's ghost: on or off
 enum RunOverItem : int { RUN_RETRY = 1, RUN_BACK };
 
 MenuItem& Add(MenuList* list, int id, const char* label, const char* value, bool enabled = true) {
@@ -47,7 +49,7 @@ void HighlightLevel(uint32_t level) {
 void TimeAttackMenuItems(MenuList* list) {
     const uint32_t count = LevelCount();
     const uint32_t open = progress.furthestLevel < 1 ? 1 : progress.furthestLevel;
-    for (uint32_t level = 1; level <= count && level <= open && list->count < kMaxMenuItems - 2; ++level) {
+    for (uint32_t level = 1; level <= count && level <= open && list->count < kMaxMenuItems - 3; ++level) {
         char label[kMenuTextBytes];
         const char* name = LevelName(level);
         if (name[0] != '\0') {
@@ -60,6 +62,7 @@ void TimeAttackMenuItems(MenuList* list) {
         Add(list, static_cast<int>(level), label,
             timed ? FormatRunTime(r->bestTicks).c_str() : "no time yet");
     }
+    Add(list, kListGhost, "Ghost of the record", timeAttack.ghostShown != 0 ? "On" : "Off").adjustable = 1;
     if (!onlineBoard.address.empty()) {
         Add(list, kListBoard, "Board top 10", "Race");
     }
@@ -69,6 +72,10 @@ void TimeAttackMenuItems(MenuList* list) {
 void TimeAttackMenuPick(int id) {
     if (id == kListBack) {
         OpenMenu(MENU_MAIN);
+        return;
+    }
+    if (id == kListGhost) {
+        TimeAttackMenuAdjust(id, 1);
         return;
     }
     if (id == kListBoard) {
@@ -84,6 +91,12 @@ void TimeAttackMenuPick(int id) {
         OpenMenu(MENU_TIME_ATTACK);
         HighlightLevel(static_cast<uint32_t>(id));
         std::snprintf(menus.message, sizeof menus.message, "Level %d cannot be loaded", id);
+    }
+}
+
+void TimeAttackMenuAdjust(int id, int) {
+    if (id == kListGhost) {
+        RunCommand(timeAttack.ghostShown != 0 ? "GHOST 0" : "GHOST 1");
     }
 }
 

@@ -12,6 +12,7 @@ struct MenuList;
 // The list: the unlocked levels (the furthest reached and those before it) and Back.
 void TimeAttackMenuItems(MenuList* list);
 void TimeAttackMenuPick(int id);
+void TimeAttackMenuAdjust(int id, int step);
 
 // A run over or finished: Retry and Back.
 void RunOverMenuItems(MenuList* list);

@@ -415,12 +415,24 @@ TEST_F(MenusTest, TimeAttackListsTheUnlockedLevelsAndOffersRetryAndBack) {
     ASSERT_EQ(menus.page, MENU_TIME_ATTACK);
     MenuList list;
     MenuItems(MENU_TIME_ATTACK, &list);
-    ASSERT_EQ(list.count, 3) << "levels 1 and 2 (3 is locked, so not offered) and Back";
+    ASSERT_EQ(list.count, 4) << "levels 1 and 2 (3 is locked, so not offered), the ghost and Back";
     EXPECT_STREQ(list.items[0].label, "First");
     EXPECT_STREQ(list.items[0].value, "0:03.00");
     EXPECT_STREQ(list.items[1].label, "Second");
     EXPECT_STREQ(list.items[1].value, "no time yet");
-    EXPECT_STREQ(list.items[2].label, "Back");
+    EXPECT_STREQ(list.items[2].label, "Ghost of the record");
+    EXPECT_STREQ(list.items[3].label, "Back");
+    // The ghost row switches the setting both ways (GHOST 0/1).
+    {
+        const uint8_t shown = timeAttack.ghostShown;
+        menus.highlight = 2;
+        ApplyMenuInput(MENU_IN_RIGHT);
+        EXPECT_EQ(timeAttack.ghostShown, shown != 0 ? 0 : 1);
+        ApplyMenuInput(MENU_IN_SELECT);
+        EXPECT_EQ(timeAttack.ghostShown, shown);
+        EXPECT_EQ(menus.page, MENU_TIME_ATTACK);
+        menus.highlight = 0;
+    }
 
     Tap(kDown);
     Tap(kReturn);
