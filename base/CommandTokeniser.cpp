@@ -113,3 +113,21 @@ bool CommandFiniteFloat(const char* text, float* out) {
     *out = value;
     return true;
 }
+
+bool CommandCount(const char* text, uint32_t limit, uint32_t* out) {
+    if (text == nullptr || text[0] == '\0' || std::strlen(text) > 9) {
+        return false;
+    }
+    uint32_t value = 0;
+    for (const char* c = text; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') {
+            return false;
+        }
+        value = value * 10 + static_cast<uint32_t>(*c - '0');
+    }
+    if (value == 0 || value > limit) {
+        return false;
+    }
+    *out = value;
+    return true;
+}

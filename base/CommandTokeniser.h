@@ -6,6 +6,7 @@
 // further token is missing.
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 
 struct CommandTokeniser {
@@ -42,3 +43,6 @@ float CommandFloat(const char* text);
 // CommandFloat for a setting: false (out unchanged) when the number does not fit a float
 // ("1e39" would be infinite), so the command prints its usage instead of storing it.
 bool CommandFiniteFloat(const char* text, float* out);
+// A count of 1 to limit written in digits only (no sign, no spaces, at most nine digits): a
+// level number, a rank. False for anything else, *out then unchanged.
+bool CommandCount(const char* text, uint32_t limit, uint32_t* out);

@@ -3,6 +3,7 @@
 // it was.
 #include "core/OnlineCommands.h"
 
+#include "base/CommandTokeniser.h"
 #include "base/Console.h"
 #include "game/Demo.h"
 #include "screens/OnlineBoard.h"
@@ -13,25 +14,6 @@
 #include <string>
 
 namespace {
-
-// A number of 1 to limit written in digits only.
-bool ParseCount(const char* text, uint32_t limit, uint32_t* out) {
-    if (text == nullptr || text[0] == '\0' || std::strlen(text) > 4) {
-        return false;
-    }
-    uint32_t value = 0;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9') {
-            return false;
-        }
-        value = value * 10 + static_cast<uint32_t>(*c - '0');
-    }
-    if (value == 0 || value > limit) {
-        return false;
-    }
-    *out = value;
-    return true;
-}
 
 void UsageAddress() {
     console.Printf("BOARD_ADDRESS <http://host:port or off> (%s)",
@@ -77,7 +59,7 @@ void UsageSubmit() {
 
 void RunSubmit(const CommandArguments& args) {
     uint32_t level = 0;
-    if (!ParseCount(args.value[0], kMaxDemoLevel, &level)) {
+    if (!CommandCount(args.value[0], kMaxDemoLevel, &level)) {
         console.Printf("Board: \"%s\" is not a level number", args.value[0]);
         return;
     }
@@ -90,7 +72,7 @@ void UsageTop() {
 
 void RunTop(const CommandArguments& args) {
     uint32_t level = 0;
-    if (!ParseCount(args.value[0], kMaxDemoLevel, &level)) {
+    if (!CommandCount(args.value[0], kMaxDemoLevel, &level)) {
         console.Printf("Board: \"%s\" is not a level number", args.value[0]);
         return;
     }
@@ -103,7 +85,7 @@ void UsageRace() {
 
 void RunRace(const CommandArguments& args) {
     uint32_t rank = 0;
-    if (!ParseCount(args.value[0], kBoardTopCount, &rank)) {
+    if (!CommandCount(args.value[0], kBoardTopCount, &rank)) {
         console.Printf("Board: \"%s\" is not a rank of 1 to %d", args.value[0], kBoardTopCount);
         return;
     }

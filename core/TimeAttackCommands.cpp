@@ -17,32 +17,13 @@
 
 namespace {
 
-// A level number of 1 to the demo format's largest, written in digits only.
-bool ParseLevel(const char* text, uint32_t* level) {
-    if (text == nullptr || text[0] == '\0' || std::strlen(text) > 3) {
-        return false;
-    }
-    uint32_t value = 0;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9') {
-            return false;
-        }
-        value = value * 10 + static_cast<uint32_t>(*c - '0');
-    }
-    if (value == 0 || value > kMaxDemoLevel) {
-        return false;
-    }
-    *level = value;
-    return true;
-}
-
 void UsageTimeAttack() {
     console.Print("TIME_ATTACK <level>");
 }
 
 void RunTimeAttack(const CommandArguments& args) {
     uint32_t level = 0;
-    if (!ParseLevel(args.value[0], &level)) {
+    if (!CommandCount(args.value[0], kMaxDemoLevel, &level)) {
         console.Printf("Time attack: \"%s\" is not a level number", args.value[0]);
         return;
     }

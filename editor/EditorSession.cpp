@@ -3,6 +3,7 @@
 #include "editor/EditorSession.h"
 
 #include "base/BoundedRead.h"
+#include "base/CommandTokeniser.h"
 #include "base/Console.h"
 #include "editor/LevelBuild.h"
 #include "game/CustomLevels.h"
@@ -17,21 +18,6 @@
 EditorSession editorSession;
 
 namespace {
-
-bool ParseLevelNumber(const char* text, uint32_t* level) {
-    if (text == nullptr || text[0] == '\0' || std::strlen(text) > 3) {
-        return false;
-    }
-    uint32_t value = 0;
-    for (const char* c = text; *c != '\0'; ++c) {
-        if (*c < '0' || *c > '9') {
-            return false;
-        }
-        value = value * 10 + static_cast<uint32_t>(*c - '0');
-    }
-    *level = value;
-    return value > 0;
-}
 
 bool KeepsUnsaved(bool force) {
     if (editorSession.open != 0 && editorSession.doc.Unsaved() && !force) {
@@ -96,7 +82,7 @@ bool OpenEditor(const char* level, bool force) {
         return false;
     }
     uint32_t number = 0;
-    if (ParseLevelNumber(level, &number)) {
+    if (CommandCount(level, 999, &number)) {
         return OpenShipped(number);
     }
     if (const char* fault = CustomLevelNameFault(level)) {

@@ -114,6 +114,27 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"-99999999999", INT_MIN},
                       IntegerCase{"-2147483648", INT_MIN}));
 
+// Counts (level numbers, ranks): digits only, 1 to the limit, nothing else taken.
+TEST(CommandCounts, TakeOnlyDigitsFromOneToTheLimit) {
+    const struct {
+        const char* text;
+        bool taken;
+        uint32_t value;
+    } cases[] = {
+        {"1", true, 1},     {"20", true, 20},  {"0005", true, 5},  {"21", false, 0},
+        {"0", false, 0},    {"", false, 0},    {"-1", false, 0},   {"+3", false, 0},
+        {" 7", false, 0},   {"7 ", false, 0},  {"1a", false, 0},   {"1.5", false, 0},
+        {"9999999999", false, 0},
+    };
+    for (const auto& c : cases) {
+        uint32_t value = 77;
+        EXPECT_EQ(CommandCount(c.text, 20, &value), c.taken) << c.text;
+        EXPECT_EQ(value, c.taken ? c.value : 77u) << c.text;
+    }
+    uint32_t value = 0;
+    EXPECT_FALSE(CommandCount(nullptr, 20, &value));
+}
+
 struct FloatCase {
     const char* text;
     float expected;
