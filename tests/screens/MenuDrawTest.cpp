@@ -85,8 +85,8 @@ TEST_F(MenuFrames, ALongPageMarksTheRowsHiddenBelowAndAbove) {
     }
 }
 
-// The time-attack list of one level and Back is shorter than the picture beside it: the dark
-// panel is under the picture's whole height, not the rows' alone.
+// The time-attack list of one level, the ghost row and Back is shorter than the picture beside
+// it: the dark panel is under the picture's whole height, not the rows' alone.
 TEST_F(MenuFrames, AShortLevelPageKeepsThePictureOnItsPanel) {
     OpenMenu(MENU_TIME_ATTACK);
     glViewport(0, 0, 800, 600);
@@ -98,7 +98,7 @@ TEST_F(MenuFrames, AShortLevelPageKeepsThePictureOnItsPanel) {
     glFinish();
     MenuList list;
     MenuItems(MENU_TIME_ATTACK, &list);
-    ASSERT_EQ(list.count, 2);
+    ASSERT_EQ(list.count, 3);
     float x, y, w, h;
     MenuItemBox(0, list.count, &x, &y, &w, &h);
     // Just under the picture (as wide as the space right of the rows, 148/256 as high).
