@@ -128,3 +128,34 @@ void EditorMenuAdjust(int id, int step) {
     const int64_t next = static_cast<int64_t>(copyLevel) + step;
     copyLevel = next < 1 ? open : (next > open ? 1 : static_cast<uint32_t>(next));
 }
+
+namespace {
+constexpr int kCustomBack = 1000;
+}  // namespace
+
+bool CustomLevelsExist() {
+    return !CustomLevelNames().empty();
+}
+
+void CustomLevelsItems(MenuList* list) {
+    const std::vector<std::string> names = CustomLevelNames();
+    for (size_t i = 0; i < names.size() && static_cast<int>(i) < kMaxMenuItems - 1; ++i) {
+        AddItem(list, static_cast<int>(i), names[i].c_str(), CustomLevelProved(names[i].c_str()) ? "proved" : "unproved",
+                false);
+    }
+    AddItem(list, kCustomBack, "Back", "", false);
+}
+
+void CustomLevelsPick(int id) {
+    if (id == kCustomBack) {
+        OpenMenu(MENU_LEVELS);
+        return;
+    }
+    const std::vector<std::string> names = CustomLevelNames();
+    if (id < 0 || static_cast<size_t>(id) >= names.size()) {
+        return;
+    }
+    CloseMenus();
+    Run("EDIT " + names[static_cast<size_t>(id)]);
+    Run("EDIT_PLAY");
+}

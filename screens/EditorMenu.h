@@ -10,3 +10,10 @@ struct MenuList;
 void EditorMenuItems(MenuList* list);
 void EditorMenuPick(int id);
 void EditorMenuAdjust(int id, int step);
+
+// The level select's "Custom levels" page: every custom level with whether it is proved;
+// picking one opens it in the editor and plays it from its start (Esc there is the editor).
+void CustomLevelsItems(MenuList* list);
+void CustomLevelsPick(int id);
+// Whether the level select offers that page (some custom level exists).
+bool CustomLevelsExist();

@@ -53,6 +53,7 @@ constexpr int kControlsBack = 101;
 constexpr int kControlsStyle = 102;  // the arrow keys as a stick (Direct) or turning (Classic)
 constexpr int kLevelsBack = 1000;
 constexpr int kLevelsPacks = 1001;
+constexpr int kLevelsCustom = 1002;
 
 void Sound(int sample) {
     soundSystem.Play2D(sample, kMenuSource);
@@ -179,7 +180,7 @@ void TimeText(uint32_t ticks, char* out, size_t bytes) {
 void LevelItems(MenuList* list) {
     const uint32_t count = LevelCount();
     const uint32_t open = progress.furthestLevel < 1 ? 1 : progress.furthestLevel;
-    for (uint32_t level = 1; level <= count && list->count < kMaxMenuItems - 2; ++level) {
+    for (uint32_t level = 1; level <= count && list->count < kMaxMenuItems - 3; ++level) {
         char label[kMenuTextBytes];
         char value[kMenuTextBytes] = "locked";
         const char* name = LevelName(level);
@@ -202,6 +203,9 @@ void LevelItems(MenuList* list) {
         Add(list, static_cast<int>(level), label, value, false, level <= open);
     }
     Add(list, kLevelsPacks, "Level packs");
+    if (CustomLevelsExist()) {
+        Add(list, kLevelsCustom, "Custom levels");
+    }
     Add(list, kLevelsBack, "Back");
 }
 
@@ -212,6 +216,10 @@ void LevelPick(int id) {
     }
     if (id == kLevelsPacks) {
         OpenPackMenu();
+        return;
+    }
+    if (id == kLevelsCustom) {
+        OpenMenu(MENU_CUSTOM_LEVELS);
         return;
     }
     CloseMenus();
@@ -413,6 +421,7 @@ const MenuPageRecord kPages[MENU_PAGE_COUNT] = {
     {"Online", OnlineItems, OnlinePick, nullptr, MENU_SETTINGS},
     {"Board", BoardItems, BoardPick, BoardAdjust, MENU_ONLINE},
     {"Level editor", EditorMenuItems, EditorMenuPick, EditorMenuAdjust, MENU_MAIN},
+    {"Custom levels", CustomLevelsItems, CustomLevelsPick, nullptr, MENU_LEVELS},
 };
 
 // Back from a page: the settings lead back to where they were opened from; Back from the pause

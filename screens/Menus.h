@@ -34,6 +34,7 @@ enum MenuPage : uint8_t {
     MENU_ONLINE,
     MENU_BOARD,
     MENU_EDITOR,
+    MENU_CUSTOM_LEVELS,  // the level select's custom levels (screens/EditorMenu.h)
     MENU_PAGE_COUNT
 };
 

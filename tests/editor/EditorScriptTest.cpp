@@ -157,6 +157,25 @@ TEST(EditorScript, BuildsSavesPlaysAndProvesALevelFromNothing) {
     RunCommand("EDIT_PROVE");
     ASSERT_TRUE(ConsoleSaid("Editor: proved first_steps")) << "the proof";
     EXPECT_TRUE(CustomLevelProved("first_steps"));
+    // The level select lists it as proved; picking it there plays it from its start.
+    {
+        MenuList levels;
+        OpenMenu(MENU_LEVELS);
+        MenuItems(MENU_LEVELS, &levels);
+        EXPECT_STREQ(levels.items[levels.count - 2].label, "Custom levels");
+        OpenMenu(MENU_CUSTOM_LEVELS);
+        MenuList custom;
+        MenuItems(MENU_CUSTOM_LEVELS, &custom);
+        ASSERT_EQ(custom.count, 2);
+        EXPECT_STREQ(custom.items[0].label, "first_steps");
+        EXPECT_STREQ(custom.items[0].value, "proved");
+        menus.highlight = 0;
+        ApplyMenuInput(MENU_IN_SELECT);
+        EXPECT_FALSE(MenuOpen());
+        EXPECT_EQ(editorSession.playing, 1);
+        RunCommand("EDIT_STOP");
+        EXPECT_EQ(editorSession.playing, 0);
+    }
     Demo proof;
     DemoError demoError;
     ASSERT_TRUE(LoadDemo(CustomLevelFile("first_steps", "proof.hdm").c_str(), &proof, &demoError))
