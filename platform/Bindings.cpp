@@ -47,6 +47,8 @@ constexpr ActionRow kActions[] = {
     {"MENU_RIGHT", "Menu right", BIND_GROUP_MENU, {0x27, 0}, kPadRight},
     {"MENU_SELECT", "Menu select", BIND_GROUP_MENU, {0x0D, 0x20}, kPadSouth},
     {"MENU_BACK", "Menu back", BIND_GROUP_MENU, {0x1B, 0x08}, kPadEast},
+    {"RETRY", "Retry run", BIND_GROUP_PLAY, {0x52, 0}, kNoPadButton},
+    {"SUBMIT", "Submit record", BIND_GROUP_PLAY, {0x53, 0}, kNoPadButton},
 };
 static_assert(sizeof(kActions) / sizeof(kActions[0]) == ACTION_COUNT, "one row per action");
 

@@ -34,6 +34,8 @@ enum BindAction : int {
     ACTION_MENU_RIGHT,
     ACTION_MENU_SELECT,
     ACTION_MENU_BACK,
+    ACTION_RETRY,   // a time-attack run again from its start (R)
+    ACTION_SUBMIT,  // a new record sent to the board (S)
     ACTION_COUNT
 };
 
@@ -62,8 +64,9 @@ const char* ActionLabel(int action);
 int ActionFromName(const char* name);
 BindGroup GroupOfAction(int action);
 
-// The defaults: arrows, Space to jump, P or Escape to pause; in menus the arrows, Return and
-// Escape or Backspace; on the pad the D-pad, south to jump and pick, east back, Start pause.
+// The defaults: arrows, Space to jump, P or Escape to pause, R to retry a time-attack run and S
+// to submit its record; in menus the arrows, Return and Escape or Backspace; on the pad the
+// D-pad, south to jump and pick, east back, Start pause.
 void ResetBindings(Bindings* b);
 
 // Binds a key to an action; another action of its group that had the key gets the key it

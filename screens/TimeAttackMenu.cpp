@@ -4,6 +4,7 @@
 
 #include "base/CommandRegistry.h"
 #include "game/RunTiming.h"
+#include "platform/Bindings.h"
 #include "platform/Input.h"
 #include "screens/Menus.h"
 #include "screens/OnlineBoard.h"
@@ -121,14 +122,15 @@ void RunOverMenuBack() {
 }
 
 bool TakeRunOverRetry() {
-    const uint8_t key = timeAttackKeys.retry;
-    if (inputState.pressed[key] == 0 && inputState.keys[key] == 0) {
-        return false;
+    for (uint8_t key : bindings.actions[ACTION_RETRY].keys) {
+        if (key != 0 && (inputState.pressed[key] != 0 || inputState.keys[key] != 0)) {
+            inputState.pressed[key] = 0;
+            inputState.keys[key] = 0;
+            RunOverMenuPick(RUN_RETRY);
+            return true;
+        }
     }
-    inputState.pressed[key] = 0;
-    inputState.keys[key] = 0;
-    RunOverMenuPick(RUN_RETRY);
-    return true;
+    return false;
 }
 
 void FollowTimeAttackRun() {

@@ -11,6 +11,7 @@
 #include "platform/Input.h"
 #include "render/Draw.h"
 #include "render/TextureCache.h"
+#include "platform/Bindings.h"
 #include "render/View.h"
 #include "screens/ActorDraws.h"
 #include "screens/FrameParts.h"
@@ -105,6 +106,16 @@ bool TakePress(uint8_t key) {
     return true;
 }
 
+// A press of one of the keys bound to the action (Controls: "Retry run", "Submit record").
+bool TakeActionPress(int action) {
+    for (uint8_t key : bindings.actions[action].keys) {
+        if (key != 0 && TakePress(key)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The board's submission is of the run on screen (not of one before a retry).
 bool SubmittedThisRun() {
     return onlineBoard.submitState != SUBMIT_NONE && onlineBoard.submitLevel == timeAttack.level &&
@@ -131,12 +142,12 @@ void LiveTimeAttackBeforeTick(TickInput* input, bool demoActive) {
         StopTimeAttack(timeAttack, liveGame, false);  // a demo took the game over
         return;
     }
-    if (TakePress(timeAttackKeys.retry)) {
+    if (TakeActionPress(ACTION_RETRY)) {
         RetryLiveTimeAttack();
     } else if (TimeAttackHoldsTick(timeAttack) && TakePress(timeAttackKeys.back)) {
         LeaveLiveTimeAttack();
         return;
-    } else if (SubmitOffered() && TakePress(timeAttackKeys.submit)) {
+    } else if (SubmitOffered() && TakeActionPress(ACTION_SUBMIT)) {
         SubmitRecord(timeAttack.level);
     }
     TimeAttackBeforeTick(timeAttack, liveGame, input);

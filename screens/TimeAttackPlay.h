@@ -28,6 +28,8 @@ void SetTimeAttackAssisted(bool assisted);
 
 // The keys the player may rebind: retry (R), back (Escape) and, after a new record with a
 // board set, submit (S), as virtual-key codes.
+// Escape leaves a run held still; retry (R) and submit (S) are the bindings' ACTION_RETRY and
+// ACTION_SUBMIT (the Controls page), whose default keys these name.
 struct TimeAttackKeys {
     uint8_t retry = 0x52;
     uint8_t back = 0x1B;

@@ -460,6 +460,24 @@ TEST_F(MenusTest, TimeAttackListsTheUnlockedLevelsAndOffersRetryAndBack) {
     EXPECT_EQ(timeAttack.phase, ATTACK_RACING);
     EXPECT_FALSE(MenuOpen());
 
+    // The retry key is the Controls page's "Retry run": rebound to T, T retries and R no longer.
+    {
+        struct Restore {
+            Bindings before = bindings;
+            ~Restore() { bindings = before; }
+        } restore;
+        RunCommand("UNBIND RETRY");
+        RunCommand("BIND RETRY T");
+        timeAttack.phase = ATTACK_FINISHED;
+        TickGameScreen();
+        ASSERT_EQ(menus.page, MENU_RUN_OVER);
+        Tap(timeAttackKeys.retry);
+        EXPECT_EQ(menus.page, MENU_RUN_OVER) << "R is no longer the retry key";
+        Tap(0x54);  // T
+        EXPECT_EQ(timeAttack.phase, ATTACK_RACING);
+        EXPECT_FALSE(MenuOpen());
+    }
+
     // Back (Escape) leaves time attack for the list, at the level raced.
     timeAttack.phase = ATTACK_OVER;
     TickGameScreen();
