@@ -69,17 +69,6 @@ const Demo& Proof() {
     return demo;
 }
 
-TickInput InputOf(const DemoInput& d) {
-    TickInput input;
-    input.held = d.keys;
-    input.hasStick = d.hasStick;
-    if (d.hasStick != 0) {
-        input.stickX = d.stickX;
-        input.stickY = d.stickY;
-    }
-    return input;
-}
-
 double Smallest(const std::vector<double>& v) {
     return *std::min_element(v.begin(), v.end());
 }
@@ -106,7 +95,7 @@ void BM_Level10PlayTick(benchmark::State& state) {
         GameState g = start;
         g.random = proof.random;
         for (uint32_t t = 1; t <= proof.end && g.levelComplete == 0; ++t) {
-            PlayTick(g, InputOf(proof.InputAt(t)));
+            PlayTick(g, PlayedInput(proof.InputAt(t)));
             g.events.Clear();
             ++ticks;
             live += g.particles.drawCount;
@@ -137,7 +126,7 @@ void TimeAttackRun(benchmark::State& state, bool ghost) {
         RetryTimeAttack(attack, sim.state);
         sim.state.random = proof.random;
         for (uint32_t t = 1; t <= proof.end && attack.phase == ATTACK_RACING; ++t) {
-            TickInput input = InputOf(proof.InputAt(t));
+            TickInput input = PlayedInput(proof.InputAt(t));
             TimeAttackBeforeTick(attack, sim.state, &input);
             PlayTick(sim.state, input);
             TimeAttackAfterTick(attack, sim.state);

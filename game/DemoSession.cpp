@@ -99,9 +99,20 @@ void BeginSession(DemoSession& s, GameState& g, uint8_t mode, const char* name) 
     g.lastFlowOutcome = FLOW_OUTCOME_NONE;
 }
 
+}  // namespace
+
 // ---- the keys of a tick ----
 
-}  // namespace
+TickInput PlayedInput(const DemoInput& d) {
+    TickInput input;
+    input.held = d.keys;
+    input.hasStick = d.hasStick;
+    if (d.hasStick != 0) {
+        input.stickX = d.stickX;
+        input.stickY = d.stickY;
+    }
+    return input;
+}
 
 DemoInput StoredDemoInput(const TickInput& in) {
     DemoInput input;
@@ -117,18 +128,6 @@ DemoInput StoredDemoInput(const TickInput& in) {
 
 namespace {
 
-// What the tick gets from a demo's tick line: those keys held, nothing else (no debug keys, no
-// leaving key), and the stick when the line gives one.
-TickInput PlayedInput(const DemoInput& d) {
-    TickInput input;
-    input.held = d.keys;
-    input.hasStick = d.hasStick;
-    if (d.hasStick != 0) {
-        input.stickX = d.stickX;
-        input.stickY = d.stickY;
-    }
-    return input;
-}
 
 // The input of the next tick, walking the runs once.
 DemoInput NextInput(DemoSession& s) {

@@ -127,6 +127,9 @@ void FinishRecordingOnExit(DemoSession& s);
 // The tick's input as a demo stores it. The stick only counts when it was read and pushed out
 // of its dead zone's exact centre; otherwise the tick does with it what it does without a pad.
 DemoInput StoredDemoInput(const TickInput& in);
+// The other way: what a tick gets from a demo's tick line, those keys held and nothing else (no
+// debug keys, no leaving key), and the stick when the line gives one.
+TickInput PlayedInput(const DemoInput& d);
 
 // Round a game-state tick of g: before it, a queued demo starts and the tick's input is
 // recorded or replaced by the demo's; after it, the hash lines and the end are checked.

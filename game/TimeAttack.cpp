@@ -5,6 +5,8 @@
 // Sections: helpers; the records; the ghost; the race; the ticks.
 #include "game/TimeAttack.h"
 
+#include "game/DemoSession.h"
+
 #include "base/Console.h"
 #include "game/GameFlow.h"
 #include "game/GameSound.h"
@@ -114,14 +116,7 @@ bool PlayKeysAsTimeAttack(PackageSystem* files, const Demo& keys, Demo* run) {
     }
     sim.state.events.Clear();
     for (uint32_t t = 1; t <= keys.end && attack.phase == ATTACK_RACING; ++t) {
-        const DemoInput d = keys.InputAt(t);
-        TickInput input;
-        input.held = d.keys;
-        input.hasStick = d.hasStick;
-        if (d.hasStick != 0) {
-            input.stickX = d.stickX;
-            input.stickY = d.stickY;
-        }
+        TickInput input = PlayedInput(keys.InputAt(t));
         TimeAttackBeforeTick(attack, sim.state, &input);
         PlayTick(sim.state, input);
         TimeAttackAfterTick(attack, sim.state);

@@ -29,17 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TickInput InputOf(const DemoInput& d) {
-    TickInput input;
-    input.held = d.keys;
-    input.hasStick = d.hasStick;
-    if (d.hasStick != 0) {
-        input.stickX = d.stickX;
-        input.stickY = d.stickY;
-    }
-    return input;
-}
-
 // A records folder of the test's own, removed however the test ends.
 struct ScratchFolder {
     fs::path path;
@@ -88,7 +77,7 @@ struct AttackRun {
     void Play(const Demo& demo, F onTick) {
         sim.state.random = demo.random;
         for (uint32_t t = 1; t <= demo.end && attack.phase == ATTACK_RACING; ++t) {
-            Tick(InputOf(demo.InputAt(t)));
+            Tick(PlayedInput(demo.InputAt(t)));
             onTick(t);
         }
     }
@@ -324,7 +313,7 @@ TEST(TimeAttack, RetryRestoresTheStartAndPauseDoesNotCount) {
     const uint64_t atStart = GameStateHash(run.g());
     const uint32_t startsBefore = run.g().levelStarts;
     for (int i = 0; i < 80; ++i) {
-        run.Tick(InputOf(DemoInput{DEMO_KEY_LEFT | DEMO_KEY_UP, 0, 0, 0}));
+        run.Tick(PlayedInput(DemoInput{DEMO_KEY_LEFT | DEMO_KEY_UP, 0, 0, 0}));
     }
     RetryTimeAttack(run.attack, run.g());
     EXPECT_EQ(GameStateHash(run.g()), atStart);
@@ -377,7 +366,7 @@ TEST(TimeAttack, ALostLifeEndsTheRun) {
     }
     ASSERT_EQ(run.attack.phase, ATTACK_OVER);
     const uint64_t held = GameStateHash(run.g());
-    run.Tick(InputOf(DemoInput{DEMO_KEY_UP, 0, 0, 0}));
+    run.Tick(PlayedInput(DemoInput{DEMO_KEY_UP, 0, 0, 0}));
     EXPECT_EQ(GameStateHash(run.g()), held);
     EXPECT_EQ(run.attack.timer.finishTick, 0u);
     RetryTimeAttack(run.attack, run.g());
@@ -425,14 +414,14 @@ TEST(TimeAttack, ARunStartsFromItsLevelsSeed) {
     ASSERT_TRUE(run.Start(4));
     EXPECT_EQ(run.g().random, TimeAttackSeed(4));
     for (int i = 0; i < 40; ++i) {
-        run.Tick(InputOf(proof.InputAt(static_cast<uint32_t>(i + 1))));
+        run.Tick(PlayedInput(proof.InputAt(static_cast<uint32_t>(i + 1))));
     }
     EXPECT_NE(run.g().random, TimeAttackSeed(4));
     RetryTimeAttack(run.attack, run.g());
     EXPECT_EQ(run.g().random, TimeAttackSeed(4));
     // The proof's keys from the level's seed: a record that starts as time attack starts.
     for (uint32_t t = 1; t <= proof.end && run.attack.phase == ATTACK_RACING; ++t) {
-        run.Tick(InputOf(proof.InputAt(t)));
+        run.Tick(PlayedInput(proof.InputAt(t)));
     }
     ASSERT_EQ(run.attack.newRecord, 1);
     char why[320] = "";
