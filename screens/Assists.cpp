@@ -116,16 +116,6 @@ constexpr CommandRow kRows[] = {
     {"ASSIST_FLASHES", {" "}, RunFlashes, UsageFlashes, ArchiveFlashes, 0},
 };
 
-MenuItem& Add(MenuList* list, int id, const char* label, const char* value, bool adjustable) {
-    MenuItem& item = list->items[list->count < kMaxMenuItems ? list->count++ : kMaxMenuItems - 1];
-    item = MenuItem();
-    item.id = id;
-    std::snprintf(item.label, sizeof item.label, "%s", label);
-    std::snprintf(item.value, sizeof item.value, "%s", value);
-    item.adjustable = adjustable ? 1 : 0;
-    return item;
-}
-
 void Run(const char* name, int value) {
     char line[64];
     std::snprintf(line, sizeof line, "%s %d", name, value);
@@ -160,11 +150,11 @@ void AssistItems(MenuList* list) {
     char air[kMenuTextBytes];
     std::snprintf(speed, sizeof speed, "%d%%", assists.speed);
     std::snprintf(air, sizeof air, "%d%%", assists.airDrain);
-    Add(list, ASSIST_SPEED_ITEM, "Game speed", speed, true);
-    Add(list, ASSIST_AIR_ITEM, "Air drain", air, true);
-    Add(list, ASSIST_GLOW_ITEM, "Glow", assists.glow != 0 ? "On" : "Off", true);
-    Add(list, ASSIST_FLASHES_ITEM, "Screen flashes", assists.flashes != 0 ? "On" : "Off", true);
-    Add(list, ASSIST_BACK, "Back", "", false);
+    AddMenuItem(list, ASSIST_SPEED_ITEM, "Game speed", speed, true);
+    AddMenuItem(list, ASSIST_AIR_ITEM, "Air drain", air, true);
+    AddMenuItem(list, ASSIST_GLOW_ITEM, "Glow", assists.glow != 0 ? "On" : "Off", true);
+    AddMenuItem(list, ASSIST_FLASHES_ITEM, "Screen flashes", assists.flashes != 0 ? "On" : "Off", true);
+    AddMenuItem(list, ASSIST_BACK, "Back", "", false);
 }
 
 void AssistAdjust(int id, int step) {

@@ -32,18 +32,6 @@ uint32_t LevelsOpen() {
     return count < furthest ? count : furthest;
 }
 
-void AddItem(MenuList* list, int id, const char* label, const char* value, bool adjustable) {
-    if (list->count >= kMaxMenuItems) {
-        return;
-    }
-    MenuItem& item = list->items[list->count++];
-    item = MenuItem();
-    item.id = id;
-    std::snprintf(item.label, sizeof item.label, "%s", label);
-    std::snprintf(item.value, sizeof item.value, "%s", value);
-    item.adjustable = adjustable ? 1 : 0;
-}
-
 // A name for a new level not taken yet: level1, level2, ...
 std::string FreshName(const std::vector<std::string>& taken) {
     for (int n = 1;; ++n) {
@@ -65,16 +53,16 @@ void Run(const std::string& line) {
 }  // namespace
 
 void EditorMenuItems(MenuList* list) {
-    AddItem(list, EDITOR_NEW, "New level", "", false);
+    AddMenuItem(list, EDITOR_NEW, "New level", "", false);
     const uint32_t open = LevelsOpen();
     copyLevel = copyLevel < 1 ? 1 : (copyLevel > open ? open : copyLevel);
     char value[kMenuTextBytes];
     std::snprintf(value, sizeof value, "level %u", copyLevel);
-    AddItem(list, EDITOR_COPY, "Copy of", value, true);
+    AddMenuItem(list, EDITOR_COPY, "Copy of", value, true);
     const std::vector<std::string> names = CustomLevelNames();
     for (size_t i = 0; i < names.size() && static_cast<int>(i) < kCustomShown; ++i) {
         const char* name = names[i].c_str();
-        AddItem(list, EDITOR_CUSTOM + static_cast<int>(i), name,
+        AddMenuItem(list, EDITOR_CUSTOM + static_cast<int>(i), name,
                 CustomLevelHasAutosave(name) ? "autosave" : (CustomLevelProved(name) ? "proved" : "unproved"), false);
     }
     size_t proved = 0;
@@ -82,9 +70,9 @@ void EditorMenuItems(MenuList* list) {
         proved += CustomLevelProved(name.c_str()) ? 1 : 0;
     }
     if (proved > 0) {
-        AddItem(list, EDITOR_EXPORT, "Export proved levels as a pack", "packs/incoming", false);
+        AddMenuItem(list, EDITOR_EXPORT, "Export proved levels as a pack", "packs/incoming", false);
     }
-    AddItem(list, EDITOR_BACK, "Back", "", false);
+    AddMenuItem(list, EDITOR_BACK, "Back", "", false);
 }
 
 void EditorMenuPick(int id) {
@@ -140,10 +128,10 @@ bool CustomLevelsExist() {
 void CustomLevelsItems(MenuList* list) {
     const std::vector<std::string> names = CustomLevelNames();
     for (size_t i = 0; i < names.size() && static_cast<int>(i) < kMaxMenuItems - 1; ++i) {
-        AddItem(list, static_cast<int>(i), names[i].c_str(), CustomLevelProved(names[i].c_str()) ? "proved" : "unproved",
+        AddMenuItem(list, static_cast<int>(i), names[i].c_str(), CustomLevelProved(names[i].c_str()) ? "proved" : "unproved",
                 false);
     }
-    AddItem(list, kCustomBack, "Back", "", false);
+    AddMenuItem(list, kCustomBack, "Back", "", false);
 }
 
 void CustomLevelsPick(int id) {

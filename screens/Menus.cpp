@@ -35,6 +35,19 @@
 
 MenuState menus;
 
+// A full list keeps its last row for the newest item, so a page always ends with its Back.
+MenuItem& AddMenuItem(MenuList* list, int id, const char* label, const char* value, bool adjustable,
+                      bool enabled) {
+    MenuItem& item = list->items[list->count < kMaxMenuItems ? list->count++ : kMaxMenuItems - 1];
+    item = MenuItem();
+    item.id = id;
+    std::snprintf(item.label, sizeof item.label, "%s", label);
+    std::snprintf(item.value, sizeof item.value, "%s", value);
+    item.adjustable = adjustable ? 1 : 0;
+    item.enabled = enabled ? 1 : 0;
+    return item;
+}
+
 void (*menuSettingsLeft)() = nullptr;
 
 namespace {
@@ -59,18 +72,6 @@ void Sound(int sample) {
     soundSystem.Play2D(sample, kMenuSource);
 }
 
-MenuItem& Add(MenuList* list, int id, const char* label, const char* value = "",
-              bool adjustable = false, bool enabled = true) {
-    MenuItem& item = list->items[list->count < kMaxMenuItems ? list->count++ : kMaxMenuItems - 1];
-    item = MenuItem();
-    item.id = id;
-    std::snprintf(item.label, sizeof item.label, "%s", label);
-    std::snprintf(item.value, sizeof item.value, "%s", value);
-    item.adjustable = adjustable ? 1 : 0;
-    item.enabled = enabled ? 1 : 0;
-    return item;
-}
-
 const char* OnOff(bool on) {
     return on ? "On" : "Off";
 }
@@ -91,14 +92,14 @@ void MainItems(MenuList* list) {
     if (progress.furthestLevel >= 1) {
         char value[kMenuTextBytes];
         std::snprintf(value, sizeof value, "level %u", progress.furthestLevel);
-        Add(list, MAIN_CONTINUE, "Continue", value);
+        AddMenuItem(list, MAIN_CONTINUE, "Continue", value);
     }
-    Add(list, MAIN_NEW, "New game");
-    Add(list, MAIN_LEVELS, "Level select");
-    Add(list, MAIN_TIME_ATTACK, "Time attack");
-    Add(list, MAIN_SETTINGS, "Settings");
-    Add(list, MAIN_EDITOR, "Level editor");
-    Add(list, MAIN_QUIT, "Quit");
+    AddMenuItem(list, MAIN_NEW, "New game");
+    AddMenuItem(list, MAIN_LEVELS, "Level select");
+    AddMenuItem(list, MAIN_TIME_ATTACK, "Time attack");
+    AddMenuItem(list, MAIN_SETTINGS, "Settings");
+    AddMenuItem(list, MAIN_EDITOR, "Level editor");
+    AddMenuItem(list, MAIN_QUIT, "Quit");
 }
 
 void MainPick(int id) {
@@ -132,10 +133,10 @@ void MainPick(int id) {
 }
 
 void PauseItems(MenuList* list) {
-    Add(list, PAUSE_RESUME, "Resume");
-    Add(list, PAUSE_RESTART, "Restart level");
-    Add(list, PAUSE_SETTINGS, "Settings");
-    Add(list, PAUSE_QUIT, "Quit to title");
+    AddMenuItem(list, PAUSE_RESUME, "Resume");
+    AddMenuItem(list, PAUSE_RESTART, "Restart level");
+    AddMenuItem(list, PAUSE_SETTINGS, "Settings");
+    AddMenuItem(list, PAUSE_QUIT, "Quit to title");
 }
 
 void PausePick(int id) {
@@ -200,13 +201,13 @@ void LevelItems(MenuList* list) {
                 std::snprintf(value, sizeof value, "not finished");
             }
         }
-        Add(list, static_cast<int>(level), label, value, false, level <= open);
+        AddMenuItem(list, static_cast<int>(level), label, value, false, level <= open);
     }
-    Add(list, kLevelsPacks, "Level packs");
+    AddMenuItem(list, kLevelsPacks, "Level packs");
     if (CustomLevelsExist()) {
-        Add(list, kLevelsCustom, "Custom levels");
+        AddMenuItem(list, kLevelsCustom, "Custom levels");
     }
-    Add(list, kLevelsBack, "Back");
+    AddMenuItem(list, kLevelsBack, "Back");
 }
 
 void LevelPick(int id) {
@@ -227,12 +228,12 @@ void LevelPick(int id) {
 }
 
 void SettingsItems(MenuList* list) {
-    Add(list, SETTINGS_VIDEO, "Video");
-    Add(list, SETTINGS_SOUND, "Sound");
-    Add(list, SETTINGS_CONTROLS, "Controls");
-    Add(list, SETTINGS_ASSISTS, "Assists");
-    Add(list, SETTINGS_ONLINE, "Online");
-    Add(list, SETTINGS_BACK, "Back");
+    AddMenuItem(list, SETTINGS_VIDEO, "Video");
+    AddMenuItem(list, SETTINGS_SOUND, "Sound");
+    AddMenuItem(list, SETTINGS_CONTROLS, "Controls");
+    AddMenuItem(list, SETTINGS_ASSISTS, "Assists");
+    AddMenuItem(list, SETTINGS_ONLINE, "Online");
+    AddMenuItem(list, SETTINGS_BACK, "Back");
 }
 
 void SettingsPick(int id) {
@@ -257,11 +258,11 @@ void VideoItems(MenuList* list) {
     char fov[kMenuTextBytes];
     // The play value, whatever the scene behind the menu is seen with (the title's is its own).
     std::snprintf(fov, sizeof fov, "%d", static_cast<int>(std::lround(viewState.playFieldOfView)));
-    Add(list, VIDEO_SIZE, "Window size", size, true);
-    Add(list, VIDEO_FULL, "Full screen", OnOff(renderer.video.fullScreen != 0), true);
-    Add(list, VIDEO_VSYNC, "Vertical sync", OnOff(renderer.video.vsync != 0), true);
-    Add(list, VIDEO_FOV, "Field of view", fov, true);
-    Add(list, VIDEO_BACK, "Back");
+    AddMenuItem(list, VIDEO_SIZE, "Window size", size, true);
+    AddMenuItem(list, VIDEO_FULL, "Full screen", OnOff(renderer.video.fullScreen != 0), true);
+    AddMenuItem(list, VIDEO_VSYNC, "Vertical sync", OnOff(renderer.video.vsync != 0), true);
+    AddMenuItem(list, VIDEO_FOV, "Field of view", fov, true);
+    AddMenuItem(list, VIDEO_BACK, "Back");
 }
 
 // The next window size in the list, up or down from the current one.
@@ -326,9 +327,9 @@ void SoundItems(MenuList* list) {
     char music[kMenuTextBytes];
     std::snprintf(volume, sizeof volume, "%d%%", Percent(soundSystem.volume));
     std::snprintf(music, sizeof music, "%d%%", Percent(musicStream.volume));
-    Add(list, SOUND_VOLUME, "Sound volume", volume, true);
-    Add(list, SOUND_MUSIC, "Music volume", music, true);
-    Add(list, SOUND_BACK, "Back");
+    AddMenuItem(list, SOUND_VOLUME, "Sound volume", volume, true);
+    AddMenuItem(list, SOUND_MUSIC, "Music volume", music, true);
+    AddMenuItem(list, SOUND_BACK, "Back");
 }
 
 int Stepped(float value, int step) {
@@ -364,11 +365,11 @@ void ControlsItems(MenuList* list) {
         if (menus.captureAction == action) {
             std::snprintf(value, sizeof value, "press a key...");
         }
-        Add(list, action, ActionLabel(action), value);
+        AddMenuItem(list, action, ActionLabel(action), value);
     }
-    Add(list, kControlsStyle, "Keyboard style", controlSettings.style == CONTROL_CLASSIC ? "Classic" : "Direct", true);
-    Add(list, kControlsReset, "Reset to defaults");
-    Add(list, kControlsBack, "Back");
+    AddMenuItem(list, kControlsStyle, "Keyboard style", controlSettings.style == CONTROL_CLASSIC ? "Classic" : "Direct", true);
+    AddMenuItem(list, kControlsReset, "Reset to defaults");
+    AddMenuItem(list, kControlsBack, "Back");
 }
 
 // Direct: the run keys act as a stick seen from the camera; Classic: left and right turn.

@@ -76,6 +76,9 @@ struct MenuState {
 
 extern MenuState menus;
 
+// Appends an item to a page's list (the pages' own files build theirs with it).
+MenuItem& AddMenuItem(MenuList* list, int id, const char* label, const char* value = "", bool adjustable = false,
+                      bool enabled = true);
 // The items of the page as they stand now.
 void MenuItems(uint8_t page, MenuList* list);
 const char* MenuTitle(uint8_t page);

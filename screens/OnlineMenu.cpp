@@ -23,16 +23,7 @@ constexpr int kBoardBack = 103;
 
 void AddItem(MenuList* list, int id, const std::string& label, const std::string& value = "",
              bool adjustable = false, bool enabled = true) {
-    if (list->count >= kMaxMenuItems) {
-        return;
-    }
-    MenuItem& item = list->items[list->count++];
-    item = MenuItem();
-    item.id = id;
-    std::snprintf(item.label, sizeof item.label, "%s", label.c_str());
-    std::snprintf(item.value, sizeof item.value, "%s", value.c_str());
-    item.adjustable = adjustable ? 1 : 0;
-    item.enabled = enabled ? 1 : 0;
+    AddMenuItem(list, id, label.c_str(), value.c_str(), adjustable, enabled);
 }
 
 // The console opened with the command begun: the player types the value and Enter.

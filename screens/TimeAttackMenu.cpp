@@ -21,16 +21,6 @@ constexpr int kListBoard = 1001;  // the board's top ten (only with a board set)
 constexpr int kListGhost = 1002;  // race the record's ghost: on or off
 enum RunOverItem : int { RUN_RETRY = 1, RUN_BACK };
 
-MenuItem& Add(MenuList* list, int id, const char* label, const char* value, bool enabled = true) {
-    MenuItem& item = list->items[list->count < kMaxMenuItems ? list->count++ : kMaxMenuItems - 1];
-    item = MenuItem();
-    item.id = id;
-    std::snprintf(item.label, sizeof item.label, "%s", label);
-    std::snprintf(item.value, sizeof item.value, "%s", value);
-    item.enabled = enabled ? 1 : 0;
-    return item;
-}
-
 // The highlight on the list's row of a level (after Back from a run).
 void HighlightLevel(uint32_t level) {
     MenuList list;
@@ -60,14 +50,14 @@ void TimeAttackMenuItems(MenuList* list) {
         }
         const LevelRecord* r = LevelRecordOf(progress, level);
         const bool timed = r != nullptr && r->bestTicks > 0;
-        Add(list, static_cast<int>(level), label,
+        AddMenuItem(list, static_cast<int>(level), label,
             timed ? FormatRunTime(r->bestTicks).c_str() : "no time yet");
     }
-    Add(list, kListGhost, "Ghost of the record", timeAttack.ghostShown != 0 ? "On" : "Off").adjustable = 1;
+    AddMenuItem(list, kListGhost, "Ghost of the record", timeAttack.ghostShown != 0 ? "On" : "Off").adjustable = 1;
     if (!onlineBoard.address.empty()) {
-        Add(list, kListBoard, "Board top 10", "Race");
+        AddMenuItem(list, kListBoard, "Board top 10", "Race");
     }
-    Add(list, kListBack, "Back", "");
+    AddMenuItem(list, kListBack, "Back", "");
 }
 
 void TimeAttackMenuPick(int id) {
@@ -102,8 +92,8 @@ void TimeAttackMenuAdjust(int id, int) {
 }
 
 void RunOverMenuItems(MenuList* list) {
-    Add(list, RUN_RETRY, "Retry", "");
-    Add(list, RUN_BACK, "Back", "");
+    AddMenuItem(list, RUN_RETRY, "Retry", "");
+    AddMenuItem(list, RUN_BACK, "Back", "");
 }
 
 void RunOverMenuPick(int id) {
