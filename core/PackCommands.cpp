@@ -11,8 +11,6 @@
 #include "screens/PackMenus.h"
 #include "screens/TimeAttackPlay.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,14 +35,7 @@ const char* HomeFromEnvironment() { return std::getenv("HOME"); }
 
 // The user's folders as start-up chooses them, without its console lines.
 void ChooseQuietly() {
-    UserFolderInputs in;
-    in.workingFolderWritable = access(".", W_OK) == 0;
-    in.installedCopy = userFiles.installedCopy != 0;
-    in.configHome = std::getenv("XDG_CONFIG_HOME");
-    in.dataHome = std::getenv("XDG_DATA_HOME");
-    in.stateHome = std::getenv("XDG_STATE_HOME");
-    in.home = HomeFromEnvironment();
-    ChooseUserFolders(in, &userFiles);
+    ChooseUserFolders(UserFolderInputsNow(), &userFiles);
 }
 
 // Making and installing play the proofs on the game's data: without it every proof would

@@ -168,7 +168,7 @@ int FindInstalledData() {
     return 1;
 }
 
-void SetUpUserFiles() {
+UserFolderInputs UserFolderInputsNow() {
     UserFolderInputs in;
     in.workingFolderWritable = access(".", W_OK) == 0;
     in.installedCopy = userFiles.installedCopy != 0;
@@ -176,7 +176,11 @@ void SetUpUserFiles() {
     in.dataHome = std::getenv("XDG_DATA_HOME");
     in.stateHome = std::getenv("XDG_STATE_HOME");
     in.home = HomeFolder();
-    const int chosen = ChooseUserFolders(in, &userFiles);
+    return in;
+}
+
+void SetUpUserFiles() {
+    const int chosen = ChooseUserFolders(UserFolderInputsNow(), &userFiles);
     screenshot.SetFolder(userFiles.screenshotFolder);
     if (!chosen) {
         // No home folder, or one whose path is too long to use.

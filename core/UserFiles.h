@@ -45,6 +45,9 @@ struct UserFolderInputs {
     const char* home = nullptr;        // the user's home folder
 };
 
+// The inputs as this process has them: its working folder, the XDG variables and the home.
+UserFolderInputs UserFolderInputsNow();
+
 // Sets the folders and script names for the inputs. The user's folders are used for an
 // installed copy or an unwritable working folder; they need an absolute home or XDG folder
 // and paths that fit. Without them nothing is to be written (the script names to write, the
